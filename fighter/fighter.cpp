@@ -1,0 +1,136 @@
+#include "fighter/fighter.h"
+
+namespace {
+
+struct SkeletonRow {
+    int32_t parent;  // -1 for the trunk
+    int32_t attachVertex;
+    int32_t maxAngle;
+    int32_t minAngle;
+    int32_t length;
+    int32_t width;
+    int32_t angle;
+    int32_t direction;
+};
+
+// The skeleton as built: arms raised in guard, facing +x. Parents precede their children.
+constexpr std::array<SkeletonRow, kBodyParts> kSkeleton{{
+    {-1, 0, 90, -90, 100, 14, 0, -1},     // trunk
+    {0, 3, 0, 0, 6, 5, 0, -1},            // neck
+    {1, 3, 20, -20, 20, 12, 0, -1},       // head
+    {0, 4, 90, -180, 50, 6, -25, +1},     // front upper arm
+    {3, 3, 0, -170, 50, 6, -90, +1},      // front forearm
+    {4, 3, 0, 0, 5, 6, 0, +1},            // front hand
+    {0, 2, 90, -180, 50, 6, 5, +1},       // rear upper arm
+    {6, 3, 0, -170, 50, 6, -100, +1},     // rear forearm
+    {7, 3, 0, 0, 5, 6, 0, +1},            // rear hand
+    {0, 5, 160, -160, 60, 7, -5, +1},     // front thigh
+    {9, 3, 170, 0, 60, 7, 0, +1},         // front shin
+    {10, 3, -90, -90, 10, 7, -90, +1},    // front foot
+    {0, 1, 160, -160, 60, 7, 5, +1},      // rear thigh
+    {12, 3, 170, 0, 60, 7, 0, +1},        // rear shin
+    {13, 3, -90, -90, 10, 7, -90, +1},    // rear foot
+}};
+
+}  // namespace
+
+CFighter::CFighter()
+{
+    for (int32_t i = 0; i < kBodyParts; ++i) {
+        const SkeletonRow& row = kSkeleton[i];
+        CBodySegment* parent = row.parent < 0 ? nullptr : &m_segments[row.parent];
+        m_segments[i].Init(parent, row.attachVertex, row.maxAngle, row.minAngle, row.length,
+                           row.width, row.angle, row.direction);
+    }
+    m_posture.fill(-1);
+    LinkParts(nullptr);
+}
+
+CFighter::CFighter(const CFighter& other)
+    : m_segments(other.m_segments),
+      m_posture(other.m_posture),
+      m_x(other.m_x),
+      m_y(other.m_y),
+      m_selectedPart(other.m_selectedPart),
+      m_moving(other.m_moving)
+{
+    LinkParts(&other);
+}
+
+CFighter& CFighter::operator=(const CFighter& other)
+{
+    if (this != &other) {
+        m_segments = other.m_segments;
+        m_posture = other.m_posture;
+        m_x = other.m_x;
+        m_y = other.m_y;
+        m_selectedPart = other.m_selectedPart;
+        m_moving = other.m_moving;
+        LinkParts(&other);
+    }
+    return *this;
+}
+
+void CFighter::LinkParts(const CFighter* source)
+{
+    for (int32_t i = 0; i < kBodyParts; ++i) {
+        m_parts[i] = &m_segments[i];
+        if (source != nullptr) {
+            const CBodySegment* parent = source->m_segments[i].m_parent;
+            m_segments[i].m_parent =
+                parent == nullptr ? nullptr : &m_segments[parent - source->m_segments.data()];
+        }
+    }
+}
+
+void CFighter::Mirror()
+{
+    for (Point& v : m_segments[BP_TRUNK].m_local)
+        v.x = -v.x;
+    for (CBodySegment& s : m_segments) {
+        s.m_angle = -s.m_angle;
+        const int32_t oldMax = s.m_maxAngle;
+        s.m_maxAngle = -s.m_minAngle;
+        s.m_minAngle = -oldMax;
+    }
+}
+
+void CFighter::JointOf(int32_t part, Point& joint, int32_t& angle) const
+{
+    const CBodySegment& s = m_segments[part];
+    if (s.m_parent == nullptr) {
+        joint = {m_x, m_y};
+        angle = s.m_angle;
+        return;
+    }
+    const auto parentIndex = static_cast<int32_t>(s.m_parent - m_segments.data());
+    Point parentJoint;
+    int32_t parentAngle = 0;
+    JointOf(parentIndex, parentJoint, parentAngle);
+    const Point offset = RotatePoint(s.m_parent->m_local[s.m_attachVertex], {0, 0}, parentAngle, 0, 0);
+    joint = {parentJoint.x + offset.x, parentJoint.y + offset.y};
+    angle = parentAngle + s.m_angle;
+}
+
+void CFighter::WorldFromJoint(int32_t part, Point joint, int32_t angle)
+{
+    CBodySegment& s = m_segments[part];
+    for (int32_t k = 0; k < CBodySegment::kVertices; ++k) {
+        const Point r = RotatePoint(s.m_local[k], {0, 0}, angle, 0, 0);
+        s.m_world[k] = {joint.x + r.x, joint.y + r.y};
+    }
+}
+
+void CFighter::ComputeWorldPolygon(int32_t part)
+{
+    Point joint;
+    int32_t angle = 0;
+    JointOf(part, joint, angle);
+    WorldFromJoint(part, joint, angle);
+}
+
+void CFighter::UpdateWorldPolygons()
+{
+    for (int32_t i = 0; i < kBodyParts; ++i)
+        ComputeWorldPolygon(i);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "fighter/geometry.h"
+#include "fighter/move_hooks.h"
+
+#include <cstdint>
+
+class CFighter;
+
+/// Plays out a move of `kind` on body part `part` (0..14) against the opponent: motion steps
+/// with a redraw and a collision test after each, knocks on the opponent, and the posture
+/// record at the end. Returns the hit code: -1, or 0, 1, 2 for a scoring hit on the
+/// opponent's trunk, neck or head.
+int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind, MoveHooks& hooks);
+
+/// Contact between the body group of `part` of self and any opponent segment; writes the
+/// opponent segment found into hitCode (-1 when none).
+bool CollideGroup(const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode);
+/// Contact between self's segment `segment` and the opponent; the lowest opponent segment wins.
+bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t segment,
+                     int32_t& hitCode);
+/// Whether the line segments p1-p2 and p3-p4 cross (touching counts, collinear never).
+bool EdgesCross(Point p1, Point p2, Point p3, Point p4);
+/// +1 when c lies strictly on the positive side of the line a-b, else -1.
+int32_t SideOfLine(Point a, Point b, Point c);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "fighter/move_hooks.h"
+#include "programs/program.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFighter;
+
+/// One player's programs: a tree of programs under the invisible root (program 0).
+/// Plain data: copies are deep. No operation throws; a request that does not fit leaves
+/// the set unchanged. Every index read from the set is range-checked, so sets loaded from
+/// damaged files are safe for every operation.
+class CProgramSet {
+public:
+    /// The default program set: nine programs, each one body Attack.
+    CProgramSet();
+    CProgramSet(const CProgramSet&) = default;
+    CProgramSet& operator=(const CProgramSet&) = default;
+    CProgramSet(CProgramSet&&) noexcept = default;
+    CProgramSet& operator=(CProgramSet&&) noexcept = default;
+    virtual ~CProgramSet() = default;
+
+    // Editing.
+    void AddDescendant(int32_t parent, int32_t kind, int32_t part);
+    void InsertMove(int32_t program, int32_t cell, int32_t kind, int32_t part);
+    void DeleteMove(int32_t program, int32_t cell);
+    void DeleteProgram(int32_t program);
+    void DeleteSubtree(int32_t program);
+    /// Returns the cell that the editor selects afterwards.
+    int32_t SetKindAt(int32_t program, int32_t cell, int32_t kind);
+    void SetPartAt(int32_t program, int32_t cell, int32_t part);
+    void MarkCurrent(int32_t parent, int32_t program);
+
+    // One step of a bout: passes holding IFs and plays at most one move.
+    bool ExecuteCell(ProgramCursor& cursor, CFighter& self, CFighter& opponent, int32_t& hitCode,
+                     MoveHooks& hooks = MoveHooks::Plain());
+
+    // The flow between programs.
+    void ClearChoices(int32_t program);
+    bool ChooseDescendant(int32_t& program, const CFighter& opponent);
+    bool NextDescendant(int32_t& program);
+    int32_t ParentOf(int32_t program) const;
+    /// True when the flow left the root: the bout ends after this tick.
+    bool AdvanceProgram(ProgramCursor& cursor, const CFighter& opponent);
+    void ShowCursor(const ProgramCursor& cursor);
+
+    // The .prg file (see programs/program_file.h for the detailed forms).
+    bool Save(const std::string& fileName) const;
+    bool Load(const std::string& fileName);
+
+    bool IsProgram(int32_t index) const
+    {
+        return index >= 0 && static_cast<size_t>(index) < m_programs.size();
+    }
+
+    friend bool operator==(const CProgramSet&, const CProgramSet&) = default;
+
+    std::vector<CProgram> m_programs;
+    int32_t m_nRunProgram = -1;
+    int32_t m_nRunCell = -1;
+};
