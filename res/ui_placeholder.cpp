@@ -1,0 +1,1 @@
+// placeholder so the window library has a source until the windows land
