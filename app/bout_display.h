@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CFighter;
+
+/// What one player's step did in a tick, for traces.
+struct StepRecord {
+    bool m_played = false;  ///< a move was played
+    int32_t m_program = 0;  ///< the cursor's program when the move was read
+    int32_t m_part = 0;
+    int32_t m_kind = 0;
+    int32_t m_hit = -1;     ///< the step's hit code
+    bool m_end = false;     ///< the flow left the root in this tick
+};
+
+struct TickRecord {
+    int64_t m_tick = 0;
+    std::array<StepRecord, 2> m_steps;
+};
+
+/// How the bout shows its progress. The worker calls these from its own thread, so a window
+/// implementation posts requests to its GUI thread and never blocks. RedrawArena and
+/// TickDone are called with the game lock held and the world current: copy what is needed.
+class IBoutDisplay {
+public:
+    virtual ~IBoutDisplay() = default;
+
+    virtual void RedrawArena(const CFighter& fighter1, const CFighter& fighter2) = 0;
+    virtual void SetScores(int32_t hits1, int32_t hits2, int32_t games1, int32_t games2) = 0;
+    virtual void SetStartImage(bool running) = 0;
+    virtual void RepaintPane() = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void PlayHitSound() = 0;
+    /// After both players' steps and ShowCursor, before the tick delay.
+    virtual void TickDone(const TickRecord& record) { (void)record; }
+};

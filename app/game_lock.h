@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+/// The one lock over both program sets and both fighters. A plain mutex would let the bout
+/// worker re-take it at once between motion steps at speed 0 and starve the window thread,
+/// so lockers announce themselves and the worker steps aside while anyone waits.
+class CGameLock {
+public:
+    void lock()
+    {
+        m_waiting.fetch_add(1, std::memory_order_acq_rel);
+        m_mutex.lock();
+        m_waiting.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    bool try_lock() { return m_mutex.try_lock(); }
+    void unlock() { m_mutex.unlock(); }
+
+    /// Called by the worker while it holds the lock: if another thread is waiting, hand the
+    /// lock over and take it back afterwards.
+    void LetWaitersIn(std::unique_lock<CGameLock>& held)
+    {
+        if (m_waiting.load(std::memory_order_acquire) == 0)
+            return;
+        held.unlock();
+        while (m_waiting.load(std::memory_order_acquire) > 0)
+            std::this_thread::yield();
+        held.lock();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<int> m_waiting{0};
+};
