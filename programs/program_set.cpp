@@ -1,12 +1,39 @@
 // The default program set and the editing operations.
 #include "programs/program_set.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 bool IsCellOf(const CProgram& program, int32_t cell)
 {
     // Unsigned, so a negative index counts as past the end.
     return static_cast<uint32_t>(cell) < program.m_cells.size();
+}
+
+/// Removes up to `count` cells from `pos` on, never past the end.
+void EraseCells(std::vector<ProgramCell>& cells, int32_t pos, size_t count)
+{
+    const auto first = static_cast<size_t>(pos);
+    const size_t last = std::min(cells.size(), first + count);
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(first),
+                cells.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+/// Removes one program and renumbers the indices above it. Entries naming the removed
+/// program itself keep their number; DeleteProgram drops the one in the parent.
+void RemoveProgram(std::vector<CProgram>& programs, int32_t program)
+{
+    programs.erase(programs.begin() + program);
+    for (CProgram& p : programs) {
+        for (int32_t& d : p.m_descendants) {
+            if (d > program)
+                --d;
+        }
+        if (p.m_nParent > program)
+            --p.m_nParent;
+    }
 }
 
 }  // namespace
@@ -50,3 +77,150 @@ void CProgramSet::AddDescendant(int32_t parent, int32_t kind, int32_t part)
     added.m_nParent = parent;
     InsertMove(index, 0, kind, part);
 }
+
+void CProgramSet::DeleteMove(int32_t program, int32_t cell)
+{
+    if (!IsProgram(program))
+        return;
+    std::vector<ProgramCell>& cells = m_programs[program].m_cells;
+    if (cells.size() < 4 || !IsCellOf(m_programs[program], cell))
+        return;
+    if (cells[cell].kind == MK_IF) {
+        EraseCells(cells, cell, 3);
+        return;
+    }
+    int32_t pos = cell;
+    if (cells[cell].part == -1 && pos > 0)  // a kind cell belongs to the part cell before it
+        --pos;
+    EraseCells(cells, pos, 2);
+    if (pos > 0 && cells[pos - 1].kind == MK_IF)
+        EraseCells(cells, pos - 1, 1);
+}
+
+void CProgramSet::DeleteProgram(int32_t program)
+{
+    if (!IsProgram(program) || program == 0 || m_programs.size() <= 1)
+        return;
+    const int32_t parent = m_programs[program].m_nParent;
+    if (parent == 0 && m_programs[0].m_descendants.size() <= 1)
+        return;  // the last top-level program stays
+    const size_t siblings = IsProgram(parent) ? m_programs[parent].m_descendants.size() : 0;
+
+    DeleteSubtree(program);
+
+    // The subtree's own entry in its parent kept its number, and comes before any later
+    // sibling that the renumbering brought down to the same value.
+    if (!IsProgram(parent))
+        return;
+    CProgram& owner = m_programs[parent];
+    const size_t n = std::min(siblings, owner.m_descendants.size());
+    const auto end = owner.m_descendants.begin() + static_cast<std::ptrdiff_t>(n);
+    const auto found = std::find(owner.m_descendants.begin(), end, program);
+    if (found != end)
+        owner.m_descendants.erase(found);
+    owner.m_nShownPos = 0;
+}
+
+void CProgramSet::DeleteSubtree(int32_t program)
+{
+    // Depth first, descendants before their program, each entry read afresh since every
+    // removal renumbers the entries above it. Kept iterative, and bounded for damaged
+    // sets: a program already being deleted further up is not entered again (a program
+    // listing itself or a cycle), and no more programs are entered than the set held.
+    // Neither bound is ever reached on a well-formed set, where every descendant has a
+    // higher index than its parent.
+    struct Frame {
+        int32_t program;
+        size_t next;
+        size_t count;  // descendants when the frame was entered
+    };
+    if (!IsProgram(program))
+        return;
+    size_t budget = m_programs.size();
+    std::vector<bool> onStack(m_programs.size());  // by index; the set only shrinks meanwhile
+    std::vector<Frame> stack;
+    auto enter = [&](int32_t r) {
+        --budget;
+        onStack[static_cast<size_t>(r)] = true;
+        stack.push_back({r, 0, m_programs[static_cast<size_t>(r)].m_descendants.size()});
+    };
+    enter(program);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.count) {
+            const size_t i = top.next++;
+            if (!IsProgram(top.program))
+                continue;
+            const std::vector<int32_t>& list = m_programs[top.program].m_descendants;
+            if (i >= list.size())
+                continue;
+            const int32_t d = list[i];
+            if (d != 0 && IsProgram(d) && budget > 0 && !onStack[static_cast<size_t>(d)])
+                enter(d);  // invalidates top
+            continue;
+        }
+        const int32_t r = top.program;
+        stack.pop_back();
+        onStack[static_cast<size_t>(r)] = false;
+        if (IsProgram(r))
+            RemoveProgram(m_programs, r);
+    }
+}
+
+int32_t CProgramSet::SetKindAt(int32_t program, int32_t cell, int32_t kind)
+{
+    if (!IsProgram(program) || !IsCellOf(m_programs[program], cell))
+        return cell;
+    std::vector<ProgramCell>& cells = m_programs[program].m_cells;
+    const int32_t k0 = cells[cell].kind;
+    if (kind == k0)
+        return cell;
+
+    int32_t cur = cell;
+    if (k0 == MK_NONE) {
+        cur = cell + 1;  // a part cell takes the kind of its element's next cell
+        if (!IsCellOf(m_programs[program], cur) || cells[cur].kind == MK_NONE)
+            return cur;
+    }
+    if (kind == MK_IF && cur > 1 && cells[cur - 2].kind == MK_IF)
+        return cur;  // an IF cannot test for an IF
+
+    if (cells[cur].kind == MK_IF) {
+        // The IF becomes a move of its body part: drop the marker, keep part and state.
+        if (static_cast<size_t>(cur) + 2 >= cells.size())
+            return cur;  // an IF cut short by the end of the cells stays as it is
+        cells.erase(cells.begin() + cur);
+        ++cur;
+    }
+    if (kind == MK_IF) {
+        if (cur == 0)
+            return cur;  // a kind cell without its part cell before it
+        --cur;
+        cells.insert(cells.begin() + cur, ProgramCell{-1, -1, 0});
+    }
+    cells[cur].kind = kind;
+    return cur;
+}
+
+void CProgramSet::SetPartAt(int32_t program, int32_t cell, int32_t part)
+{
+    if (!IsProgram(program) || !IsCellOf(m_programs[program], cell))
+        return;
+    std::vector<ProgramCell>& cells = m_programs[program].m_cells;
+    if (cells[cell].part != -1)
+        cells[cell].part = part;
+    else if (cell > 0 && cells[cell - 1].part != -1)
+        cells[cell - 1].part = part;
+}
+
+void CProgramSet::MarkCurrent(int32_t parent, int32_t program)
+{
+    if (!IsProgram(parent))
+        return;
+    CProgram& owner = m_programs[parent];
+    for (size_t i = 0; i < owner.m_descendants.size(); ++i) {
+        if (owner.m_descendants[i] == program)
+            owner.m_nShownPos = static_cast<int32_t>(i);
+    }
+}
+
