@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighter/body_segment.h"
+#include "fighter/fighter_canvas.h"
 #include "fighter/move_hooks.h"
 
 #include <array>
@@ -43,6 +44,11 @@ public:
     void ComputeWorldPolygon(int32_t part);
     /// Geometry pass for all 15 segments.
     void UpdateWorldPolygons();
+    /// Runs the geometry pass on every segment while drawing it: trunk on top for a fighter
+    /// facing right, rear foot on top for one facing left.
+    void Draw(IFighterCanvas& canvas);
+    /// The body colour by facing and by whether the fighter's own move is being shown.
+    Rgb BodyColour() const;
 
     /// One motion step of a move of `kind` on body part `part` (0..14); true when finished.
     /// Every call ends with the pause of g_nSpeed × 10 ms taken through `hooks`.
