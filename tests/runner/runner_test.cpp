@@ -1,0 +1,231 @@
+// brawlino-bout as players and scripts use it: output forms, golden traces and every error.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Sample(const std::string& name)
+{
+    return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quote(const std::string& arg)
+{
+    std::string quoted = "'";
+    for (char c : arg)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Result RunBout(const std::vector<std::string>& args)
+{
+    const fs::path errFile = fs::temp_directory_path() / ("runner_err_" + std::to_string(::getpid()));
+    std::string command = Quote(BRAWLINO_BOUT);
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    command += " 2>" + Quote(errFile.string());
+    Result r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return r;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        r.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = ReadFile(errFile);
+    fs::remove(errFile);
+    return r;
+}
+
+std::vector<nlohmann::json> Lines(const std::string& text)
+{
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST(Runner, DefaultSetsMoveInTheDocumentedTicksAndEndAfterTickTwentyFive)
+{
+    const Result r = RunBout({"--trace", ":default", ":default"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 26u);
+    const std::vector<int> moveTicks = {2, 4, 7, 11, 13, 16, 20, 22};
+    const std::vector<int> programs = {1, 4, 5, 2, 6, 7, 3, 8};
+    for (const char* player : {"p1", "p2"}) {
+        std::vector<int> ticks;
+        std::vector<int> played;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            const auto& step = lines[i][player];
+            if (!step["move"].is_null()) {
+                ticks.push_back(lines[i]["tick"]);
+                played.push_back(step["move"][0]);
+                EXPECT_EQ(step["move"][1], 0);
+                EXPECT_EQ(step["move"][2], 0);
+            }
+            EXPECT_EQ(step["end"], i == 24) << "tick " << i + 1;
+        }
+        EXPECT_EQ(ticks, moveTicks) << player;
+        EXPECT_EQ(played, programs) << player;
+    }
+    // Keys in the documented order, compact.
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              R"({"tick":1,"p1":{"move":null,"hit":-1,"end":false,"cursor":[1,0],"hips":[150,150],)"
+              R"("posture":[-1,-1,-1,-1,-1],"angles":[0,0,0,-5,0,0,5,0,0,-5,0,-90,5,0,-90]},)"
+              R"("p2":{"move":null,"hit":-1,"end":false,"cursor":[1,0],"hips":[400,150],)"
+              R"("posture":[-1,-1,-1,-1,-1],"angles":[0,0,0,5,0,0,-5,0,0,5,0,90,-5,0,90]}})");
+    const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    EXPECT_EQ(last, "{\"ticks\":25,\"hits\":[1,0],\"winner\":1,\"reason\":\"program-end\"}\n");
+}
+
+TEST(Runner, SummaryAndJsonForms)
+{
+    Result r = RunBout({":default", ":default"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Player 1: 1 hit\nPlayer 2: 0 hits\nPlayer 1 wins after 25 ticks\n");
+
+    r = RunBout({Sample("tree.prg"), Sample("boxer.prg")});
+    EXPECT_EQ(r.out, "Player 1: 2 hits\nPlayer 2: 2 hits\nDraw after 11 ticks\n");
+
+    r = RunBout({"--json", Sample("kicker.prg"), Sample("boxer.prg")});
+    EXPECT_EQ(r.out, "{\"ticks\":11,\"hits\":[1,2],\"winner\":2,\"reason\":\"program-end\"}\n");
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(Runner, TickLimitFinishesFromOutsideWithTheAward)
+{
+    const std::string endless = Sample("endless.prg");
+    Result r = RunBout({"--json", "--max-ticks", "50", endless, endless});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "{\"ticks\":50,\"hits\":[6,3],\"winner\":1,\"reason\":\"tick-limit\"}\n");
+
+    r = RunBout({"--max-ticks", "50", endless, endless});
+    EXPECT_EQ(r.out, "Player 1: 6 hits\nPlayer 2: 3 hits\nPlayer 1 wins after 50 ticks (tick limit)\n");
+
+    // A limit that meets the natural end reports the program end.
+    r = RunBout({"--json", "--max-ticks", "25", ":default", ":default"});
+    EXPECT_EQ(r.out, "{\"ticks\":25,\"hits\":[1,0],\"winner\":1,\"reason\":\"program-end\"}\n");
+}
+
+TEST(Runner, GoldenTracesStayTheSame)
+{
+    struct Golden {
+        const char* file;
+        std::vector<std::string> args;
+    };
+    const std::vector<Golden> cases = {
+        {"boxer-vs-boxer", {Sample("boxer.prg"), Sample("boxer.prg")}},
+        {"tree-vs-kicker", {Sample("tree.prg"), Sample("kicker.prg")}},
+        {"kicker-vs-tree", {Sample("kicker.prg"), Sample("tree.prg")}},
+        {"tree-vs-tree", {Sample("tree.prg"), Sample("tree.prg")}},
+        {"endless-vs-default", {Sample("endless.prg"), ":default"}},
+        {"endless-vs-endless", {"--max-ticks", "60", Sample("endless.prg"), Sample("endless.prg")}},
+    };
+    for (const Golden& g : cases) {
+        std::vector<std::string> args = {"--trace"};
+        args.insert(args.end(), g.args.begin(), g.args.end());
+        if (args[1] != "--max-ticks") {
+            args.insert(args.begin() + 1, {"--max-ticks", "300"});
+        }
+        const Result r = RunBout(args);
+        EXPECT_EQ(r.status, 0) << g.file;
+        EXPECT_EQ(r.out, ReadFile(fs::path(BRAWLINO_GOLDEN_DIR) / (std::string(g.file) + ".trace")))
+            << g.file;
+    }
+}
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    std::string stderrStart;
+};
+
+TEST(Runner, BadInputExitsTwoWithOneLineAndNoOutput)
+{
+    const fs::path dir = fs::temp_directory_path() / ("runner_bad_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string wrongMagic = (dir / "x.prg").string();
+    std::ofstream(wrongMagic) << "ABC";
+    const std::string empty = (dir / "empty.prg").string();
+    std::ofstream(empty).close();
+
+    const std::vector<ErrorCase> cases = {
+        {{(dir / "Human.prg").string(), ":default"},
+         "brawlino-bout: " + (dir / "Human.prg").string() + ": cannot open (No such file or directory)\n"},
+        {{":default", wrongMagic},
+         "brawlino-bout: " + wrongMagic + ": not a program file (first byte 0x41, expected 0xAD)\n"},
+        {{Sample("cut-short.prg"), ":default"},
+         "brawlino-bout: " + Sample("cut-short.prg") + ": cut short after 1 of 9 programs\n"},
+        {{empty, ":default"}, "brawlino-bout: " + empty + ": not a program file"},
+        {{dir.string(), ":default"}, "brawlino-bout: " + dir.string() + ": cannot open"},
+        {{}, "brawlino-bout: "},
+        {{":default"}, "brawlino-bout: "},
+        {{"--max-ticks", "0", ":default", ":default"}, "brawlino-bout: "},
+        {{"--max-ticks", "many", ":default", ":default"}, "brawlino-bout: "},
+        {{"--frobnicate", ":default", ":default"}, "brawlino-bout: "},
+        {{":default", ":default", ":default"}, "brawlino-bout: "},
+    };
+    for (const ErrorCase& c : cases) {
+        const Result r = RunBout(c.args);
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_TRUE(r.out.empty()) << shown;
+        EXPECT_EQ(r.err.rfind(c.stderrStart, 0), 0u) << shown << "-> " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << "-> " << r.err;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Runner, AcceptDamagedRunsOnWhatTheLoadLeft)
+{
+    // Cut after the root and part of program 1: the set keeps what was read.
+    Result r = RunBout({"--json", "--accept-damaged", Sample("cut-short.prg"), ":default"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty());
+    EXPECT_EQ(Lines(r.out).size(), 1u);
+
+    // A file that cannot be opened leaves the default set.
+    r = RunBout({"--json", "--accept-damaged", "/nonexistent/x.prg", ":default"});
+    EXPECT_EQ(r.out, "{\"ticks\":25,\"hits\":[1,0],\"winner\":1,\"reason\":\"program-end\"}\n");
+}
+
+TEST(Runner, HelpAndVersion)
+{
+    Result r = RunBout({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--max-ticks"), std::string::npos);
+    r = RunBout({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("brawlino-bout"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// brawlino-bout: one bout between two program files, headless, at maximum speed.
+#include "app/bout.h"
+#include "app/game_world.h"
+#include "fighter/speed.h"
+#include "programs/program_file.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kDefaultSet = ":default";
+constexpr const char* kVersion = "brawlino-bout 1.0";
+
+/// Runs only the geometry pass (done by the bout itself) and writes one line per tick.
+class TraceDisplay : public IBoutDisplay {
+public:
+    TraceDisplay(const GameWorld& world, bool trace) : m_world(world), m_trace(trace) {}
+
+    void RedrawArena(const CFighter&, const CFighter&) override {}
+    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
+    void SetStartImage(bool) override {}
+    void RepaintPane() override {}
+    void SetStatusText(const std::string&) override {}
+    void PlayHitSound() override {}
+
+    void TickDone(const TickRecord& record) override
+    {
+        m_ticks = record.m_tick;
+        m_lastTickEnded = record.m_steps[0].m_end || record.m_steps[1].m_end;
+        if (!m_trace)
+            return;
+        Json line;
+        line["tick"] = record.m_tick;
+        line["p1"] = Player(record.m_steps[0], m_world.m_set1, m_world.m_fighter1);
+        line["p2"] = Player(record.m_steps[1], m_world.m_set2, m_world.m_fighter2);
+        std::cout << line.dump() << '\n';
+    }
+
+    int64_t m_ticks = 0;
+    bool m_lastTickEnded = false;
+
+private:
+    static Json Player(const StepRecord& step, const CProgramSet& set, const CFighter& fighter)
+    {
+        Json p;
+        p["move"] = step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
+        p["hit"] = step.m_hit;
+        p["end"] = step.m_end;
+        p["cursor"] = Json::array({set.m_nRunProgram, set.m_nRunCell});
+        p["hips"] = Json::array({fighter.m_x, fighter.m_y});
+        p["posture"] = fighter.m_posture;
+        Json angles = Json::array();
+        for (const CBodySegment& s : fighter.m_segments)
+            angles.push_back(s.m_angle);
+        p["angles"] = std::move(angles);
+        return p;
+    }
+
+    const GameWorld& m_world;
+    bool m_trace;
+};
+
+/// Loads one player's set; false (after one line on standard error) when the bout must not run.
+bool LoadPlayer(const std::string& path, CProgramSet& set, bool acceptDamaged)
+{
+    if (path == kDefaultSet)
+        return true;
+    const LoadReport report = LoadProgramFile(path, set);
+    if (report.ok() || acceptDamaged)
+        return true;
+    std::cerr << "brawlino-bout: " << path << ": " << DescribeLoadReport(report) << '\n';
+    return false;
+}
+
+std::string Hits(int32_t n)
+{
+    return std::to_string(n) + (n == 1 ? " hit" : " hits");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Runs one Brawlino bout between two program files, without a window, at "
+                 "maximum speed, and prints the outcome."};
+    app.set_version_flag("--version", kVersion);
+    bool json = false;
+    bool trace = false;
+    bool acceptDamaged = false;
+    int64_t maxTicks = 100000;
+    std::string player1;
+    std::string player2;
+    app.add_flag("--json", json, "print the result as one JSON line");
+    app.add_flag("--trace", trace, "print one JSON line per tick, then the result line");
+    app.add_option("--max-ticks", maxTicks, "finish the bout after this many ticks")
+        ->check(CLI::Range(int64_t{1}, INT64_MAX));
+    app.add_flag("--accept-damaged", acceptDamaged,
+                 "run on whatever a failed load left in the set");
+    app.add_option("PLAYER1", player1, "player 1's program file, or :default")->required();
+    app.add_option("PLAYER2", player2, "player 2's program file, or :default")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "brawlino-bout: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+
+    GameWorld world;
+    world.PlaceFighters();
+    if (!LoadPlayer(player1, world.m_set1, acceptDamaged) ||
+        !LoadPlayer(player2, world.m_set2, acceptDamaged))
+        return 2;
+
+    g_nSpeed = 0;
+    TraceDisplay display(world, trace);
+    CBout bout(world, display);
+    bout.SetTickLimit(maxTicks);
+    bout.RunHere();
+
+    const int32_t hits1 = bout.m_nHits1;
+    const int32_t hits2 = bout.m_nHits2;
+    const int winner = hits1 > hits2 ? 1 : hits2 > hits1 ? 2 : 0;
+    const bool tickLimit = !display.m_lastTickEnded;
+    if (json || trace) {
+        Json result;
+        result["ticks"] = display.m_ticks;
+        result["hits"] = Json::array({hits1, hits2});
+        result["winner"] = winner;
+        result["reason"] = tickLimit ? "tick-limit" : "program-end";
+        std::cout << result.dump() << '\n';
+    } else {
+        std::cout << "Player 1: " << Hits(hits1) << '\n' << "Player 2: " << Hits(hits2) << '\n';
+        std::cout << (winner == 0 ? std::string("Draw") : "Player " + std::to_string(winner) + " wins")
+                  << " after " << display.m_ticks << " ticks" << (tickLimit ? " (tick limit)" : "")
+                  << '\n';
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
