@@ -1,1 +1,235 @@
-// (to be written)
+#include "views/game_panel.h"
+
+#include "app/ui/artwork.h"
+#include "fighter/ui/arena_view.h"
+#include "res/resource_ids.h"
+#include "views/icon_button.h"
+#include "views/score_label.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+
+using namespace res;
+
+/// One control of template 131, in dialog units.
+struct ControlTemplate {
+    int nId;
+    bool bButton;         // push button with a picture, else static text
+    const char* caption;  // never shown on a button
+    int x, y, w, h;
+    bool bCentred;        // static texts: centred, else left
+};
+
+// Template 131 in its own order, which is also the tab order of the buttons.
+constexpr std::array<ControlTemplate, 25> kTemplate{{
+    {ID_START_GAME, true, "Start Game", 3, 8, 37, 23, false},
+    {ID_PAUSE_GAME, true, "Pause", 56, 8, 37, 23, false},
+    {ID_FINISH_GAME, true, "Finish", 107, 8, 37, 23, false},
+    {ID_ADD_MOVE, true, "Add Move", 3, 54, 30, 23, false},
+    {ID_ADD_PROGRAM, true, "Add Progr", 39, 54, 30, 23, false},
+    {ID_ADD_DESCENDANT, true, "Add Descen", 75, 54, 30, 23, false},
+    {ID_DELETE_MOVE, true, "Delete Move", 3, 83, 30, 23, false},
+    {ID_DELETE_PROGRAM, true, "Delete Progr", 114, 83, 30, 23, false},
+    {ID_KIND_ATTACK, true, "Attack", 3, 126, 30, 23, false},
+    {ID_KIND_BACK, true, "Back", 39, 126, 30, 23, false},
+    {ID_KIND_BLOCK, true, "Block", 75, 126, 30, 23, false},
+    {ID_KIND_UP, true, "Up", 114, 126, 30, 23, false},
+    {ID_KIND_IF, true, "IF", 3, 156, 30, 23, false},
+    {ID_KIND_RETURN, true, "IF", 39, 156, 30, 23, false},
+    {ID_KIND_DOWN, true, "Down", 114, 156, 30, 23, false},
+    {IDC_SCORE_HEADING, false, "SCORE:", 540, 9, 46, 10, false},
+    {IDC_HITS1, false, "0", 543, 40, 11, 11, true},
+    {IDC_HITS_SEPARATOR, false, ":", 559, 40, 8, 8, true},
+    {IDC_HITS2, false, "0", 573, 40, 11, 11, true},
+    {IDC_MAN1, false, "Man1", 534, 25, 30, 8, false},
+    {IDC_MAN2, false, "Man2", 564, 25, 27, 8, false},
+    {IDC_GAMES_HEADING, false, "GAMES:", 538, 77, 50, 10, false},
+    {IDC_GAMES1, false, "0", 543, 95, 11, 11, true},
+    {IDC_GAMES_SEPARATOR, false, ":", 559, 95, 8, 8, true},
+    {IDC_GAMES2, false, "0", 573, 95, 11, 11, true},
+}};
+
+// The arena's placeholder, static text 1012.
+constexpr std::array<int, 4> kArenaPlaceholder{152, 7, 381, 172};
+
+constexpr std::array<int, 10> kLabelIds{
+    IDC_GAMES_SEPARATOR, IDC_HITS_SEPARATOR, IDC_MAN2, IDC_MAN1, IDC_GAMES_HEADING,
+    IDC_SCORE_HEADING, IDC_GAMES2, IDC_GAMES1, IDC_HITS2, IDC_HITS1};
+constexpr std::array<int, 15> kButtonIds{
+    ID_FINISH_GAME, ID_PAUSE_GAME, ID_START_GAME, ID_KIND_IF, ID_KIND_RETURN, ID_KIND_DOWN,
+    ID_KIND_UP, ID_KIND_BLOCK, ID_KIND_BACK, ID_KIND_ATTACK, ID_DELETE_PROGRAM,
+    ID_DELETE_MOVE, ID_ADD_PROGRAM, ID_ADD_MOVE, ID_ADD_DESCENDANT};
+
+struct ButtonLook {
+    int nId;
+    int nPicture;
+    const char* hint;
+};
+
+// Pictures and hints, in the order they are given to the buttons.
+constexpr std::array<ButtonLook, 15> kButtonLooks{{
+    {ID_KIND_ATTACK, IDB_BUTTON_ATTACK, "Attack Move"},
+    {ID_KIND_BACK, IDB_BUTTON_BACK, "Back Move"},
+    {ID_KIND_BLOCK, IDB_BUTTON_BLOCK, "Block Move"},
+    {ID_KIND_UP, IDB_BUTTON_UP, "Up Move"},
+    {ID_KIND_DOWN, IDB_BUTTON_DOWN, "Down Move"},
+    {ID_KIND_RETURN, IDB_BUTTON_RETURN, "Return To Original Body State"},
+    {ID_KIND_IF, IDB_BUTTON_IF, "If - Condition of opponent Move"},
+    {ID_ADD_MOVE, IDB_ADD_MOVE, "Add Move"},
+    {ID_ADD_PROGRAM, IDB_ADD_PROGRAM, "Add Program"},
+    {ID_ADD_DESCENDANT, IDB_ADD_DESCENDANT, "Add Descendant Program"},
+    {ID_DELETE_MOVE, IDB_DELETE_MOVE, "Delete Move"},
+    {ID_DELETE_PROGRAM, IDB_DELETE_PROGRAM, "Delete Program"},
+    {ID_START_GAME, IDB_START_GAME, "Start Game"},
+    {ID_PAUSE_GAME, IDB_PAUSE, "Pause Game"},
+    {ID_FINISH_GAME, IDB_FINISH, "Finish Game"},
+}};
+
+constexpr QRgb kLabelText = qRgb(100, 60, 150);
+constexpr QRgb kLabelBack = qRgb(255, 255, 255);
+
+template <size_t N>
+int IndexOf(const std::array<int, N>& ids, int nId)
+{
+    const auto it = std::find(ids.begin(), ids.end(), nId);
+    return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
+}
+
+}  // namespace
+
+QRect CGamePanel::DialogRect(int x, int y, int w, int h)
+{
+    return {x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8};
+}
+
+CGamePanel::CGamePanel(GameWorld& world, QWidget* parent) : QWidget(parent)
+{
+    setMinimumSize(kWidth, kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    resize(kWidth, kHeight);
+    CreateControls();
+    InitPanel(world);
+}
+
+void CGamePanel::CreateControls()
+{
+    for (const ControlTemplate& t : kTemplate) {
+        QWidget* control = nullptr;
+        if (t.bButton) {
+            auto* button = new CIconButton(this);
+            const int nId = t.nId;
+            connect(button, &CIconButton::clicked, this, [this, nId] { emit command(nId); });
+            connect(button, &CIconButton::hint, this, &CGamePanel::hint);
+            button->setAccessibleName(QString::fromLatin1(t.caption));
+            control = button;
+        } else {
+            auto* label = new CScoreLabel(Qt::AlignHCenter, Qt::AlignVCenter, this);
+            label->SetText(QString::fromLatin1(t.caption), false);
+            control = label;
+        }
+        control->setProperty("controlId", t.nId);
+        control->setGeometry(DialogRect(t.x, t.y, t.w, t.h));
+    }
+}
+
+void CGamePanel::InitPanel(GameWorld& world)
+{
+    // Bind the members to their controls by id.
+    for (QObject* child : children()) {
+        const int nId = child->property("controlId").toInt();
+        if (const int k = IndexOf(kLabelIds, nId); k >= 0)
+            m_labels[static_cast<size_t>(k)] = qobject_cast<CScoreLabel*>(child);
+        if (const int k = IndexOf(kButtonIds, nId); k >= 0)
+            m_buttons[static_cast<size_t>(k)] = qobject_cast<CIconButton*>(child);
+    }
+
+    // The arena takes the place of its placeholder.
+    m_pArena = new CArenaView(world, this);
+    m_pArena->setProperty("controlId", IDC_ARENA);
+    m_pArena->setGeometry(DialogRect(kArenaPlaceholder[0], kArenaPlaceholder[1],
+                                     kArenaPlaceholder[2], kArenaPlaceholder[3]));
+    m_pArena->show();
+
+    for (const ButtonLook& look : kButtonLooks) {
+        CIconButton* button = Button(look.nId);
+        button->SetPicture(look.nPicture);
+        button->SetHint(QString::fromLatin1(look.hint));
+    }
+
+    for (int nId : {IDC_SCORE_HEADING, IDC_GAMES_HEADING, IDC_HITS1, IDC_HITS2, IDC_GAMES1,
+                    IDC_GAMES2})
+        StyleScoreLabel(*Label(nId), 14);
+    for (int nId : {IDC_MAN1, IDC_MAN2}) {
+        StyleScoreLabel(*Label(nId), 12);
+        Label(nId)->SetFontName(QStringLiteral("Courier"));
+    }
+    for (int nId : {IDC_HITS_SEPARATOR, IDC_GAMES_SEPARATOR})
+        StyleScoreLabel(*Label(nId), 12);
+}
+
+void CGamePanel::StyleScoreLabel(CScoreLabel& label, int nHeight)
+{
+    label.SetFontName(QStringLiteral("Times New Roman"), false);
+    label.SetFontHeight(nHeight, false);
+    label.SetFontBold(true, false);
+    label.SetTextColor(QColor(kLabelText), false);
+    label.SetBkColor(QColor(kLabelBack), false);
+    label.SetEmboss(true, false, palette().color(QPalette::Light),
+                    palette().color(QPalette::Dark), false);
+    label.SetHorzAlignment(Qt::AlignLeft, true);
+}
+
+CIconButton* CGamePanel::Button(int nId) const
+{
+    const int k = IndexOf(kButtonIds, nId);
+    return k < 0 ? nullptr : m_buttons[static_cast<size_t>(k)];
+}
+
+CScoreLabel* CGamePanel::Label(int nId) const
+{
+    const int k = IndexOf(kLabelIds, nId);
+    return k < 0 ? nullptr : m_labels[static_cast<size_t>(k)];
+}
+
+void CGamePanel::SetScores(int32_t nHits1, int32_t nHits2, int32_t nGames1, int32_t nGames2)
+{
+    Label(IDC_HITS1)->SetText(QString::number(nHits1));
+    Label(IDC_HITS2)->SetText(QString::number(nHits2));
+    Label(IDC_GAMES1)->SetText(QString::number(nGames1));
+    Label(IDC_GAMES2)->SetText(QString::number(nGames2));
+}
+
+void CGamePanel::SetStartImage(bool bRunning)
+{
+    Button(ID_START_GAME)->SetPicture(bRunning ? IDB_GAME_ON : IDB_START_GAME);
+}
+
+void CGamePanel::RedrawArena()
+{
+    m_pArena->RedrawNow();
+}
+
+void CGamePanel::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    // Paper under everything; a failed picture skips only the background.
+    const QPixmap paper = CArtwork::Bitmap(IDB_PAPER);
+    if (!paper.isNull())
+        painter.drawTiledPixmap(0, 0, w, h, paper);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(0, h - 2, w - 1, h - 2);
+}
+
+void CGamePanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The bottom line moves with the height and the paper spans the new width: all anew.
+    update();
+}

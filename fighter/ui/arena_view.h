@@ -1,0 +1,65 @@
+#pragma once
+
+#include "fighter/fighter.h"
+
+#include <QFrame>
+#include <QPoint>
+
+struct GameWorld;
+class QPainter;
+
+/// The pick test: whether the segment's closed outline (even-odd rule) holds the point.
+bool SegmentContains(const CBodySegment& segment, Point point);
+
+/// The arena: both fighters drawn on grey, body parts picked with a click and turned by
+/// dragging. Paints a copy of the fighters (a snapshot), so a bout worker moving the real
+/// ones never races the paint; every pick and drag works on the real fighters under the
+/// game lock. GUI thread only.
+class CArenaView : public QFrame {
+    Q_OBJECT
+
+public:
+    /// Points player 2 at player 1 and puts both on their start spots, once per run.
+    explicit CArenaView(GameWorld& world, QWidget* parent = nullptr);
+
+    /// Copies both fighters under the game lock and repaints at once. Never call it while
+    /// holding the game lock.
+    void RedrawNow();
+    /// Shows fighters that were already copied (the bout hands over its snapshot) at once.
+    void ShowFighters(const CFighter& fighter1, const CFighter& fighter2);
+    /// Draws the snapshot into `painter` with the arena's origin at (0, 0), w x h pixels.
+    void PaintTo(QPainter& painter, int w, int h);
+
+    /// The fighter whose segment was picked last; dragging turns its selected segment.
+    CFighter* PickedFighter() const { return m_pickedFighter; }
+    bool IsDragging() const { return m_dragging; }
+    /// Where arena point (0, 0) lies in widget coordinates (inside the sunken edge).
+    QPoint ArenaOrigin() const { return contentsRect().topLeft(); }
+
+    QSize sizeHint() const override;
+
+signals:
+    /// A segment was picked: the body part for the editing commands.
+    void bodyPartPicked(int part);
+    /// A double click anywhere in the arena: apply the part picked last.
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    /// A widget position in arena coordinates.
+    Point ToArena(QPoint widgetPos) const;
+
+    GameWorld& m_world;
+    CFighter* m_pickedFighter = nullptr;
+    bool m_dragging = false;
+    Point m_lastPoint{};
+    // What the arena shows; Draw runs the geometry pass on these copies only.
+    CFighter m_snapshot1;
+    CFighter m_snapshot2;
+};
