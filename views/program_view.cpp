@@ -1,1 +1,334 @@
-// (to be written)
+// The program view: one player's program tree, painted from the core's layout.
+#include "views/program_view.h"
+
+#include "app/ui/artwork.h"
+#include "programs/program_layout.h"
+#include "programs/program_set.h"
+#include "res/resource_ids.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+/// One thing to paint, copied out of the set under the lock: a line's pixels or a cell.
+struct PaintOp {
+    bool bLine = false;
+    RowRect pixels;  ///< the line's pixels
+    int x = 0;       ///< the cell's top-left
+    int y = 0;
+    layout::CellLook look;
+};
+
+bool Intersects(const RowRect& a, const RowRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+/// Keeps what falls into the visible rectangle, in drawing order. Rows and cells outside it
+/// cost only the walk that places them, however far the view is scrolled.
+class VisibleCollector : public layout::TreeVisitor {
+public:
+    VisibleCollector(const CProgramSet& set, int cellSize, RowRect visible, int selProgram,
+                     int selCell, std::vector<PaintOp>& ops)
+        : m_set(set), m_nCellSize(cellSize), m_visible(visible), m_nSelProgram(selProgram),
+          m_nSelCell(selCell), m_ops(ops)
+    {
+    }
+
+    void Row(int32_t program, layout::Point at, layout::RowStyle style) override
+    {
+        const int S = m_nCellSize;
+        if (S <= 0 || at.y >= m_visible.bottom || at.y + S <= m_visible.top)
+            return;
+        const auto n = static_cast<int>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+        const int first = std::max(0, (m_visible.left - at.x) / S);
+        const int last = std::min(n, (m_visible.right - at.x + S - 1) / S);
+        for (int j = first; j < last; ++j) {
+            m_ops.push_back({false, {}, at.x + j * S, at.y,
+                             layout::LookOfCell(m_set, program, j, style, m_nSelProgram, m_nSelCell)});
+        }
+    }
+
+    void Line(layout::Point from, layout::Point to) override
+    {
+        const RowRect pixels = layout::LinePixels(from, to);
+        if (Intersects(pixels, m_visible))
+            m_ops.push_back({true, pixels, 0, 0, {}});
+    }
+
+private:
+    const CProgramSet& m_set;
+    int m_nCellSize;
+    RowRect m_visible;
+    int m_nSelProgram;
+    int m_nSelCell;
+    std::vector<PaintOp>& m_ops;
+};
+
+/// Remainder in [0, d), also for negative n.
+int Mod(int n, int d)
+{
+    const int r = n % d;
+    return r < 0 ? r + d : r;
+}
+
+}  // namespace
+
+CProgramView::CProgramView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    for (int k = 0; k < res::kKindIcons; ++k)
+        m_bmKind[static_cast<size_t>(k)] = CArtwork::Bitmap(res::KindIconId(k));
+    for (int p = 0; p < res::kPartIcons; ++p)
+        m_bmPart[static_cast<size_t>(p)] = CArtwork::Bitmap(res::PartIconId(p));
+
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(Qt::Horizontal, action); });
+}
+
+void CProgramView::SetProgramSet(CProgramSet* pSet, CGameLock* pLock)
+{
+    m_pProgramSet = pSet;
+    m_pLock = pLock;
+}
+
+std::unique_lock<CGameLock> CProgramView::LockSet() const
+{
+    return m_pLock ? std::unique_lock<CGameLock>(*m_pLock) : std::unique_lock<CGameLock>();
+}
+
+int CProgramView::CellSize()
+{
+    m_nCellSize = CArtwork::BitmapSize(res::IDB_KIND_ATTACK).width();
+    return m_nCellSize;
+}
+
+void CProgramView::DrawView(QPainter& painter)
+{
+    const int S = CellSize();
+    const int W = viewport()->width();
+    const int H = viewport()->height();
+    const RowRect visible{m_nScrollX, m_nScrollY, m_nScrollX + W, m_nScrollY + H};
+
+    std::vector<PaintOp> ops;
+    if (m_pProgramSet) {
+        const std::unique_lock<CGameLock> guard = LockSet();
+        VisibleCollector collector(*m_pProgramSet, S, visible, m_nSelProgram, m_nSelCell, ops);
+        layout::DrawTrees(*m_pProgramSet, S, collector);
+    }
+
+    // Paint in content coordinates; the paper is tiled from the content origin, so any
+    // scroll offset shows the same pixels as one picture of the whole content would.
+    painter.save();
+    painter.translate(-m_nScrollX, -m_nScrollY);
+    const QRect area(m_nScrollX, m_nScrollY, W, H);
+    painter.setClipRect(area);
+    const QPixmap paper = CArtwork::Bitmap(res::IDB_PAPER);
+    if (!paper.isNull()) {
+        painter.drawTiledPixmap(area, paper,
+                                QPoint(Mod(m_nScrollX, paper.width()), Mod(m_nScrollY, paper.height())));
+    }
+
+    const QPixmap placeholder = CArtwork::PlaceholderIcon();
+    const auto iconOf = [&](const layout::CellLook& look) -> const QPixmap& {
+        switch (look.table) {
+        case layout::IconTable::Kind:
+            return m_bmKind[static_cast<size_t>(look.index)];
+        case layout::IconTable::Part:
+            return m_bmPart[static_cast<size_t>(look.index)];
+        case layout::IconTable::Placeholder:
+            break;
+        }
+        return placeholder;
+    };
+    const std::array<QPixmap, 5> tiles{QPixmap(), CArtwork::Bitmap(res::IDB_RUNNING_CELL),
+                                       CArtwork::Bitmap(res::IDB_SELECTED_CELL),
+                                       CArtwork::Bitmap(res::IDB_PART_CELL),
+                                       CArtwork::Bitmap(res::IDB_KIND_CELL)};
+    // A tiled cell shows only the icon's inner square, so the tile's frame stays visible.
+    const QRect inner(3, 3, S - 6, S - 6);
+    for (const PaintOp& op : ops) {
+        if (op.bLine) {
+            painter.fillRect(QRect(op.pixels.left, op.pixels.top, op.pixels.right - op.pixels.left,
+                                   op.pixels.bottom - op.pixels.top),
+                             Qt::black);
+            continue;
+        }
+        const QPixmap& icon = iconOf(op.look);
+        if (op.look.InnerIconOnly()) {
+            painter.drawPixmap(op.x, op.y, tiles[static_cast<size_t>(op.look.tile)]);
+            painter.drawPixmap(QPoint(op.x + inner.x(), op.y + inner.y()), icon, inner);
+        } else {
+            painter.drawPixmap(op.x, op.y, icon);
+        }
+    }
+    painter.restore();
+}
+
+void CProgramView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(viewport());
+    DrawView(painter);
+}
+
+void CProgramView::RedrawNow()
+{
+    viewport()->repaint();
+}
+
+int CProgramView::MeasureTrees(int& width)
+{
+    const int S = CellSize();
+    int32_t w = 0;
+    int32_t h = 0;
+    if (m_pProgramSet) {
+        const std::unique_lock<CGameLock> guard = LockSet();
+        h = layout::MeasureTrees(*m_pProgramSet, S, w);
+    } else {
+        CProgramSet none;  // nothing shown: the bare margins
+        none.m_programs.clear();
+        h = layout::MeasureTrees(none, S, w);
+    }
+    width = w;
+    return h;
+}
+
+void CProgramView::UpdateScrollBars()
+{
+    // The page is the outer size, scroll bars included, as the position range is defined.
+    const int outerW = width();
+    const int outerH = height();
+    m_nContentHeight = MeasureTrees(m_nContentWidth);
+
+    const auto setBar = [](QScrollBar* bar, int maximum, int page, int pos) {
+        bar->setRange(0, std::max(0, maximum - page + 1));
+        bar->setPageStep(page);
+        bar->setSingleStep(kLineStep);
+        bar->setValue(pos);
+    };
+    setBar(verticalScrollBar(), m_nContentHeight, outerH, m_nScrollY);
+    setBar(horizontalScrollBar(), m_nContentWidth, outerW, m_nScrollX);
+    RedrawNow();
+}
+
+void CProgramView::OnScrollAction(Qt::Orientation bar, int action)
+{
+    // Called before the bar takes its new value: the old one is still its value and the
+    // proposed one its slider position, which is what a thumb drag or the wheel tracks.
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return HandleScroll(bar, ScrollCode::LineUp);
+    case QAbstractSlider::SliderSingleStepAdd:
+        return HandleScroll(bar, ScrollCode::LineDown);
+    case QAbstractSlider::SliderPageStepSub:
+        return HandleScroll(bar, ScrollCode::PageUp);
+    case QAbstractSlider::SliderPageStepAdd:
+        return HandleScroll(bar, ScrollCode::PageDown);
+    case QAbstractSlider::SliderToMinimum:
+        return HandleScroll(bar, ScrollCode::Top);
+    case QAbstractSlider::SliderToMaximum:
+        return HandleScroll(bar, ScrollCode::Bottom);
+    case QAbstractSlider::SliderMove:
+        return HandleScroll(bar, ScrollCode::ThumbTrack);
+    default:
+        return HandleScroll(bar, ScrollCode::EndScroll);
+    }
+}
+
+void CProgramView::HandleScroll(Qt::Orientation bar, ScrollCode code)
+{
+    QScrollBar* scrollBar = bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    const int maximum = bar == Qt::Vertical ? m_nContentHeight : m_nContentWidth;
+    const int page = scrollBar->pageStep();
+    const int position = scrollBar->value();
+    const int track = scrollBar->sliderPosition();
+
+    int pos = position;
+    switch (code) {
+    case ScrollCode::LineUp:
+        pos = position - kLineStep;
+        break;
+    case ScrollCode::LineDown:
+        pos = position + kLineStep;
+        break;
+    case ScrollCode::PageUp:
+        pos = position - page;
+        break;
+    case ScrollCode::PageDown:
+        pos = position + page;
+        break;
+    case ScrollCode::ThumbPosition:
+    case ScrollCode::ThumbTrack:
+        pos = track;
+        break;
+    case ScrollCode::Top:
+        pos = 0;
+        break;
+    case ScrollCode::Bottom:
+        pos = maximum;
+        break;
+    case ScrollCode::EndScroll:
+        return;
+    }
+    if (pos < 0)
+        pos = 0;
+    if (pos > maximum - page + 1)
+        pos = maximum - page + 1;
+    scrollBar->setValue(pos);  // the bar keeps itself inside its range
+
+    ScrollContentTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    RedrawNow();
+}
+
+void CProgramView::ScrollContentTo(int x, int y)
+{
+    viewport()->scroll(m_nScrollX - x, m_nScrollY - y);
+    m_nScrollX = x;
+    m_nScrollY = y;
+}
+
+void CProgramView::scrollContentsBy(int /*dx*/, int /*dy*/) {}
+
+bool CProgramView::HitTest(QPoint contentPoint, int& program, int& cell)
+{
+    if (!m_pProgramSet)
+        return false;
+    const int S = CellSize();
+    const std::unique_lock<CGameLock> guard = LockSet();
+    int32_t p = 0;
+    int32_t c = 0;
+    if (!layout::HitTest(*m_pProgramSet, {contentPoint.x(), contentPoint.y()}, S, p, c))
+        return false;
+    program = p;
+    cell = c;
+    return true;
+}
+
+void CProgramView::mousePressEvent(QMouseEvent* event)
+{
+    int program = 0;
+    int cell = 0;
+    if (event->button() == Qt::LeftButton
+        && HitTest(event->position().toPoint() + QPoint(m_nScrollX, m_nScrollY), program, cell)) {
+        emit viewClicked(this, program, cell);
+        m_nSelCell = cell;
+        m_nSelProgram = program;
+        {
+            const std::unique_lock<CGameLock> guard = LockSet();
+            m_pProgramSet->MarkCurrent(m_pProgramSet->ParentOf(program), program);
+        }
+        RedrawNow();
+    }
+    // Clicks on the view end here, hit or not; the pane learns of hits through the signal.
+    event->accept();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/game_lock.h"
+
+#include <QAbstractScrollArea>
+#include <QPixmap>
+
+#include <array>
+#include <mutex>
+
+class CProgramSet;
+class QPainter;
+
+/// One player's programs as rows of icon cells laid out as a tree growing to the right,
+/// with the bout's executing cell in red and the editor's selection. Scrolls both ways; a
+/// left click selects a (program, cell) and unfolds the clicked program's branch. The view
+/// never edits the programs itself: it only writes the rows' rectangles and, on a click,
+/// the shown descendant of the clicked program's parent.
+///
+/// The set is shared with the bout worker, so every read or write of it happens under the
+/// game lock; painting copies the visible cells under the lock and draws after releasing it.
+class CProgramView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    /// Scroll-bar requests; the line and page codes serve both bars (up = left).
+    enum class ScrollCode {
+        LineUp,
+        LineDown,
+        PageUp,
+        PageDown,
+        ThumbPosition,
+        ThumbTrack,
+        Top,
+        Bottom,
+        EndScroll,
+    };
+
+    /// Pixels per line step of either scroll bar.
+    static constexpr int kLineStep = 50;
+
+    explicit CProgramView(QWidget* parent = nullptr);
+
+    /// The set to show and the lock that guards it; neither is owned. Without a lock the
+    /// view reads the set unguarded (for sets no other thread touches).
+    void SetProgramSet(CProgramSet* pSet, CGameLock* pLock);
+
+    /// Paints the visible part of the content at the client origin of `painter`'s device.
+    void DrawView(QPainter& painter);
+    /// Repaints the view at once.
+    void RedrawNow();
+    /// The content extent in pixels: returns the height and stores the width.
+    int MeasureTrees(int& width);
+    /// Re-measures, sets both scroll bars from the content and the view's outer size, then
+    /// repaints. The scroll offsets stay as they are.
+    void UpdateScrollBars();
+    /// Moves one bar as the code asks, clamped to [0, content - page + 1], scrolls to the
+    /// bars' positions and repaints. EndScroll does nothing.
+    void HandleScroll(Qt::Orientation bar, ScrollCode code);
+    /// Makes (x, y) the content point shown at the client origin.
+    void ScrollContentTo(int x, int y);
+    /// The program and cell under a point in content coordinates, from the last paint.
+    bool HitTest(QPoint contentPoint, int& program, int& cell);
+
+    int m_nContentHeight = 0;
+    int m_nContentWidth = 0;
+    int m_nCellSize = 0;
+    std::array<QPixmap, 7> m_bmKind;   ///< icons of move kinds 0..6
+    std::array<QPixmap, 15> m_bmPart;  ///< icons of body parts 0..14
+    int m_nScrollX = 0;
+    int m_nScrollY = 0;
+    int m_nSelProgram = 1;
+    int m_nSelCell = 0;
+    CProgramSet* m_pProgramSet = nullptr;
+    CGameLock* m_pLock = nullptr;
+
+signals:
+    /// A left click hit `cell` of `program`; emitted before the view moves its own
+    /// selection, so the receiver (the pane) sees the click first.
+    void viewClicked(CProgramView* view, int program, int cell);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    /// The offsets change only through HandleScroll, not when a bar's range clamps it.
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    std::unique_lock<CGameLock> LockSet() const;
+    void OnScrollAction(Qt::Orientation bar, int action);
+    int CellSize();
+};
