@@ -18,3 +18,8 @@ if(BRAWLINO_SANITIZE)
   endforeach()
   add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all)
 endif()
+
+# Coverage feedback for libFuzzer in everything the fuzz targets link.
+if(BRAWLINO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
