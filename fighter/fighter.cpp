@@ -1,5 +1,7 @@
 #include "fighter/fighter.h"
 
+#include <bit>
+
 namespace {
 
 struct SkeletonRow {
@@ -107,18 +109,72 @@ void CFighter::JointOf(int32_t part, Point& joint, int32_t& angle) const
     Point parentJoint;
     int32_t parentAngle = 0;
     JointOf(parentIndex, parentJoint, parentAngle);
-    const Point offset = RotatePoint(s.m_parent->m_local[s.m_attachVertex], {0, 0}, parentAngle, 0, 0);
+    const Point offset =
+        RotateAboutOrigin(s.m_parent->m_local[s.m_attachVertex], TrigOfDegrees(parentAngle));
     joint = {parentJoint.x + offset.x, parentJoint.y + offset.y};
     angle = parentAngle + s.m_angle;
 }
 
+namespace {
+
+// Outlines move four coordinates (two points) at a time with the compiler's generic vectors.
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Long2 = int64_t __attribute__((vector_size(16)));
+using Int4Unaligned = int32_t __attribute__((vector_size(16), aligned(4), may_alias));
+
+Int4 Lanes(const Point* p)
+{
+    return *reinterpret_cast<const Int4Unaligned*>(p);
+}
+
+void Store(Point* p, Int4 v)
+{
+    *reinterpret_cast<Int4Unaligned*>(p) = v;
+}
+
+/// True when the memo holds this outline turned by this angle.
+bool MemoHolds(const CBodySegment& s, int32_t angle)
+{
+    const CBodySegment::TurnMemo& memo = s.m_turnMemo;
+    const Point* a = memo.local.data();
+    const Point* b = s.m_local.data();
+    const Int4 d =
+        (Lanes(a) ^ Lanes(b)) | (Lanes(a + 2) ^ Lanes(b + 2)) | (Lanes(a + 4) ^ Lanes(b + 4));
+    const auto q = std::bit_cast<Long2>(d);
+    return memo.valid && memo.angle == angle && (q[0] | q[1]) == 0;
+}
+
+/// Turns the outline afresh (kept out of line: the common case is a memo that holds).
+[[gnu::noinline]] void Turn(CBodySegment& s, int32_t angle)
+{
+    CBodySegment::TurnMemo& memo = s.m_turnMemo;
+    RotateOutline(s.m_local, {0, 0}, TrigOfDegrees(angle), memo.offsets);
+    memo.local = s.m_local;
+    memo.angle = angle;
+    memo.valid = true;
+}
+
+/// The segment's world outline: its joint plus the turned outline. Each turned offset is
+/// already rounded, so the vertex is exactly the joint plus the offset.
+inline void PlaceOutline(CBodySegment& s, Point joint, int32_t angle)
+{
+    if (!MemoHolds(s, angle)) [[unlikely]]
+        Turn(s, angle);
+    static_assert(CBodySegment::kVertices == 6);
+    const CBodySegment::TurnMemo& memo = s.m_turnMemo;
+    const Int4 j = {joint.x, joint.y, joint.x, joint.y};
+    const Point* offsets = memo.offsets.data();
+    Point* world = s.m_world.data();
+    Store(world, j + Lanes(offsets));
+    Store(world + 2, j + Lanes(offsets + 2));
+    Store(world + 4, j + Lanes(offsets + 4));
+}
+
+}  // namespace
+
 void CFighter::WorldFromJoint(int32_t part, Point joint, int32_t angle)
 {
-    CBodySegment& s = m_segments[part];
-    for (int32_t k = 0; k < CBodySegment::kVertices; ++k) {
-        const Point r = RotatePoint(s.m_local[k], {0, 0}, angle, 0, 0);
-        s.m_world[k] = {joint.x + r.x, joint.y + r.y};
-    }
+    PlaceOutline(m_segments[part], joint, angle);
 }
 
 void CFighter::ComputeWorldPolygon(int32_t part)
@@ -129,8 +185,34 @@ void CFighter::ComputeWorldPolygon(int32_t part)
     WorldFromJoint(part, joint, angle);
 }
 
+GeometryPassFn g_pfnGeometryPassOverride = nullptr;
+
 void CFighter::UpdateWorldPolygons()
 {
-    for (int32_t i = 0; i < kBodyParts; ++i)
-        ComputeWorldPolygon(i);
+    if (g_pfnGeometryPassOverride != nullptr) [[unlikely]] {
+        g_pfnGeometryPassOverride(*this);
+        return;
+    }
+    // A child's joint is exactly its parent's world attach vertex (the same rounded sum), so
+    // walking parents before children reuses each joint instead of recomputing the chain.
+    // Links that differ from the skeleton's take the long way through JointOf.
+    std::array<int32_t, kBodyParts> absoluteAngle{};
+    for (int32_t i = 0; i < kBodyParts; ++i) {
+        CBodySegment& s = m_segments[i];
+        const int32_t parent = kSkeleton[i].parent;
+        Point joint;
+        int32_t angle = 0;
+        if (parent < 0 && s.m_parent == nullptr) {
+            joint = {m_x, m_y};
+            angle = s.m_angle;
+        } else if (parent >= 0 && s.m_parent == &m_segments[parent] &&
+                   static_cast<uint32_t>(s.m_attachVertex) < CBodySegment::kVertices) {
+            joint = m_segments[parent].m_world[s.m_attachVertex];
+            angle = absoluteAngle[parent] + s.m_angle;
+        } else {
+            JointOf(i, joint, angle);
+        }
+        absoluteAngle[i] = angle;
+        PlaceOutline(s, joint, angle);
+    }
 }

@@ -1,16 +1,40 @@
 #include "fighter/geometry.h"
 
-#include <cmath>
+#include <array>
 
-Point RotatePoint(Point p, Point c, int32_t angleDegrees, int32_t ox, int32_t oy)
+namespace {
+
+constexpr int32_t kTrigTableSize = kTrigTableLast - kTrigTableFirst + 1;
+
+/// Built on first use (not at static initialisation, which could come after a caller's).
+const std::array<DegreeTrig, kTrigTableSize>& TrigTable()
+{
+    static const std::array<DegreeTrig, kTrigTableSize> table = [] {
+        std::array<DegreeTrig, kTrigTableSize> t{};
+        for (int32_t i = 0; i < kTrigTableSize; ++i)
+            t[i] = ComputeTrigOfDegrees(kTrigTableFirst + i);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+DegreeTrig ComputeTrigOfDegrees(int32_t angleDegrees)
 {
     // The radian value is formed exactly this way so that rounding matches to the bit.
     const double r = std::atan(1.0) * angleDegrees / 45;
-    const double cs = std::cos(r);
-    const double sn = std::sin(r);
-    const double dx = p.x - c.x;
-    const double dy = p.y - c.y;
-    const double x = dx * cs - dy * sn + c.x + ox + 0.5;
-    const double y = dy * cs + dx * sn + c.y + oy + 0.5;
-    return {static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y))};
+    return {std::cos(r), std::sin(r)};
+}
+
+DegreeTrig TrigOfDegrees(int32_t angleDegrees)
+{
+    if (angleDegrees >= kTrigTableFirst && angleDegrees <= kTrigTableLast)
+        return TrigTable()[angleDegrees - kTrigTableFirst];
+    return ComputeTrigOfDegrees(angleDegrees);
+}
+
+Point RotatePoint(Point p, Point c, int32_t angleDegrees, int32_t ox, int32_t oy)
+{
+    return RotateWithTrig(p, c, TrigOfDegrees(angleDegrees), ox, oy);
 }

@@ -13,6 +13,12 @@ class CFighter;
 /// opponent's trunk, neck or head.
 int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind, MoveHooks& hooks);
 
+using CollideGroupFn = bool (*)(const CFighter& self, const CFighter& opponent, int32_t part,
+                               int32_t& hitCode);
+/// For benchmarks only: when set, CollideGroup hands every test to this function (a plain
+/// version to compare with). Null in the game; set it only while no bout runs.
+extern CollideGroupFn g_pfnCollideGroupOverride;
+
 /// Contact between the body group of `part` of self and any opponent segment; writes the
 /// opponent segment found into hitCode (-1 when none).
 bool CollideGroup(const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode);

@@ -1,0 +1,222 @@
+// The trigonometry table and the joint-reusing geometry pass give the plain computation's
+// results to the bit, for every degree in the table and for poses no bout reaches.
+#include "fighter/fighter.h"
+#include "reference_collision.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+uint64_t Bits(double v)
+{
+    return std::bit_cast<uint64_t>(v);
+}
+
+TEST(TrigTable, EveryDegreeIsBitIdenticalToTheFormula)
+{
+    // A little beyond both ends too, where the direct formula takes over.
+    for (int32_t a = kTrigTableFirst - 50; a <= kTrigTableLast + 50; ++a) {
+        const double r = std::atan(1.0) * a / 45;
+        const DegreeTrig t = TrigOfDegrees(a);
+        ASSERT_EQ(Bits(t.cs), Bits(std::cos(r))) << "cos of " << a;
+        ASSERT_EQ(Bits(t.sn), Bits(std::sin(r))) << "sin of " << a;
+    }
+    for (int32_t a : {kInt32Min, kInt32Min + 1, -1000000007, 1000000007, kInt32Max}) {
+        const double r = std::atan(1.0) * a / 45;
+        EXPECT_EQ(Bits(TrigOfDegrees(a).cs), Bits(std::cos(r))) << a;
+        EXPECT_EQ(Bits(TrigOfDegrees(a).sn), Bits(std::sin(r))) << a;
+    }
+}
+
+TEST(TrigTable, ReachesBeyondAnyAngleSumOfTheBody)
+{
+    // Four joint limits of at most 180 degrees each add up to 720 either way.
+    EXPECT_LE(kTrigTableFirst, -720);
+    EXPECT_GE(kTrigTableLast, 720);
+}
+
+TEST(FloorToInt32, MatchesFloorAcrossSignsHalvesAndRangeEnds)
+{
+    const double values[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.5, -2.5, 1e-300, -1e-300,
+                             0.49999999999999994, -0.49999999999999994, 123456.99999999999,
+                             -123456.00000000001, 2147483647.0, 2147483647.75, -2147483647.5,
+                             -2147483648.0, -2147483647.0};
+    for (double v : values)
+        EXPECT_EQ(FloorToInt32(v), static_cast<int32_t>(std::floor(v))) << v;
+}
+
+TEST(RotatePoint, MatchesTheDirectFormulaForAnyPointAngleAndOffset)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int32_t> coord(-3000, 3000);
+    std::uniform_int_distribution<int32_t> near(-2000, 2000);
+    std::uniform_int_distribution<int32_t> wide(-200000000, 200000000);
+    for (int i = 0; i < 200000; ++i) {
+        const Point p{coord(rng), coord(rng)};
+        const Point c = i % 3 == 0 ? Point{} : Point{coord(rng), coord(rng)};
+        const int32_t angle = i % 10 == 0 ? wide(rng) : near(rng);
+        const int32_t ox = i % 2 == 0 ? 0 : coord(rng);
+        const int32_t oy = i % 2 == 0 ? 0 : coord(rng);
+        ASSERT_EQ(RotatePoint(p, c, angle, ox, oy), reference::RotatePoint(p, c, angle, ox, oy))
+            << p.x << "," << p.y << " about " << c.x << "," << c.y << " by " << angle;
+    }
+}
+
+/// Angles as a bout leaves them, as drags and damaged states might, and far beyond (kept
+/// small enough that the sum of four never overflows).
+int32_t RandomAngle(std::mt19937& rng, const CBodySegment& s)
+{
+    switch (rng() % 4) {
+    case 0:
+        return std::uniform_int_distribution<int32_t>(std::min(s.m_minAngle, s.m_maxAngle),
+                                                      std::max(s.m_minAngle, s.m_maxAngle))(rng);
+    case 1:
+        return std::uniform_int_distribution<int32_t>(-400, 400)(rng);
+    case 2:
+        return std::uniform_int_distribution<int32_t>(-1500, 1500)(rng);
+    default:
+        return std::uniform_int_distribution<int32_t>(-500000000, 500000000)(rng);
+    }
+}
+
+TEST(GeometryPass, MatchesThePlainPassForRandomPoses)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int32_t> hip(-1000, 1600);
+    for (int pose = 0; pose < 5000; ++pose) {
+        CFighter f;
+        if (pose % 2 == 1)
+            f.Mirror();
+        f.m_x = hip(rng);
+        f.m_y = hip(rng);
+        for (CBodySegment& s : f.m_segments)
+            s.m_angle = RandomAngle(rng, s);
+
+        CFighter plain = f;
+        reference::UpdateWorldPolygons(plain);
+        CFighter whole = f;
+        whole.UpdateWorldPolygons();
+        CFighter single = f;
+        for (int32_t i = kBodyParts - 1; i >= 0; --i)  // children first: nothing reused
+            single.ComputeWorldPolygon(i);
+        for (int32_t i = 0; i < kBodyParts; ++i) {
+            ASSERT_EQ(whole.m_segments[i].m_world, plain.m_segments[i].m_world)
+                << "pose " << pose << " part " << i;
+            ASSERT_EQ(single.m_segments[i].m_world, plain.m_segments[i].m_world)
+                << "pose " << pose << " part " << i;
+        }
+    }
+}
+
+/// The plain pass on a copy, compared segment by segment.
+::testing::AssertionResult MatchesPlainPass(const CFighter& f)
+{
+    CFighter plain = f;
+    reference::UpdateWorldPolygons(plain);
+    for (int32_t i = 0; i < kBodyParts; ++i) {
+        if (f.m_segments[i].m_world != plain.m_segments[i].m_world)
+            return ::testing::AssertionFailure() << "part " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(GeometryPass, FollowsEveryChangeBetweenPasses)
+{
+    // One fighter through a long run of changes, as a bout, drags, mirroring, copies and
+    // hand-written outlines make them: what an earlier pass left must never leak into a
+    // later one.
+    std::mt19937 rng(23);
+    const auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    CFighter f;
+    f.m_x = 150;
+    f.m_y = 150;
+    for (int step = 0; step < 20000; ++step) {
+        switch (pick(0, 9)) {
+        case 0:
+            f.m_x += pick(-1, 1);
+            f.m_y += pick(-1, 1);
+            break;
+        case 1:
+        case 2:
+            f.m_segments[pick(0, 14)].m_angle += pick(-1, 1);
+            break;
+        case 3:
+            f.m_segments[pick(0, 14)].m_angle = pick(-800, 800);
+            break;
+        case 4:
+            f.Mirror();
+            break;
+        case 5:
+            f.m_segments[pick(0, 14)].m_world.fill({pick(-9, 9), pick(-9, 9)});
+            break;
+        case 6: {
+            const CFighter copy = f;
+            f = copy;
+            break;
+        }
+        case 7:
+            f.ResetPosture();
+            break;
+        default:
+            break;
+        }
+        if (pick(0, 3) == 0) {
+            for (int32_t i = kBodyParts - 1; i >= 0; --i)
+                f.ComputeWorldPolygon(i);
+        } else {
+            f.UpdateWorldPolygons();
+        }
+        ASSERT_TRUE(MatchesPlainPass(f)) << "step " << step;
+    }
+}
+
+TEST(GeometryPass, UnusualLinksTakeTheLongWayWithTheSameResult)
+{
+    // Parents and attach vertices other than the skeleton's: a hand on the trunk, an arm on a
+    // foot (a parent after its child in the array), the neck on the rear hand.
+    const struct {
+        int32_t part;
+        int32_t parent;
+        int32_t attachVertex;
+    } links[] = {{BP_FRONT_HAND, BP_TRUNK, 2}, {BP_FRONT_UPPER_ARM, BP_REAR_FOOT, 3},
+                 {BP_NECK, BP_REAR_HAND, 5}, {BP_REAR_SHIN, BP_REAR_THIGH, 0}};
+    for (const auto& link : links) {
+        CFighter f;
+        f.Mirror();
+        f.m_x = 321;
+        f.m_y = 123;
+        f.m_segments[link.part].m_parent = &f.m_segments[link.parent];
+        f.m_segments[link.part].m_attachVertex = link.attachVertex;
+        f.UpdateWorldPolygons();
+        EXPECT_TRUE(MatchesPlainPass(f)) << "part " << link.part;
+        const CFighter copy = f;
+        EXPECT_TRUE(MatchesPlainPass(copy)) << "copy, part " << link.part;
+    }
+}
+
+TEST(GeometryPass, IgnoresOutlinesLeftFromEarlierPasses)
+{
+    CFighter f;
+    f.m_x = 150;
+    f.m_y = 150;
+    CFighter plain = f;
+    reference::UpdateWorldPolygons(plain);
+    for (CBodySegment& s : f.m_segments)
+        s.m_world.fill({9999, -9999});
+    f.UpdateWorldPolygons();
+    for (int32_t i = 0; i < kBodyParts; ++i)
+        EXPECT_EQ(f.m_segments[i].m_world, plain.m_segments[i].m_world) << "part " << i;
+}
+
+}  // namespace
