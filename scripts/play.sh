@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised game and starts it.
+# Installs what is missing, builds the optimised game and starts it in the folder it was
+# called from (the game keeps the players' programs there, in Human.prg and Enemy.prg).
+# Without a desktop session, run it under a virtual display: xvfb-run -a scripts/play.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=$PWD
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-game=build/release/app/ui/brawlino
-if [ ! -x "$game" ]; then
-  echo "Built the core and the headless runner (build/release/tools/brawlino-bout)."
-  echo "The game window is not part of this build yet; nothing to start."
-  exit 0
-fi
-exec "$game" "$@"
+cd "$here"
+exec "$root/build/release/app/ui/brawlino" "$@"
