@@ -3,7 +3,6 @@
 #include "app/game_world.h"
 
 #include <QApplication>
-#include <QString>
 
 #include <memory>
 
@@ -27,10 +26,6 @@ public:
     GameWorld& World() { return m_world; }
 
 private:
-    /// Developer aid: with BRAWLINO_SCREENSHOT=<file.png> the game starts a bout, saves a
-    /// picture of the window BRAWLINO_SCREENSHOT_DELAY_MS later (default 2500) and closes.
-    void ArmScreenshot(const QString& path);
-
     GameWorld m_world;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     // Last: the window (and with it the bout worker) goes before the list and the world.
