@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <type_traits>
 
 CollideGroupFn g_pfnCollideGroupOverride = nullptr;
 
@@ -49,11 +51,16 @@ struct Box {
 // Minimum and maximum of two points (four coordinates) at a time, with the compiler's
 // generic vectors: a comparison and a select, which need no particular instruction set.
 using Int4 = int32_t __attribute__((vector_size(16)));
-using Int4Unaligned = int32_t __attribute__((vector_size(16), aligned(4), may_alias));
+
+// Points are only 4-byte aligned: copy the lanes in and out (an unaligned vector move). An
+// alignment attribute on the vector type is not kept by every compiler.
+static_assert(std::is_trivially_copyable_v<Point> && sizeof(Point) == 2 * sizeof(int32_t));
 
 Int4 Lanes(const Point* p)
 {
-    return *reinterpret_cast<const Int4Unaligned*>(p);
+    Int4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
 Int4 Min4(Int4 a, Int4 b)

@@ -1,6 +1,8 @@
 #include "fighter/fighter.h"
 
 #include <bit>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -120,16 +122,21 @@ namespace {
 // Outlines move four coordinates (two points) at a time with the compiler's generic vectors.
 using Int4 = int32_t __attribute__((vector_size(16)));
 using Long2 = int64_t __attribute__((vector_size(16)));
-using Int4Unaligned = int32_t __attribute__((vector_size(16), aligned(4), may_alias));
+
+// Points are only 4-byte aligned: copy the lanes in and out (an unaligned vector move). An
+// alignment attribute on the vector type is not kept by every compiler.
+static_assert(std::is_trivially_copyable_v<Point> && sizeof(Point) == 2 * sizeof(int32_t));
 
 Int4 Lanes(const Point* p)
 {
-    return *reinterpret_cast<const Int4Unaligned*>(p);
+    Int4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
 void Store(Point* p, Int4 v)
 {
-    *reinterpret_cast<Int4Unaligned*>(p) = v;
+    std::memcpy(static_cast<void*>(p), &v, sizeof v);
 }
 
 /// True when the memo holds this outline turned by this angle.

@@ -3,12 +3,16 @@
 
 #include "programs/program_set.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,45 +29,82 @@ std::string ErrorText(int error)
 
 // ---- reading -------------------------------------------------------------------------------
 
-/// Bytes from memory; a read that cannot be served in full takes nothing.
+// Sources hand out their bytes in place: Ensure(size) makes the next `size` bytes readable
+// at Data() when the input has them, and Skip(size) consumes them. Records are decoded
+// straight from there, a whole block of cells at a time when the block is complete.
+
+/// Bytes from memory.
 class SpanSource {
 public:
     explicit SpanSource(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
 
-    bool Read(uint8_t* out, size_t size)
-    {
-        if (m_bytes.size() - m_pos < size) {
-            m_pos = m_bytes.size();
-            return false;
-        }
-        std::memcpy(out, m_bytes.data() + m_pos, size);
-        m_pos += size;
-        return true;
-    }
+    bool Ensure(size_t size) const { return m_bytes.size() - m_pos >= size; }
+    const uint8_t* Data() const { return m_bytes.data() + m_pos; }
+    void Skip(size_t size) { m_pos += size; }
+    /// How many bytes are left, for reserving room (0: unknown).
+    size_t SizeHint() const { return m_bytes.size() - m_pos; }
 
 private:
     std::span<const uint8_t> m_bytes;
     size_t m_pos = 0;
 };
 
-/// Bytes from an open file, read as they are needed, so trailing bytes are never touched.
+/// Bytes from an open file, read in large blocks as they are needed; the reader asks for
+/// no more than the records need (a read returns what is there, as stdio's would).
 class FileSource {
 public:
-    explicit FileSource(std::FILE* file) : m_file(file) {}
+    FileSource(int fd, size_t sizeHint) : m_fd(fd), m_sizeHint(sizeHint) {}
 
-    bool Read(uint8_t* out, size_t size)
+    bool Ensure(size_t size)
     {
-        if (std::fread(out, 1, size, m_file) == size)
+        if (m_end - m_pos >= size)
             return true;
-        if (std::ferror(m_file))
-            m_error = errno != 0 ? errno : EIO;
-        return false;
+        return Fill(size);
     }
-
+    const uint8_t* Data() const { return m_buffer.data() + m_pos; }
+    void Skip(size_t size) { m_pos += size; }
+    size_t SizeHint() const { return m_sizeHint; }
     int Error() const { return m_error; }
 
 private:
-    std::FILE* m_file;
+    static constexpr size_t kBlock = 1 << 16;
+
+    bool Fill(size_t size)
+    {
+        if (m_eof || m_error != 0)
+            return false;
+        // Keep the unread bytes, at the front of a buffer with room for `size` and a block.
+        const size_t unread = m_end - m_pos;
+        if (m_pos > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_pos, unread);
+            m_pos = 0;
+            m_end = unread;
+        }
+        if (m_buffer.size() < size + kBlock)
+            m_buffer.resize(size + kBlock);
+        while (m_end < size) {
+            const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                m_error = errno != 0 ? errno : EIO;
+                return false;
+            }
+            if (got == 0) {
+                m_eof = true;
+                return false;
+            }
+            m_end += static_cast<size_t>(got);
+        }
+        return true;
+    }
+
+    int m_fd;
+    size_t m_sizeHint;
+    std::vector<uint8_t> m_buffer;
+    size_t m_pos = 0;
+    size_t m_end = 0;
+    bool m_eof = false;
     int m_error = 0;
 };
 
@@ -82,21 +123,34 @@ int32_t GetI32(const uint8_t* p)
 template <class Source>
 bool ReadU16(Source& source, uint16_t& value)
 {
-    uint8_t b[2];
-    if (!source.Read(b, sizeof b))
+    if (!source.Ensure(2))
         return false;
-    value = GetU16(b);
+    value = GetU16(source.Data());
+    source.Skip(2);
     return true;
 }
 
 template <class Source>
 bool ReadI32(Source& source, int32_t& value)
 {
-    uint8_t b[4];
-    if (!source.Read(b, sizeof b))
+    if (!source.Ensure(4))
         return false;
-    value = GetI32(b);
+    value = GetI32(source.Data());
+    source.Skip(4);
     return true;
+}
+
+/// On a little-endian machine a block of cells or descendants in the file has the very
+/// layout of the arrays in memory, so a block is copied as it is.
+constexpr bool kLayoutMatchesFile =
+    std::endian::native == std::endian::little && sizeof(ProgramCell) == kCellBytes &&
+    offsetof(ProgramCell, part) == 0 && offsetof(ProgramCell, kind) == 4 &&
+    offsetof(ProgramCell, reserved) == 8 && std::is_trivially_copyable_v<ProgramCell> &&
+    sizeof(int32_t) == 4;
+
+ProgramCell GetCell(const uint8_t* p)
+{
+    return ProgramCell{GetI32(p), GetI32(p + 4), p[8]};
 }
 
 template <class Source>
@@ -108,52 +162,113 @@ bool ReadProgram(Source& source, CProgram& program)
     uint16_t count = 0;
     if (!ReadU16(source, count))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        int32_t entry = 0;
-        if (!ReadI32(source, entry))
-            return false;
-        program.m_descendants.push_back(entry);
+    if (source.Ensure(4 * size_t{count})) {
+        program.m_descendants.resize(count);
+        if constexpr (kLayoutMatchesFile) {
+            if (count > 0)  // an empty array may have no storage to copy to
+                std::memcpy(program.m_descendants.data(), source.Data(), 4 * size_t{count});
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                program.m_descendants[i] = GetI32(source.Data() + 4 * i);
+        }
+        source.Skip(4 * size_t{count});
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            int32_t entry = 0;
+            if (!ReadI32(source, entry))
+                return false;
+            program.m_descendants.push_back(entry);
+        }
     }
     if (!ReadU16(source, count))
         return false;
+    if (source.Ensure(kCellBytes * count)) {
+        program.m_cells.resize(count);
+        if constexpr (kLayoutMatchesFile) {
+            // The three padding bytes land in the cells' padding, which nothing reads.
+            if (count > 0)
+                std::memcpy(program.m_cells.data(), source.Data(), kCellBytes * count);
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                program.m_cells[i] = GetCell(source.Data() + kCellBytes * i);
+        }
+        source.Skip(kCellBytes * count);
+        return true;
+    }
+    // Cut short within the cells: keep those that are complete.
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t b[kCellBytes];
-        if (!source.Read(b, sizeof b))
+        if (!source.Ensure(kCellBytes))
             return false;
-        program.m_cells.push_back(ProgramCell{GetI32(b), GetI32(b + 4), b[8]});
+        program.m_cells.push_back(GetCell(source.Data()));
+        source.Skip(kCellBytes);
     }
     return true;
+}
+
+/// Makes a program as new while keeping its arrays' storage for the next record.
+void Recycle(CProgram& program)
+{
+    std::vector<ProgramCell> cells = std::move(program.m_cells);
+    std::vector<int32_t> descendants = std::move(program.m_descendants);
+    cells.clear();
+    descendants.clear();
+    program = CProgram{};
+    program.m_cells = std::move(cells);
+    program.m_descendants = std::move(descendants);
 }
 
 template <class Source>
 LoadReport ReadProgramSet(Source& source, CProgramSet& set)
 {
     LoadReport report;
-    uint8_t magic = 0;
-    if (!source.Read(&magic, 1)) {
+    if (!source.Ensure(1)) {
         report.status = LoadStatus::Empty;
         return report;
     }
+    const uint8_t magic = source.Data()[0];
+    source.Skip(1);
     if (magic != kProgramFileMagic) {
         report.status = LoadStatus::BadMagic;
         report.firstByte = magic;
         return report;
     }
 
-    set.m_programs.clear();
-    report.status = LoadStatus::CutShort;
+    // The set's programs are replaced by the records read. Programs already there are
+    // reused as new ones, so that loading over a set does not free and allocate again
+    // what it will need once more; whatever is not reused goes at the end.
+    std::vector<CProgram>& programs = set.m_programs;
+    const size_t reusable = programs.size();
+    size_t used = 0;
+    const auto nextProgram = [&]() -> CProgram& {
+        if (used < reusable) {
+            Recycle(programs[used]);
+            return programs[used++];
+        }
+        ++used;
+        return programs.emplace_back();
+    };
+    const auto done = [&](LoadStatus status) {
+        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(used), programs.end());
+        report.status = status;
+        return report;
+    };
+
     uint16_t count = 0;
     if (!ReadU16(source, count))
-        return report;
+        return done(LoadStatus::CutShort);
     report.countRead = true;
     report.announced = count;
+    // Room for the programs announced, but never more than the input can hold: a record
+    // takes at least 12 bytes.
+    constexpr size_t kSmallestRecord = 12;
+    const size_t hint = source.SizeHint();
+    programs.reserve(hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord));
     for (uint32_t i = 0; i < count; ++i) {
-        if (!ReadProgram(source, set.m_programs.emplace_back()))
-            return report;
+        if (!ReadProgram(source, nextProgram()))
+            return done(LoadStatus::CutShort);
         ++report.programsRead;
     }
-    report.status = LoadStatus::Ok;
-    return report;
+    return done(LoadStatus::Ok);
 }
 
 // ---- writing -------------------------------------------------------------------------------
@@ -271,28 +386,31 @@ LoadReport DecodeProgramSet(std::span<const uint8_t> bytes, CProgramSet& set)
 LoadReport LoadProgramFile(const std::string& path, CProgramSet& set)
 {
     LoadReport report;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         report.status = LoadStatus::CannotOpen;
         report.error = errno;
         return report;
     }
     // A directory opens for reading here; say so rather than calling it empty.
     struct stat info {};
-    if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
+        ::close(fd);
         report.status = LoadStatus::CannotOpen;
         report.error = EISDIR;
         return report;
     }
 
-    FileSource source(file);
+    const size_t sizeHint =
+        known && S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    FileSource source(fd, sizeHint);
     report = ReadProgramSet(source, set);
     if (!report.ok() && report.status != LoadStatus::BadMagic && source.Error() != 0) {
         report.status = LoadStatus::ReadFailed;
         report.error = source.Error();
     }
-    if (std::fclose(file) != 0 && report.ok()) {
+    if (::close(fd) != 0 && report.ok()) {
         report.status = LoadStatus::CloseFailed;
         report.error = errno;
     }

@@ -1,0 +1,235 @@
+// Load and Save of a program file with 65,535 programs against merely reading or writing
+// the same number of bytes, in one run; a summary prints each ratio and its target.
+//
+// The baselines are the least any loader or saver must do with those bytes: read them
+// into memory that is already there; write them to a new file and flush it to disk (a save
+// that does not reach the disk is not a save, and Save flushes).
+#include "programs/program_file.h"
+#include "programs/program_set.h"
+#include "ratio_report.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A full set: 65,535 programs in a tree, each with 0 to 3 descendants and 0 to 12 cells
+/// of moves and IF-conditions.
+CProgramSet LargeSet()
+{
+    CProgramSet set;
+    set.m_programs.assign(kProgramFileMaxCount, CProgram{});
+    for (size_t i = 0; i < set.m_programs.size(); ++i) {
+        CProgram& p = set.m_programs[i];
+        p.m_nParent = i == 0 ? 0 : static_cast<int32_t>((i - 1) / 3);
+        p.m_nShownPos = static_cast<int32_t>(i % 7);
+        for (size_t c = 3 * i + 1; c <= 3 * i + 3 && c < set.m_programs.size(); ++c)
+            p.m_descendants.push_back(static_cast<int32_t>(c));
+        for (size_t k = 0; k < i % 7; ++k) {
+            if (k % 3 == 2) {
+                p.m_cells.push_back({-1, MK_IF, 0});
+                p.m_cells.push_back({static_cast<int32_t>(k % 15), -1, 0});
+                p.m_cells.push_back({-1, static_cast<int32_t>(k % 6), 0});
+            } else {
+                p.m_cells.push_back({static_cast<int32_t>(i % 15), -1, 0});
+                p.m_cells.push_back({-1, static_cast<int32_t>(k % 6), 0});
+            }
+        }
+    }
+    return set;
+}
+
+/// A folder for the benchmark's files, removed at exit.
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "brawlino-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_dir = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    std::string Path(const char* name) const { return (fs::path(m_dir) / name).string(); }
+    bool Ok() const { return !m_dir.empty(); }
+
+private:
+    std::string m_dir;
+};
+
+struct Fixture {
+    Scratch scratch;
+    CProgramSet set = LargeSet();
+    std::vector<uint8_t> image = EncodeProgramSet(set).value();
+    std::string loadPath = scratch.Path("large.prg");
+
+    Fixture() { (void)SaveProgramFile(set, loadPath); }
+};
+
+Fixture& TheFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void SetBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(TheFixture().image.size()));
+    state.counters["bytes"] = static_cast<double>(TheFixture().image.size());
+}
+
+/// Load over a set that holds the previous load, as a runner or a tournament loads file
+/// after file into the same two sets.
+void Load(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    CProgramSet set;
+    for (auto _ : state) {
+        const LoadReport report = LoadProgramFile(f.loadPath, set);
+        if (!report.ok())
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(set.m_programs.data());
+    }
+    if (set.m_programs != f.set.m_programs)
+        state.SkipWithError("the loaded set differs");
+    SetBytes(state);
+}
+
+/// Load into a set that has only the default programs, as at start-up; the set (and the
+/// 65,535 programs it then holds) is destroyed within each iteration.
+void LoadIntoNewSet(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    for (auto _ : state) {
+        CProgramSet set;
+        if (!LoadProgramFile(f.loadPath, set).ok())
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(set.m_programs.data());
+    }
+    SetBytes(state);
+}
+
+void ReadBytes(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    std::vector<uint8_t> buffer(f.image.size());
+    for (auto _ : state) {
+        const int fd = ::open(f.loadPath.c_str(), O_RDONLY | O_CLOEXEC);
+        size_t done = 0;
+        while (fd >= 0 && done < buffer.size()) {
+            const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        if (fd < 0 || done != buffer.size())
+            state.SkipWithError("read failed");
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    SetBytes(state);
+}
+
+void Save(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    const std::string path = f.scratch.Path("saved.prg");
+    for (auto _ : state) {
+        if (!SaveProgramFile(f.set, path).ok())
+            state.SkipWithError("save failed");
+    }
+    SetBytes(state);
+}
+
+void WriteBytes(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    const std::string path = f.scratch.Path("written.prg");
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        size_t done = 0;
+        while (fd >= 0 && done < f.image.size()) {
+            const ssize_t put = ::write(fd, f.image.data() + done, f.image.size() - done);
+            if (put <= 0)
+                break;
+            done += static_cast<size_t>(put);
+        }
+        if (fd < 0 || done != f.image.size() || ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        ::close(fd);
+    }
+    SetBytes(state);
+}
+
+/// The parts of Load and Save that involve no file, for what each costs.
+void Decode(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    CProgramSet set;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodeProgramSet(f.image, set).ok());
+    SetBytes(state);
+}
+
+void Encode(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeProgramSet(f.set)->size());
+    SetBytes(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!TheFixture().scratch.Ok()) {
+        std::fprintf(stderr, "cannot make a folder for the benchmark's files\n");
+        return 1;
+    }
+    // Files take real time (a flush waits for the disk), so real time is what is compared.
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        {"File/Load", &Load},         {"File/LoadIntoNewSet", &LoadIntoNewSet},
+        {"File/ReadBytes", &ReadBytes}, {"File/Save", &Save},
+        {"File/WriteBytes", &WriteBytes}, {"File/Decode", &Decode},
+        {"File/Encode", &Encode}};
+    for (const auto& [name, fn] : benchmarks) {
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    using bench::Clock;
+    using bench::Compare;
+    const std::string load = "File/Load/real_time";
+    const std::string read = "File/ReadBytes/real_time";
+    const std::string save = "File/Save/real_time";
+    const std::string write = "File/WriteBytes/real_time";
+    return bench::RunWithRatios(
+        argc, argv,
+        {{"Load, 65,535 programs vs reading the bytes", load, read, Compare::WithinFactor, 3,
+          Clock::Real, {}},
+         {"Save, 65,535 programs vs writing the bytes", save, write, Compare::WithinFactor, 3,
+          Clock::Real, {}},
+         {"Load into a new set vs reading the bytes", "File/LoadIntoNewSet/real_time", read,
+          Compare::WithinFactor, 0, Clock::Real, {}},
+         {"decoding alone vs reading the bytes", "File/Decode/real_time", read,
+          Compare::WithinFactor, 0, Clock::Real, {}},
+         {"encoding alone vs writing the bytes", "File/Encode/real_time", write,
+          Compare::WithinFactor, 0, Clock::Real, {}}});
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the optimised benchmarks and runs them; each prints its figures beside their
+# baselines with the ratio and the target. Exits non-zero when a target is missed.
+# Usage: scripts/bench.sh [Google Benchmark flags]
+#   default flags: three repetitions, medians compared (--benchmark_repetitions=3)
+#   e.g. scripts/bench.sh --benchmark_filter=Bout   (only the whole bouts)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+build=${BRAWLINO_BENCH_BUILD:-build/release}
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" --target collision_bench file_bench bout_bench
+
+if [ $# -eq 0 ]; then
+  set -- --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+fi
+
+echo "== $(date -u +%Y-%m-%d) on $(nproc) cores: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+status=0
+for b in collision_bench file_bench; do
+  echo
+  echo "== $b"
+  "$build/bench/$b" "$@" || status=1
+done
+exit $status

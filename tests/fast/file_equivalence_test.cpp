@@ -1,0 +1,318 @@
+// The block-reading program file loader against the field-by-field reader it replaced:
+// the same set (programs kept, fields of a cut-short record) and the same report, for
+// whole files, every cut-short point, damaged bytes, and sets that held more or fewer
+// programs before.
+#include "programs/program_file.h"
+#include "programs/program_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace plain {
+
+// The reader as it was first written: one read per field through stdio.
+
+class SpanSource {
+public:
+    explicit SpanSource(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    bool Read(uint8_t* out, size_t size)
+    {
+        if (m_bytes.size() - m_pos < size) {
+            m_pos = m_bytes.size();
+            return false;
+        }
+        std::copy_n(m_bytes.data() + m_pos, size, out);
+        m_pos += size;
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> m_bytes;
+    size_t m_pos = 0;
+};
+
+class FileSource {
+public:
+    explicit FileSource(std::FILE* file) : m_file(file) {}
+    bool Read(uint8_t* out, size_t size)
+    {
+        if (std::fread(out, 1, size, m_file) == size)
+            return true;
+        if (std::ferror(m_file))
+            m_error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    int Error() const { return m_error; }
+
+private:
+    std::FILE* m_file;
+    int m_error = 0;
+};
+
+int32_t GetI32(const uint8_t* p)
+{
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+
+template <class Source>
+bool ReadU16(Source& source, uint16_t& value)
+{
+    uint8_t b[2];
+    if (!source.Read(b, 2))
+        return false;
+    value = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return true;
+}
+
+template <class Source>
+bool ReadI32(Source& source, int32_t& value)
+{
+    uint8_t b[4];
+    if (!source.Read(b, 4))
+        return false;
+    value = GetI32(b);
+    return true;
+}
+
+template <class Source>
+bool ReadProgram(Source& source, CProgram& program)
+{
+    if (!ReadI32(source, program.m_nShownPos) || !ReadI32(source, program.m_nParent))
+        return false;
+    uint16_t count = 0;
+    if (!ReadU16(source, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t entry = 0;
+        if (!ReadI32(source, entry))
+            return false;
+        program.m_descendants.push_back(entry);
+    }
+    if (!ReadU16(source, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t b[12];
+        if (!source.Read(b, 12))
+            return false;
+        program.m_cells.push_back(ProgramCell{GetI32(b), GetI32(b + 4), b[8]});
+    }
+    return true;
+}
+
+template <class Source>
+LoadReport ReadProgramSet(Source& source, CProgramSet& set)
+{
+    LoadReport report;
+    uint8_t magic = 0;
+    if (!source.Read(&magic, 1)) {
+        report.status = LoadStatus::Empty;
+        return report;
+    }
+    if (magic != kProgramFileMagic) {
+        report.status = LoadStatus::BadMagic;
+        report.firstByte = magic;
+        return report;
+    }
+    set.m_programs.clear();
+    report.status = LoadStatus::CutShort;
+    uint16_t count = 0;
+    if (!ReadU16(source, count))
+        return report;
+    report.countRead = true;
+    report.announced = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!ReadProgram(source, set.m_programs.emplace_back()))
+            return report;
+        ++report.programsRead;
+    }
+    report.status = LoadStatus::Ok;
+    return report;
+}
+
+LoadReport Decode(std::span<const uint8_t> bytes, CProgramSet& set)
+{
+    SpanSource source(bytes);
+    return ReadProgramSet(source, set);
+}
+
+LoadReport Load(const std::string& path, CProgramSet& set)
+{
+    LoadReport report;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        report.status = LoadStatus::CannotOpen;
+        report.error = errno;
+        return report;
+    }
+    struct stat info {};
+    if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        report.status = LoadStatus::CannotOpen;
+        report.error = EISDIR;
+        return report;
+    }
+    FileSource source(file);
+    report = ReadProgramSet(source, set);
+    if (!report.ok() && report.status != LoadStatus::BadMagic && source.Error() != 0) {
+        report.status = LoadStatus::ReadFailed;
+        report.error = source.Error();
+    }
+    if (std::fclose(file) != 0 && report.ok()) {
+        report.status = LoadStatus::CloseFailed;
+        report.error = errno;
+    }
+    return report;
+}
+
+}  // namespace plain
+
+namespace {
+
+::testing::AssertionResult SameOutcome(const LoadReport& fastReport, const CProgramSet& fastSet,
+                                       const LoadReport& plainReport, const CProgramSet& plainSet)
+{
+    if (fastReport.status != plainReport.status || fastReport.error != plainReport.error ||
+        fastReport.firstByte != plainReport.firstByte ||
+        fastReport.countRead != plainReport.countRead ||
+        fastReport.announced != plainReport.announced ||
+        fastReport.programsRead != plainReport.programsRead) {
+        return ::testing::AssertionFailure()
+            << "report \"" << DescribeLoadReport(fastReport) << "\" instead of \""
+            << DescribeLoadReport(plainReport) << "\"";
+    }
+    if (!(fastSet == plainSet))
+        return ::testing::AssertionFailure() << "the sets differ";
+    return ::testing::AssertionSuccess();
+}
+
+/// Sets loaded into: the default one, an empty one and a large one, so that programs are
+/// both reused and added.
+std::vector<CProgramSet> StartingSets(std::mt19937& rng)
+{
+    CProgramSet empty;
+    empty.m_programs.clear();
+    CProgramSet large;
+    large.m_programs.resize(40);
+    for (CProgram& p : large.m_programs) {
+        p.m_nSeqPos = 3;
+        p.m_nIfChoice = 2;
+        p.m_rcRow = {1, 2, 3, 4};
+        p.m_cells.assign(rng() % 20, ProgramCell{1, 2, 3});
+        p.m_descendants.assign(rng() % 5, 7);
+    }
+    large.m_nRunProgram = 5;
+    large.m_nRunCell = 2;
+    return {CProgramSet(), empty, large};
+}
+
+CProgramSet RandomSet(std::mt19937& rng, int programs)
+{
+    const auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    CProgramSet set;
+    set.m_programs.resize(static_cast<size_t>(programs));
+    for (CProgram& p : set.m_programs) {
+        p.m_nShownPos = pick(-3, 9);
+        p.m_nParent = pick(-1, programs);
+        for (int d = pick(0, 4); d > 0; --d)
+            p.m_descendants.push_back(pick(-2, programs + 2));
+        for (int c = pick(0, 9); c > 0; --c)
+            p.m_cells.push_back({pick(-1, 16), pick(-1, 7), static_cast<uint8_t>(pick(0, 255))});
+    }
+    return set;
+}
+
+TEST(FileEquivalence, DecodingMatchesAtEveryCutAndOnDamagedBytes)
+{
+    std::mt19937 rng(31);
+    for (int round = 0; round < 6; ++round) {
+        const Bytes image = EncodeProgramSet(RandomSet(rng, 1 + round * 3)).value();
+        std::vector<Bytes> inputs;
+        for (size_t cut = 0; cut <= image.size(); ++cut)
+            inputs.emplace_back(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (int k = 0; k < 200; ++k) {
+            Bytes damaged = image;
+            damaged[rng() % damaged.size()] = static_cast<uint8_t>(rng());
+            damaged.resize(rng() % 2 == 0 ? damaged.size() : rng() % (damaged.size() + 1));
+            inputs.push_back(std::move(damaged));
+        }
+        Bytes trailing = image;
+        trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
+        inputs.push_back(trailing);
+        for (const Bytes& input : inputs) {
+            for (const CProgramSet& start : StartingSets(rng)) {
+                CProgramSet fast = start;
+                CProgramSet plain = start;
+                const LoadReport fastReport = DecodeProgramSet(input, fast);
+                const LoadReport plainReport = plain::Decode(input, plain);
+                ASSERT_TRUE(SameOutcome(fastReport, fast, plainReport, plain))
+                    << "round " << round << ", " << input.size() << " of " << image.size()
+                    << " bytes, " << start.m_programs.size() << " programs before";
+            }
+        }
+    }
+}
+
+TEST(FileEquivalence, LoadingFilesMatches)
+{
+    std::string pattern = (fs::temp_directory_path() / "brawlino-fast-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::mt19937 rng(37);
+    // Large enough to span several reading blocks, cut at points around their edges.
+    const Bytes image = EncodeProgramSet(RandomSet(rng, 4000)).value();
+    std::vector<size_t> cuts = {0, 1, 2, 3, 4, 15, image.size() - 1, image.size()};
+    for (size_t block : {size_t{1} << 16, size_t{1} << 17})
+        for (size_t d : {block - 1, block, block + 1, block + 11})
+            if (d <= image.size())
+                cuts.push_back(d);
+    for (int k = 0; k < 20; ++k)
+        cuts.push_back(rng() % image.size());
+    const std::string path = (dir / "set.prg").string();
+    for (size_t cut : cuts) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(image.data()),
+                      static_cast<std::streamsize>(cut));
+        }
+        for (const CProgramSet& start : StartingSets(rng)) {
+            CProgramSet fast = start;
+            CProgramSet plain = start;
+            const LoadReport fastReport = LoadProgramFile(path, fast);
+            const LoadReport plainReport = plain::Load(path, plain);
+            ASSERT_TRUE(SameOutcome(fastReport, fast, plainReport, plain)) << "cut at " << cut;
+        }
+    }
+    // No file, a folder, and a file whose reading fails (memory that is not mapped).
+    std::vector<fs::path> odd = {dir / "missing.prg", dir};
+    if (fs::exists("/proc/self/mem"))
+        odd.push_back("/proc/self/mem");
+    for (const fs::path& p : odd) {
+        CProgramSet fast;
+        CProgramSet plain;
+        const LoadReport fastReport = LoadProgramFile(p.string(), fast);
+        const LoadReport plainReport = plain::Load(p.string(), plain);
+        EXPECT_TRUE(SameOutcome(fastReport, fast, plainReport, plain)) << p;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
