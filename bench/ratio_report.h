@@ -101,13 +101,13 @@ inline bool PrintRatios(const CollectingReporter& reporter, const std::vector<Ra
 {
     bool allMet = true;
     bool allRun = true;
-    std::printf("\n%-44s %14s %14s %9s %9s  %s\n", "figure (candidate vs baseline)", "candidate",
+    std::printf("\n%-46s %14s %14s %9s %9s  %s\n", "figure (candidate vs baseline)", "candidate",
                 "baseline", "ratio", "target", "met");
     for (const Ratio& r : ratios) {
         const auto* c = reporter.Find(r.candidate);
         const auto* b = reporter.Find(r.baseline);
         if (c == nullptr || b == nullptr) {
-            std::printf("%-44s %14s %14s %9s %9s  %s\n", r.title.c_str(), "-", "-", "-", "-",
+            std::printf("%-46s %14s %14s %9s %9s  %s\n", r.title.c_str(), "-", "-", "-", "-",
                         "not run");
             allRun = false;
             continue;
@@ -145,7 +145,7 @@ inline bool PrintRatios(const CollectingReporter& reporter, const std::vector<Ra
             std::snprintf(target, sizeof target, "-");
         }
         allMet = allMet && met;
-        std::printf("%-44s %14s %14s %8.2fx %9s  %s\n", r.title.c_str(), cText.c_str(),
+        std::printf("%-46s %14s %14s %8.2fx %9s  %s\n", r.title.c_str(), cText.c_str(),
                     bText.c_str(), ratio, target, r.target <= 0 ? "" : met ? "yes" : "NO");
     }
     std::printf("%s\n", !allMet ? "Some targets were missed."

@@ -9,7 +9,12 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${BRAWLINO_BENCH_BUILD:-build/release}
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" --target collision_bench file_bench bout_bench
+benches=(collision_bench file_bench)
+# The window layer's benchmark exists only in builds with the window layer.
+if cmake --build "$build" --target help | grep -q '^gui_bench:'; then
+  benches+=(gui_bench)
+fi
+cmake --build "$build" --target bout_bench "${benches[@]}"
 
 if [ $# -eq 0 ]; then
   set -- --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -17,9 +22,10 @@ fi
 
 echo "== $(date -u +%Y-%m-%d) on $(nproc) cores: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 status=0
-for b in collision_bench file_bench; do
+for b in "${benches[@]}"; do
   echo
   echo "== $b"
-  "$build/bench/$b" "$@" || status=1
+  exe=$(find "$build/bench" -name "$b" -type f -perm -u+x | head -n 1)
+  "$exe" "$@" || status=1
 done
 exit $status
