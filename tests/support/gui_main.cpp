@@ -1,5 +1,5 @@
-// The window tests need one application object for the whole run. They run offscreen unless the
-// caller chose a platform, so that listing and running them needs no display.
+// The window tests need one application object for the whole run. They run offscreen unless
+// the caller chose a platform, so that listing and running them needs no display.
 #include <QApplication>
 #include <QtGlobal>
 
