@@ -1,27 +1,21 @@
 // Any bytes as a program file, then everything the game does with the set it leaves:
-// a bounded bout, edits with arbitrary indices, the view's walks, and a save/load round trip.
+// the file reader and the reader over bytes agree, a bounded bout, edits with arbitrary
+// indices, the view's walks, and a save/load round trip.
 #include "app/bout.h"
 #include "app/game_world.h"
 #include "fighter/speed.h"
+#include "fuzz_support.h"
 #include "programs/program_file.h"
-#include "programs/program_layout.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace {
+#include <sys/mman.h>
+#include <unistd.h>
 
-class SilentDisplay : public IBoutDisplay {
-public:
-    void RedrawArena(const CFighter&, const CFighter&) override {}
-    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetStartImage(bool) override {}
-    void RepaintPane() override {}
-    void SetStatusText(const std::string&) override {}
-    void PlayHitSound() override {}
-};
+namespace {
 
 /// Deterministic choices drawn from the input itself.
 class Choices {
@@ -59,32 +53,71 @@ void Edit(CProgramSet& set, Choices& c)
     }
 }
 
-void ViewWalks(CProgramSet& set, Choices& c)
+/// A set with more programs, cells and bout state than most inputs hold: a load over it
+/// must leave nothing of it behind.
+const CProgramSet& BusySet()
 {
-    constexpr int32_t kCell = 30;
-    layout::PlaceRows(set, kCell);
-    int32_t width = 0;
-    const int32_t height = layout::MeasureTrees(set, kCell, width);
-    for (int i = 0; i < 8; ++i) {
-        int32_t program = 0;
-        int32_t cell = 0;
-        layout::HitTest(set, {c.Next(-10, width + 10), c.Next(-10, height + 10)}, kCell, program, cell);
-    }
+    static const CProgramSet busy = [] {
+        CProgramSet set;
+        for (int32_t i = 0; i < 24; ++i)
+            set.AddDescendant(i % 5, i % 7, i % 15);
+        for (CProgram& p : set.m_programs) {
+            for (int32_t j = 0; j < 6; ++j)
+                p.m_cells.push_back({j, -1, 7});
+            p.m_nSeqPos = 3;
+            p.m_nIfChoice = 5;
+            p.m_rcRow = {1, 2, 3, 4};
+        }
+        set.m_nRunProgram = 4;
+        set.m_nRunCell = 2;
+        return set;
+    }();
+    return busy;
 }
 
-bool SameStoredFields(const CProgramSet& a, const CProgramSet& b)
+bool SameReport(const LoadReport& a, const LoadReport& b)
 {
-    if (a.m_programs.size() != b.m_programs.size())
-        return false;
-    for (size_t i = 0; i < a.m_programs.size(); ++i) {
-        const CProgram& p = a.m_programs[i];
-        const CProgram& q = b.m_programs[i];
-        if (p.m_cells != q.m_cells || p.m_descendants != q.m_descendants ||
-            p.m_nShownPos != q.m_nShownPos || p.m_nParent != q.m_nParent)
-            return false;
-    }
-    return true;
+    return a.status == b.status && a.firstByte == b.firstByte && a.countRead == b.countRead &&
+           a.announced == b.announced && a.programsRead == b.programsRead;
 }
+
+/// The bytes as a file that Load opens by name (in memory, so the disk is not worn).
+class MemoryFile {
+public:
+    MemoryFile() : m_fd(::memfd_create("brawlino-fuzz", MFD_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_path = "/proc/self/fd/" + std::to_string(m_fd);
+    }
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    /// The path of a file holding exactly `bytes`, or empty when that could not be made.
+    const std::string& Holding(std::span<const uint8_t> bytes)
+    {
+        static const std::string none;
+        if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
+            return none;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(done));
+            if (n <= 0)
+                return none;
+            done += static_cast<size_t>(n);
+        }
+        return m_path;
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+};
 
 }  // namespace
 
@@ -93,19 +126,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const uint8_t> bytes(data, size);
     GameWorld world;
     world.PlaceFighters();
-    if (!DecodeProgramSet(bytes, world.m_set1).ok() && world.m_set1.m_programs.empty())
-        return 0;
+    const LoadReport report = DecodeProgramSet(bytes, world.m_set1);
+    const bool replaced = report.status != LoadStatus::Empty && report.status != LoadStatus::BadMagic;
+
+    // Loading over a set with other content, from memory or from a file, gives the same.
+    CProgramSet over = BusySet();
+    if (!SameReport(DecodeProgramSet(bytes, over), report))
+        fuzz::Fail("the report depends on what the set held before");
+    if (replaced ? over.m_programs != world.m_set1.m_programs : over != BusySet())
+        fuzz::Fail("a load left something of the set it replaced");
+    if (over.m_nRunProgram != BusySet().m_nRunProgram || over.m_nRunCell != BusySet().m_nRunCell)
+        fuzz::Fail("a load moved the run cursor");
+    static MemoryFile file;
+    if (const std::string& path = file.Holding(bytes); !path.empty()) {
+        CProgramSet loaded = BusySet();
+        if (!SameReport(LoadProgramFile(path, loaded), report))
+            fuzz::Fail("the file reader and the byte reader report differently");
+        if (replaced ? loaded.m_programs != world.m_set1.m_programs : loaded != BusySet())
+            fuzz::Fail("the file reader and the byte reader load differently");
+    }
+    if (!replaced) {
+        if (world.m_set1 != CProgramSet())
+            fuzz::Fail("a file without the mark changed the set");
+        return 0;  // the default set: nothing new below
+    }
     // Player 2 keeps the default set.
 
     // The saved image of what was loaded reads back the same.
     if (const auto image = EncodeProgramSet(world.m_set1)) {
         CProgramSet again;
-        if (!DecodeProgramSet(*image, again).ok() || !SameStoredFields(world.m_set1, again))
-            __builtin_trap();
+        if (!DecodeProgramSet(*image, again).ok() || !fuzz::SameStoredFields(world.m_set1, again))
+            fuzz::Fail("save then load changed the set");
     }
 
     g_nSpeed = 0;
-    SilentDisplay display;
+    fuzz::SilentDisplay display;
     {
         CBout bout(world, display);
         bout.SetTickLimit(50);
@@ -115,7 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Choices choices(bytes);
     for (int i = 0; i < 32; ++i) {
         Edit(world.m_set1, choices);
-        ViewWalks(world.m_set1, choices);
+        const auto n = static_cast<int32_t>(world.m_set1.m_programs.size());
+        fuzz::ViewProbe probe;
+        probe.selProgram = choices.Next(-1, n);
+        probe.selCell = choices.Next(-1, 8);
+        probe.rowProgram = choices.Next(0, n);
+        probe.free = {choices.Next(-10, 400), choices.Next(-10, 400)};
+        fuzz::ViewWalks(world.m_set1, probe);
     }
     return 0;
 }

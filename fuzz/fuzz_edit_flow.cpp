@@ -1,0 +1,233 @@
+// The editor and the bout together, as the players meet them: a script of edits, file loads
+// and drags, played before a bout, between its ticks and between the motion steps of a move,
+// on both players' sets. The editor must keep a well-formed set well-formed, the flow must
+// survive every edit under its cursor, and every set must save and load back.
+//
+// The script is a run of 4-byte records {code, a, b, c}:
+//   code & 0x0F  action: 0 resume the bout, 1 Add Move, 2 Add Descendant Program,
+//                3 Add Program, 4 Delete Move, 5 Delete Program, 6 kind button,
+//                7 body part, 8 click on a row, 9 save, 10 load what was saved,
+//                11 load it cut short, 12 drag a body part, 13 paint and click the view,
+//                14 and 15 load the next c bytes of the script as a file;
+//   code & 0x10  player 2's set (or fighter) instead of player 1's;
+//   code & 0x20  may also run in the middle of a move;
+//   a, b, c      the selected program, the selected cell, the kind and body part.
+#include "app/bout.h"
+#include "app/game_world.h"
+#include "fighter/speed.h"
+#include "fuzz_support.h"
+#include "programs/program_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace {
+
+struct Record {
+    uint8_t code = 0;
+    uint8_t a = 0;
+    uint8_t b = 0;
+    uint8_t c = 0;
+
+    int Action() const { return code & 0x0F; }
+    int Player() const { return (code >> 4) & 1; }
+    bool MidMove() const { return (code & 0x20) != 0; }
+};
+
+class Script {
+public:
+    explicit Script(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+
+    bool AtEnd() const { return m_bytes.size() - m_pos < 4; }
+    const Record* Peek()
+    {
+        if (AtEnd())
+            return nullptr;
+        m_next = {m_bytes[m_pos], m_bytes[m_pos + 1], m_bytes[m_pos + 2], m_bytes[m_pos + 3]};
+        return &m_next;
+    }
+    Record Next()
+    {
+        Peek();
+        m_pos += 4;
+        return m_next;
+    }
+    /// Up to `count` raw bytes that follow.
+    std::span<const uint8_t> Take(size_t count)
+    {
+        count = std::min(count, m_bytes.size() - m_pos);
+        const std::span<const uint8_t> taken = m_bytes.subspan(m_pos, count);
+        m_pos += count;
+        return taken;
+    }
+
+private:
+    std::span<const uint8_t> m_bytes;
+    size_t m_pos = 0;
+    Record m_next;
+};
+
+class EditFlowGame : public fuzz::SilentDisplay {
+public:
+    EditFlowGame(GameWorld& world, Script& script) : m_world(world), m_script(script)
+    {
+        const std::vector<uint8_t> image = *EncodeProgramSet(world.m_set1);
+        m_saved = {image, image};
+    }
+
+    /// Plays records until one says to resume the bout (or the script ends).
+    void EditPause()
+    {
+        while (!m_script.AtEnd()) {
+            const Record r = m_script.Next();
+            if (r.Action() == 0)
+                return;
+            Apply(r);
+        }
+    }
+
+    /// Both sets keep what the editor promises, and save and load back.
+    void CheckSets()
+    {
+        for (int player = 0; player < 2; ++player) {
+            const CProgramSet& set = Set(player);
+            if (m_wellFormed[player] && fuzz::BreachOfInvariants(set) != nullptr)
+                fuzz::Fail(fuzz::BreachOfInvariants(set));
+            if (const auto image = EncodeProgramSet(set)) {
+                CProgramSet again;
+                if (!DecodeProgramSet(*image, again).ok() || !fuzz::SameStoredFields(set, again))
+                    fuzz::Fail("save then load changed the set");
+            }
+        }
+    }
+
+    // Between ticks: the window thread's turn.
+    void RepaintPane() override
+    {
+        CheckSets();
+        EditPause();
+    }
+
+    // Between motion steps: the window thread may come in as well.
+    void RedrawArena(const CFighter&, const CFighter&) override
+    {
+        if (const Record* r = m_script.Peek(); r != nullptr && r->MidMove() && r->Action() != 0)
+            Apply(m_script.Next());
+    }
+
+private:
+    CProgramSet& Set(int player) { return player == 0 ? m_world.m_set1 : m_world.m_set2; }
+
+    void Apply(const Record& r)
+    {
+        const int player = r.Player();
+        CProgramSet& set = Set(player);
+        const auto n = static_cast<int32_t>(set.m_programs.size());
+        // The editor never selects the root; a stale selection may lie past the end.
+        int32_t program = static_cast<int32_t>(r.a % (static_cast<uint32_t>(n) + 1));
+        if (program == 0)
+            program = -1;
+        const int32_t cells =
+            set.IsProgram(program) ? static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size()) : 0;
+        const int32_t cell = static_cast<int32_t>(r.b % (static_cast<uint32_t>(cells) + 3)) - 1;
+        const int32_t kind = r.c % kMoveKinds;
+        const int32_t part = (r.c / kMoveKinds) % kBodyParts;
+
+        switch (r.Action()) {
+        case 1: set.InsertMove(program, cell, kind, part); break;
+        case 2: set.AddDescendant(program, kind, part); break;
+        case 3: set.AddDescendant(set.ParentOf(program), kind, part); break;
+        case 4: set.DeleteMove(program, cell); break;
+        case 5: set.DeleteProgram(program); break;
+        case 6: {
+            const int32_t selected = set.SetKindAt(program, cell, kind);
+            // In a well-formed program the selection lands on an existing cell.
+            if (m_wellFormed[player] && cell >= 0 && cell < cells &&
+                (selected < 0 || selected >= static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())))
+                fuzz::Fail("a kind button selected a cell that does not exist");
+            break;
+        }
+        case 7: set.SetPartAt(program, cell, part); break;
+        case 8: set.MarkCurrent(set.ParentOf(program), program); break;
+        case 9:
+            if (auto image = EncodeProgramSet(set))
+                m_saved[static_cast<size_t>(player)] = std::move(*image);
+            break;
+        case 10:
+        case 11: {
+            const size_t from = r.a & 1;
+            std::span<const uint8_t> image(m_saved[from]);
+            if (r.Action() == 11)
+                image = image.first((static_cast<size_t>(r.b) << 8 | r.c) % (image.size() + 1));
+            Load(player, image);
+            break;
+        }
+        case 12: {
+            CFighter& fighter = r.Player() == 0 ? m_world.m_fighter1 : m_world.m_fighter2;
+            fighter.UpdateWorldPolygons();
+            fighter.m_selectedPart = r.a % 16 == 15 ? kNoSelectedPart : r.a % 16;
+            fighter.DragRotate(static_cast<int8_t>(r.b));
+            break;
+        }
+        case 13: {
+            fuzz::ViewProbe probe;
+            probe.selProgram = program;
+            probe.selCell = cell;
+            probe.rowProgram = static_cast<int32_t>(r.c % (static_cast<uint32_t>(n) + 1));
+            probe.free = {r.b * 3, r.c * 2};
+            fuzz::ViewWalks(set, probe);
+            break;
+        }
+        case 14:
+        case 15:
+            Load(player, m_script.Take(r.c));
+            break;
+        default:
+            break;
+        }
+        // Edits keep a well-formed set well-formed.
+        if (m_wellFormed[player] && r.Action() != 0) {
+            if (const char* breach = fuzz::BreachOfInvariants(set))
+                fuzz::Fail(breach);
+        }
+    }
+
+    void Load(int player, std::span<const uint8_t> image)
+    {
+        CProgramSet& set = Set(player);
+        (void)DecodeProgramSet(image, set);
+        // From here on the editor's promises hold only if the set came in whole.
+        m_wellFormed[player] = fuzz::BreachOfInvariants(set) == nullptr;
+    }
+
+    GameWorld& m_world;
+    Script& m_script;
+    std::array<bool, 2> m_wellFormed{true, true};
+    std::array<std::vector<uint8_t>, 2> m_saved;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    GameWorld world;
+    world.PlaceFighters();
+    Script script(std::span<const uint8_t>(data, size));
+    EditFlowGame game(world, script);
+    g_nSpeed = 0;
+
+    CBout bout(world, game);
+    bout.SetTickLimit(60);
+    for (int round = 0; round < 3 && !script.AtEnd(); ++round) {
+        game.EditPause();
+        game.CheckSets();
+        bout.RunHere();
+    }
+    game.EditPause();
+    game.CheckSets();
+    return 0;
+}
