@@ -37,3 +37,14 @@ public:
     /// After both players' steps and ShowCursor, before the tick delay.
     virtual void TickDone(const TickRecord& record) { (void)record; }
 };
+
+/// A display that shows nothing, for headless bouts; derive and override what is watched.
+class CSilentBoutDisplay : public IBoutDisplay {
+public:
+    void RedrawArena(const CFighter&, const CFighter&) override {}
+    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
+    void SetStartImage(bool) override {}
+    void RepaintPane() override {}
+    void SetStatusText(const std::string&) override {}
+    void PlayHitSound() override {}
+};

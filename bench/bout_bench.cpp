@@ -1,6 +1,7 @@
 // Whole bouts at speed 0 through the runner's code path: ticks and motion steps per second.
 #include "app/bout.h"
 #include "app/game_world.h"
+#include "counting_display.h"
 #include "fighter/speed.h"
 
 #include <benchmark/benchmark.h>
@@ -8,21 +9,6 @@
 #include <string>
 
 namespace {
-
-/// Counts what a headless bout shows: every arena redraw is one motion step or knock.
-class CountingDisplay : public IBoutDisplay {
-public:
-    void RedrawArena(const CFighter&, const CFighter&) override { ++m_redraws; }
-    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetStartImage(bool) override {}
-    void RepaintPane() override {}
-    void SetStatusText(const std::string&) override {}
-    void PlayHitSound() override {}
-    void TickDone(const TickRecord& record) override { m_ticks = record.m_tick; }
-
-    int64_t m_redraws = 0;
-    int64_t m_ticks = 0;
-};
 
 void RunBouts(benchmark::State& state, const std::string& player1, const std::string& player2)
 {

@@ -10,6 +10,7 @@
 #include "fighter/fighter.h"
 #include "fighter/move.h"
 #include "fighter/speed.h"
+#include "counting_display.h"
 #include "ratio_report.h"
 #include "reference_collision.h"
 
@@ -117,21 +118,6 @@ void CollisionTest(benchmark::State& state, int32_t distance, int32_t part, Impl
         benchmark::DoNotOptimize(hit);
     }
 }
-
-/// Counts what a headless bout shows: every arena redraw is one motion step or knock.
-class CountingDisplay : public IBoutDisplay {
-public:
-    void RedrawArena(const CFighter&, const CFighter&) override { ++m_redraws; }
-    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetStartImage(bool) override {}
-    void RepaintPane() override {}
-    void SetStatusText(const std::string&) override {}
-    void PlayHitSound() override {}
-    void TickDone(const TickRecord& record) override { m_ticks = record.m_tick; }
-
-    int64_t m_redraws = 0;
-    int64_t m_ticks = 0;
-};
 
 /// Whole bouts through the runner's code path at speed 0, at most 300 ticks each.
 void Bout(benchmark::State& state, const std::string& player1, const std::string& player2,

@@ -19,16 +19,10 @@ constexpr const char* kDefaultSet = ":default";
 constexpr const char* kVersion = "brawlino-bout 1.0";
 
 /// Runs only the geometry pass (done by the bout itself) and writes one line per tick.
-class TraceDisplay : public IBoutDisplay {
+class TraceDisplay : public CSilentBoutDisplay {
 public:
     TraceDisplay(const GameWorld& world, bool trace) : m_world(world), m_trace(trace) {}
 
-    void RedrawArena(const CFighter&, const CFighter&) override {}
-    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetStartImage(bool) override {}
-    void RepaintPane() override {}
-    void SetStatusText(const std::string&) override {}
-    void PlayHitSound() override {}
 
     void TickDone(const TickRecord& record) override
     {

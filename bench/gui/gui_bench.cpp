@@ -209,17 +209,12 @@ void MeasureTrees(benchmark::State& state)
 BENCHMARK(MeasureTrees)->Unit(benchmark::kMillisecond);
 
 /// A display that shows nothing and counts the bout's progress.
-class QuietDisplay : public IBoutDisplay {
+class QuietDisplay : public CSilentBoutDisplay {
 public:
     void RedrawArena(const CFighter&, const CFighter&) override
     {
         m_steps.fetch_add(1, std::memory_order_relaxed);
     }
-    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetStartImage(bool) override {}
-    void RepaintPane() override {}
-    void SetStatusText(const std::string&) override {}
-    void PlayHitSound() override {}
     void TickDone(const TickRecord& record) override
     {
         m_ticks.store(record.m_tick, std::memory_order_relaxed);

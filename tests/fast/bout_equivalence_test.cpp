@@ -14,7 +14,7 @@
 
 namespace {
 
-class TickLog : public IBoutDisplay {
+class TickLog : public CSilentBoutDisplay {
 public:
     void RedrawArena(const CFighter& f1, const CFighter& f2) override
     {
@@ -28,11 +28,6 @@ public:
             }
         }
     }
-    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetStartImage(bool) override {}
-    void RepaintPane() override {}
-    void SetStatusText(const std::string&) override {}
-    void PlayHitSound() override {}
     void TickDone(const TickRecord& r) override
     {
         for (const StepRecord& s : r.m_steps) {
