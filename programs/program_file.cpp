@@ -501,6 +501,10 @@ SaveReport SaveProgramFile(const CProgramSet& set, const std::string& path,
             return Failed(SaveStatus::IsDirectory, EISDIR);
         if (!S_ISREG(info.st_mode))
             return WriteInPlace(target, *image, write);
+        // The rename would replace a file that may not be written, read-only or unreadable
+        // alike; refuse as opening it for writing would.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return Failed(SaveStatus::CannotCreate, errno);
         replacing = true;
     }
 
