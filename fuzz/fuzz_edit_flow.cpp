@@ -71,7 +71,7 @@ private:
     Record m_next;
 };
 
-class EditFlowGame : public fuzz::SilentDisplay {
+class EditFlowGame : public CSilentBoutDisplay {
 public:
     EditFlowGame(GameWorld& world, Script& script) : m_world(world), m_script(script)
     {

@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     g_nSpeed = 0;
-    fuzz::SilentDisplay display;
+    CSilentBoutDisplay display;
     {
         CBout bout(world, display);
         bout.SetTickLimit(50);

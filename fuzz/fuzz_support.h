@@ -1,28 +1,17 @@
 #pragma once
 
-// What the fuzz targets share: a display that shows nothing, a stop that names the fault,
-// the checks of a set's invariants, and the program view's walks through the core.
+// What the fuzz targets share: a stop that names the fault, the checks of a set's
+// invariants, and the program view's walks through the core.
 
-#include "app/bout_display.h"
 #include "fighter/fighter.h"
 #include "programs/program_layout.h"
 #include "programs/program_set.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <vector>
 
 namespace fuzz {
-
-class SilentDisplay : public IBoutDisplay {
-public:
-    void RedrawArena(const CFighter&, const CFighter&) override {}
-    void SetScores(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetStartImage(bool) override {}
-    void RepaintPane() override {}
-    void SetStatusText(const std::string&) override {}
-    void PlayHitSound() override {}
-};
 
 /// A broken promise: say which and stop, so that the fuzzer keeps the input.
 [[noreturn]] inline void Fail(const char* what)
