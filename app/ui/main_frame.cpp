@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,12 +22,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -42,6 +47,22 @@ constexpr int kWindowHeight = 700;
 std::string LocalPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+QString Reason(const std::string& text)
+{
+    return QString::fromLocal8Bit(text);
+}
+
+QString PlayerName(int nPlayer)
+{
+    return QStringLiteral("Player %1's programs").arg(nPlayer);
+}
+
+QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
+{
+    return QStringLiteral("%1 could not be saved to %2: %3.")
+        .arg(PlayerName(nPlayer), path, Reason(DescribeSaveReport(report)));
 }
 
 }  // namespace
@@ -236,10 +257,51 @@ void CMainFrame::ConnectBout()
 
 void CMainFrame::LoadPrograms()
 {
-    // A missing or unreadable file leaves that player's set as it is.
-    std::lock_guard<CGameLock> guard(m_world.m_lock);
-    (void)m_world.m_set1.Load(kPlayer1File);
-    (void)m_world.m_set2.Load(kPlayer2File);
+    // A missing file is the first run: that player keeps the default set. A file that does
+    // not load leaves the set as the load left it, and is kept out of the way of the save at
+    // closing.
+    LoadReport reports[2];
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        reports[0] = LoadProgramFile(kPlayer1File, m_world.m_set1);
+        reports[1] = LoadProgramFile(kPlayer2File, m_world.m_set2);
+    }
+    QStringList warnings;
+    const char* const names[] = {kPlayer1File, kPlayer2File};
+    for (int i = 0; i < 2; ++i) {
+        const LoadReport& report = reports[i];
+        if (report.ok() || (report.status == LoadStatus::CannotOpen && report.error == ENOENT))
+            continue;
+        warnings << KeepDamagedFile(names[i], report);
+    }
+    m_strStartupWarning = warnings.join(QStringLiteral("\n\n"));
+}
+
+QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& report)
+{
+    const QString name = QString::fromLatin1(fileName);
+    const QString first =
+        QStringLiteral("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
+    if (!QFileInfo(name).isFile())
+        return first + QStringLiteral("It is not a file and was left as it is.");
+
+    const QString base = QDir::current().absoluteFilePath(name) + QStringLiteral(".damaged");
+    QString error;
+    for (int n = 0; n < 1000; ++n) {
+        const QString target = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
+        QFile file(name);
+        if (file.rename(target))
+            return first + QStringLiteral("The file was kept as %1.").arg(target);
+        // Never replace an earlier copy: try the next number.
+        const QFileInfo taken(target);
+        if (!taken.exists() && !taken.isSymLink()) {
+            error = file.errorString();
+            break;
+        }
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("no free name");
+    return first + QStringLiteral("It could not be moved aside (%1) and was left as it is.").arg(error);
 }
 
 bool CMainFrame::OnCommand(int nId)
@@ -291,6 +353,27 @@ void CMainFrame::SetFileDialogHook(FileDialogHook hook)
     m_fileDialogHook = std::move(hook);
 }
 
+void CMainFrame::SetMessageHook(MessageHook hook)
+{
+    m_messageHook = std::move(hook);
+}
+
+bool CMainFrame::ShowMessage(MessageKind kind, const QString& text)
+{
+    if (m_messageHook)
+        return m_messageHook(kind, text);
+    const QString title = QStringLiteral("Brawlino");
+    if (kind == MessageKind::Warning) {
+        QMessageBox::warning(this, title, text);
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
+    QPushButton* closeAnyway = box.addButton(QStringLiteral("Close anyway"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return box.clickedButton() == closeAnyway;
+}
+
 QAction* CMainFrame::MenuAction(int nId) const
 {
     for (QAction* action : m_recentActions) {
@@ -319,14 +402,39 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Start-up problems are told once, over the window rather than before it.
+    if (!m_strStartupWarning.isEmpty()) {
+        QTimer::singleShot(0, this, [this, text = std::exchange(m_strStartupWarning, QString())] {
+            ShowMessage(MessageKind::Warning, text);
+        });
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Both sets go to the working directory as it is now; a running bout is not waited for
     // (the bout's destructor stops its worker).
+    SaveReport reports[2];
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        (void)m_world.m_set1.Save(kPlayer1File);
-        (void)m_world.m_set2.Save(kPlayer2File);
+        reports[0] = SaveProgramFile(m_world.m_set1, kPlayer1File);
+        reports[1] = SaveProgramFile(m_world.m_set2, kPlayer2File);
+    }
+    // A set that could not be saved would be lost: the player may stay and save it elsewhere.
+    QStringList failures;
+    if (!reports[0].ok())
+        failures << SaveFailure(1, QString::fromLatin1(kPlayer1File), reports[0]);
+    if (!reports[1].ok())
+        failures << SaveFailure(2, QString::fromLatin1(kPlayer2File), reports[1]);
+    if (!failures.isEmpty()) {
+        failures << QStringLiteral("Close anyway and lose the changes?");
+        if (!ShowMessage(MessageKind::Question, failures.join(QLatin1Char('\n')))) {
+            event->ignore();
+            return;
+        }
     }
     m_recent.WriteList();
     event->accept();
@@ -421,16 +529,35 @@ void CMainFrame::RefreshPane()
 
 bool CMainFrame::LoadSet(int nPlayer, const QString& path)
 {
-    std::lock_guard<CGameLock> guard(m_world.m_lock);
-    CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
-    return set.Load(LocalPath(path));
+    LoadReport report;
+    {
+        // A damaged file would leave the set half-replaced: load into a copy, which also
+        // carries the run cursor that a load keeps.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
+        CProgramSet scratch = set;
+        report = LoadProgramFile(LocalPath(path), scratch);
+        if (report.ok())
+            set = std::move(scratch);
+    }
+    if (!report.ok()) {
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("Could not open %1: %2.\n%3 were left as they were.")
+                        .arg(path, Reason(DescribeLoadReport(report)), PlayerName(nPlayer)));
+    }
+    return report.ok();
 }
 
 void CMainFrame::SaveSet(int nPlayer, const QString& path)
 {
-    std::lock_guard<CGameLock> guard(m_world.m_lock);
-    const CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
-    (void)set.Save(LocalPath(path));
+    SaveReport report;
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        const CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
+        report = SaveProgramFile(set, LocalPath(path));
+    }
+    if (!report.ok())
+        ShowMessage(MessageKind::Warning, SaveFailure(nPlayer, path, report));
 }
 
 void CMainFrame::OnStartGame()
@@ -524,9 +651,12 @@ void CMainFrame::OnOpenRecentFile(int nId)
     const int index = nId - res::ID_FILE_MRU_FIRST;
     if (index >= m_recent.Size())
         return;  // the grayed place holder
-    if (!OpenRecentFile(m_recent.At(index))) {
+    const QString path = m_recent.At(index);
+    if (!OpenRecentFile(path)) {
         m_recent.Remove(index);
         UpdateRecentMenu();
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("%1 no longer exists and was removed from the recent files.").arg(path));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/bout.h"
 #include "app/ui/bout_bridge.h"
+#include "programs/program_file.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -24,7 +25,8 @@ class QMenu;
 /// status bar; the menu and its accelerators. Every command (menu, accelerator, panel
 /// button) reaches `OnCommand` by its id and runs through one table. Owns the bout, which
 /// shows its progress through a bridge to the GUI thread. Loads "Human.prg" and "Enemy.prg"
-/// from the working directory when built and saves both there when closed.
+/// from the working directory when built and saves both there when closed. A program file
+/// that cannot be read or written is reported, and nothing is lost without asking.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 
@@ -32,6 +34,10 @@ public:
     enum class FileDialogKind { Open, Save };
     /// Asks for a program file; returns the chosen path, or an empty string for Cancel.
     using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
+    enum class MessageKind { Warning, Question };
+    /// Shows a message titled "Brawlino"; for a question, returns true to go ahead ("Close
+    /// anyway"), false to cancel. The result of a warning is not used.
+    using MessageHook = std::function<bool(MessageKind kind, const QString& text)>;
 
     /// One row of the menu: a separator when `text` is null.
     struct MenuEntry {
@@ -57,11 +63,14 @@ public:
     /// A double click in the arena: the picked part goes into the selected cell.
     void OnArenaDoubleClick();
 
-    /// Loads `path` into player 1's set when the file exists; false when it does not.
+    /// Loads `path` into player 1's set when the file exists; false when it does not. A file
+    /// that exists but does not load leaves the set as it was and is reported.
     bool OpenRecentFile(const QString& path);
 
     /// Replaces the file dialog (tests answer it without a window); null restores it.
     void SetFileDialogHook(FileDialogHook hook);
+    /// Replaces the message boxes (tests answer them without a window); null restores them.
+    void SetMessageHook(MessageHook hook);
 
     int32_t MoveKind() const { return m_nMoveKind; }
     int32_t PrevMoveKind() const { return m_nPrevMoveKind; }
@@ -80,6 +89,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -98,6 +108,9 @@ private:
     void CreatePanel();
     void ConnectBout();
     void LoadPrograms();
+    /// Start-up found `fileName` but could not load it: moves a regular file aside so that
+    /// the save at closing cannot overwrite it. Returns the lines that tell the player.
+    static QString KeepDamagedFile(const char* fileName, const LoadReport& report);
 
     void UpdateRecentMenu();
     void UpdateCheckMarks();
@@ -105,8 +118,12 @@ private:
     void OnMenuHidden();
 
     QString AskFile(FileDialogKind kind);
-    /// Loads `path` into a set under the game lock; true when it was a program file.
+    /// Shows a message through the hook or a message box; see MessageHook.
+    bool ShowMessage(MessageKind kind, const QString& text);
+    /// Loads `path` into a player's set under the game lock. The set is replaced only when
+    /// the whole file loaded; otherwise it stays as it was and the player is told why.
     bool LoadSet(int nPlayer, const QString& path);
+    /// Saves a player's set to `path`; a failure is reported.
     void SaveSet(int nPlayer, const QString& path);
     /// Re-measures both program views and repaints the pane at once.
     void RefreshPane();
@@ -157,6 +174,9 @@ private:
     int m_nMenusOpen = 0;
 
     FileDialogHook m_fileDialogHook;
+    MessageHook m_messageHook;
+    /// What start-up could not load, told once the window is shown.
+    QString m_strStartupWarning;
 
     // Declared last: destroyed first, so the worker is stopped and joined before the bridge
     // and the widgets it shows its progress on go away.

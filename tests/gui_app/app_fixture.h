@@ -1,7 +1,8 @@
 #pragma once
 
 // A fresh game for each test: its own working folder (so Human.prg and Enemy.prg land there),
-// its own settings location (so the recent-file list starts empty), speed 1.
+// its own settings location (so the recent-file list starts empty), speed 1. The window's
+// messages are recorded instead of shown; questions get m_answer.
 
 #include "app/game_world.h"
 #include "app/ui/main_frame.h"
@@ -22,7 +23,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <system_error>
 #include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -48,6 +57,10 @@ protected:
         m_world = std::make_unique<GameWorld>();
         m_recent = std::make_unique<CRecentFileList>();
         m_frame = std::make_unique<CMainFrame>(*m_world, *m_recent);
+        m_frame->SetMessageHook([this](CMainFrame::MessageKind kind, const QString& text) {
+            m_messages.push_back({kind, text});
+            return m_answer;
+        });
         m_frame->show();
         return *m_frame;
     }
@@ -109,6 +122,17 @@ protected:
         return path;
     }
 
+    static QByteArray Bytes(const std::vector<uint8_t>& image)
+    {
+        return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    }
+
+    /// The system's text for an errno value, as the window's messages show it.
+    static QString ErrorText(int error)
+    {
+        return QString::fromLocal8Bit(std::generic_category().message(error));
+    }
+
     /// The file image of a set: what matters of it, without the views' layout or cursors.
     static std::vector<uint8_t> Image(const CProgramSet& set)
     {
@@ -131,9 +155,29 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 
+    struct Message {
+        CMainFrame::MessageKind kind;
+        QString text;
+        friend bool operator==(const Message&, const Message&) = default;
+    };
+
+    /// The texts of the messages shown so far, of one kind, and forgets them all.
+    QStringList TakeMessages(CMainFrame::MessageKind kind)
+    {
+        QStringList texts;
+        for (const Message& message : m_messages) {
+            EXPECT_EQ(message.kind, kind) << message.text.toStdString();
+            texts << message.text;
+        }
+        m_messages.clear();
+        return texts;
+    }
+
     QTemporaryDir m_dir;
     QString m_oldCwd;
     std::unique_ptr<GameWorld> m_world;
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CMainFrame> m_frame;
+    std::vector<Message> m_messages;
+    bool m_answer = true;  ///< "Close anyway"
 };

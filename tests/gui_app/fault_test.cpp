@@ -1,6 +1,6 @@
 // Faults the game window must survive without a crash and without losing a file: closing in
-// the middle of a move, damaged files opened while a bout runs, a Human.prg that cannot be
-// read or is a folder, and no sound device.
+// the middle of a move, damaged files opened while a bout runs, a Human.prg or Enemy.prg that
+// is damaged, cannot be read or is a folder, and no sound device.
 #include "app_fixture.h"
 
 #include "app/ui/hit_sound_player.h"
@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QMediaDevices>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -36,11 +37,6 @@ std::vector<uint8_t> LongArmImage(int moves)
         set.m_programs[1].m_cells.push_back({MK_NONE, i % 2 == 0 ? MK_DOWN : MK_UP, 0});
     }
     return EncodeProgramSet(set).value();
-}
-
-QByteArray Bytes(const std::vector<uint8_t>& image)
-{
-    return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }
 
 /// What a load gives a set, without the shown positions that a running bout moves.
@@ -131,11 +127,13 @@ TEST_F(FaultTest, ClosingInTheMiddleOfAMoveAtEverySpeedSavesBothSets)
         EXPECT_EQ(FileBytes(m_dir.filePath("Human.prg")), human);
         EXPECT_EQ(FileBytes(m_dir.filePath("Enemy.prg")), enemy);
     }
+    EXPECT_TRUE(m_messages.empty());
 }
 
-// Damaged files opened into player 1's set while a bout runs at full speed: each load does to
-// the set exactly what Load does, the views repaint the damaged set, and the bout either goes
-// on ticking over it or ends by the rules.
+// Damaged files opened into player 1's set while a bout runs at full speed: a file that loads
+// replaces the set however wild its content, one that does not leaves the set as it was and is
+// reported; the views repaint the set, and the bout either goes on ticking over it or ends by
+// the rules.
 TEST_F(FaultTest, DamagedFilesOpenedDuringABoutAtFullSpeed)
 {
     CopySample("endless.prg", QStringLiteral("Human.prg"));
@@ -196,12 +194,21 @@ TEST_F(FaultTest, DamagedFilesOpenedDuringABoutAtFullSpeed)
         ASSERT_TRUE(frame.Bout().IsWorkerAlive());
 
         path = WriteFile(QString::fromLatin1(f.name), Bytes(f.bytes));
-        CProgramSet expected = Locked([this] { return m_world->m_set1; });
-        const bool loads = DecodeProgramSet(f.bytes, expected).ok();
+        const CProgramSet before = Locked([this] { return m_world->m_set1; });
+        CProgramSet loaded = before;
+        const LoadReport report = DecodeProgramSet(f.bytes, loaded);
         frame.OnCommand(res::ID_OPEN_PROGRAM1);
-        EXPECT_EQ(Locked([this] { return ShapeOf(m_world->m_set1); }), ShapeOf(expected));
-        EXPECT_EQ(m_recent->Paths().contains(path), loads);
+        EXPECT_EQ(Locked([this] { return ShapeOf(m_world->m_set1); }),
+                  ShapeOf(report.ok() ? loaded : before));
+        EXPECT_EQ(m_recent->Paths().contains(path), report.ok());
         EXPECT_EQ(Locked([this] { return ShapeOf(m_world->m_set2); }), endless);
+        QStringList told;
+        if (!report.ok()) {
+            told << "Could not open " + path + ": " +
+                        QString::fromStdString(DescribeLoadReport(report)) +
+                        ".\nPlayer 1's programs were left as they were.";
+        }
+        EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning), told);
 
         // The views paint what the load and the bout left, tick after tick.
         for (int tick = 0; tick < 20 && frame.Bout().IsWorkerAlive(); ++tick) {
@@ -220,8 +227,56 @@ TEST_F(FaultTest, DamagedFilesOpenedDuringABoutAtFullSpeed)
     EXPECT_TRUE(frame.StatusText().startsWith(QStringLiteral("Score: ")));
 }
 
+// Damaged Human.prg and Enemy.prg at start-up: each set is what the load left (the records
+// of a cut-short file, the defaults for one that is no program file), each file is moved aside
+// before the save at closing could overwrite it, never over an earlier copy, and one warning
+// tells it all once the window is shown.
+TEST_F(FaultTest, DamagedFilesAtStartUpAreKeptAsideAndReportedOnce)
+{
+    std::vector<uint8_t> cut = SampleImage("kicker.prg");
+    cut.resize(cut.size() - 5);
+    CProgramSet partial;
+    const LoadReport report = DecodeProgramSet(cut, partial);
+    ASSERT_EQ(report.status, LoadStatus::CutShort);
+    const QString human = WriteFile(QStringLiteral("Human.prg"), Bytes(cut));
+    const QString enemy = WriteFile(QStringLiteral("Enemy.prg"), QByteArray("PK\x03\x04"));
+    const QString earlier = WriteFile(QStringLiteral("Human.prg.damaged"), QByteArray("earlier"));
+
+    CMainFrame& frame = CreateFrame();
+    EXPECT_EQ(Image(m_world->m_set1), Image(partial));
+    EXPECT_EQ(Image(m_world->m_set2), Image(CProgramSet()));
+    EXPECT_FALSE(QFileInfo::exists(human));
+    EXPECT_FALSE(QFileInfo::exists(enemy));
+    EXPECT_EQ(FileBytes(earlier), std::vector<uint8_t>({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    EXPECT_EQ(FileBytes(human + ".damaged.1"), cut);
+    EXPECT_EQ(FileBytes(enemy + ".damaged"), std::vector<uint8_t>({'P', 'K', 3, 4}));
+
+    EXPECT_TRUE(m_messages.empty());  // not before the window is up
+    Settle();
+    const QDir here = QDir::current();
+    const QStringList told = TakeMessages(CMainFrame::MessageKind::Warning);
+    EXPECT_EQ(told, QStringList{
+        "Could not open Human.prg: " + QString::fromStdString(DescribeLoadReport(report)) +
+        ".\nThe file was kept as " + here.absoluteFilePath("Human.prg.damaged.1") + ".\n\n"
+        "Could not open Enemy.prg: not a program file (first byte 0x50, expected 0xAD).\n"
+        "The file was kept as " + here.absoluteFilePath("Enemy.prg.damaged") + "."});
+    EXPECT_TRUE(told.value(0).contains(QStringLiteral("cut short after ")));
+    frame.hide();
+    frame.show();
+    Settle();
+    EXPECT_TRUE(m_messages.empty());
+
+    // Closing writes both sets as they stand to new files, without a question.
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(FileBytes(human), Image(partial));
+    EXPECT_EQ(FileBytes(enemy), Image(CProgramSet()));
+    EXPECT_EQ(FileBytes(human + ".damaged.1"), cut);
+}
+
 // Permission bits do not stop root, so this runs only for other users: a Human.prg that can be
-// neither read nor written leaves player 1 the default set, and closing cannot replace it.
+// neither read nor written is moved aside as it is, player 1 starts with the default set, and
+// closing writes a new Human.prg.
 TEST_F(FaultTest, UnreadableHumanFileKeepsTheDefaultSetAndTheFile)
 {
     if (::geteuid() == 0)
@@ -232,17 +287,26 @@ TEST_F(FaultTest, UnreadableHumanFileKeepsTheDefaultSetAndTheFile)
     CMainFrame& frame = CreateFrame();
     EXPECT_EQ(Image(m_world->m_set1), Image(CProgramSet()));
     EXPECT_EQ(Image(m_world->m_set2), SampleImage("tree.prg"));
+    Settle();
+    const QString kept = QDir::current().absoluteFilePath(QStringLiteral("Human.prg.damaged"));
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
+              QStringList{"Could not open Human.prg: cannot open (" + ErrorText(EACCES) +
+                          ").\nThe file was kept as " + kept + "."});
 
     const std::vector<uint8_t> enemy = EditPlayer2(frame);
     EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(m_messages.empty());
     DestroyFrame();
-    ASSERT_TRUE(QFile::setPermissions(human, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(FileBytes(human), SampleImage("kicker.prg"));
+    EXPECT_EQ(FileBytes(human), Image(CProgramSet()));
+    EXPECT_EQ(QFile::permissions(kept), QFileDevice::Permissions());
+    ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(FileBytes(kept), SampleImage("kicker.prg"));
     EXPECT_EQ(FileBytes(m_dir.filePath("Enemy.prg")), enemy);
 }
 
-// A folder named Human.prg: player 1 keeps the default set, closing fails to save player 1
-// without a word, still saves player 2, and leaves the folder and its content as they were.
+// A folder named Human.prg: player 1 keeps the default set and the folder is left alone, which
+// start-up says. Closing cannot save player 1 there and asks: Cancel keeps the window open,
+// Close anyway closes. Player 2 is saved either way, and the folder keeps its content.
 TEST_F(FaultTest, HumanFileThatIsAFolderIsLeftAloneAndEnemyIsStillSaved)
 {
     const QString inside = WriteFile(QStringLiteral("Human.prg/mine.txt"), QByteArray("keep me"));
@@ -250,10 +314,25 @@ TEST_F(FaultTest, HumanFileThatIsAFolderIsLeftAloneAndEnemyIsStillSaved)
     CMainFrame& frame = CreateFrame();
     EXPECT_EQ(Image(m_world->m_set1), Image(CProgramSet()));
     EXPECT_EQ(Image(m_world->m_set2), SampleImage("kicker.prg"));
+    Settle();
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
+              QStringList{"Could not open Human.prg: cannot open (" + ErrorText(EISDIR) +
+                          ").\nIt is not a file and was left as it is."});
 
     const std::vector<uint8_t> enemy = EditPlayer2(frame);
 
+    const QString question = QStringLiteral(
+        "Player 1's programs could not be saved to Human.prg: cannot write (Is a directory).\n"
+        "Close anyway and lose the changes?");
+    m_answer = false;
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Question), QStringList{question});
+    EXPECT_EQ(FileBytes(m_dir.filePath("Enemy.prg")), enemy);
+    m_answer = true;
     EXPECT_TRUE(frame.close());
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Question), QStringList{question});
+
     DestroyFrame();
     EXPECT_TRUE(QFileInfo(m_dir.filePath("Human.prg")).isDir());
     EXPECT_EQ(FileBytes(inside), std::vector<uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));

@@ -13,11 +13,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -82,6 +85,30 @@ void CloseNextModal(QString* className)
             modal->close();
         }
     });
+}
+
+/// What a message box showed.
+struct ShownBox {
+    QString title;
+    QString text;
+    int buttons;
+};
+
+/// Answers the next message box once it is up, with the button that `choose` picks.
+void AnswerNextBox(std::vector<ShownBox>* shown, std::function<QAbstractButton*(QMessageBox&)> choose)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, shown, choose] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        shown->push_back({box->windowTitle(), box->text(), static_cast<int>(box->buttons().size())});
+        choose(*box)->click();
+    });
+    timer->start();
 }
 
 }  // namespace
@@ -292,6 +319,8 @@ TEST_F(MainFrameTest, EmptyFolderShowsDefaultsAndClosingWritesBothFiles)
     EXPECT_EQ(QFileInfo(m_dir.filePath("Enemy.prg")).size(), 335);
     EXPECT_EQ(FileBytes(m_dir.filePath("Human.prg")), defaults);
     EXPECT_EQ(FileBytes(m_dir.filePath("Enemy.prg")), defaults);
+    Settle();
+    EXPECT_TRUE(m_messages.empty());  // a first run says nothing
 }
 
 TEST_F(MainFrameTest, StartUpLoadsHumanAndEnemyFromTheWorkingFolder)
@@ -302,6 +331,8 @@ TEST_F(MainFrameTest, StartUpLoadsHumanAndEnemyFromTheWorkingFolder)
     CreateFrame();
     EXPECT_EQ(Image(m_world->m_set1), SampleImage("kicker.prg"));
     EXPECT_EQ(Image(m_world->m_set2), SampleImage("tree.prg"));
+    Settle();
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(MainFrameTest, FileDialogsProposeThePathLastOpenedForPlayerOne)
@@ -367,6 +398,8 @@ TEST_F(MainFrameTest, FileOpenedForPlayerTwoIsOfferedAndLoadsIntoPlayerOne)
     EXPECT_EQ(settings.value(QStringLiteral("Recent File List/File1")).toString(), kicker);
 }
 
+// A recent entry whose file was deleted is dropped, and the player is told; one whose file no
+// longer loads stays in the list and leaves player 1's programs as they were.
 TEST_F(MainFrameTest, RecentEntryWhoseFileIsGoneIsDroppedAndChangesNothing)
 {
     const QString kicker = CopySample("kicker.prg", QStringLiteral("kicker.prg"));
@@ -382,10 +415,22 @@ TEST_F(MainFrameTest, RecentEntryWhoseFileIsGoneIsDroppedAndChangesNothing)
     EXPECT_EQ(m_recent->Paths(), QStringList{kicker});
     EXPECT_EQ(Image(m_world->m_set1), Image(CProgramSet()));
     EXPECT_EQ(Image(m_world->m_set2), Image(CProgramSet()));
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
+              QStringList{tree + " no longer exists and was removed from the recent files."});
+
+    WriteFile(QStringLiteral("kicker.prg"), QByteArray("PK\x03\x04"));
+    frame.OnCommand(res::ID_FILE_MRU_FIRST);
+    EXPECT_EQ(m_recent->Paths(), QStringList{kicker});
+    EXPECT_EQ(Image(m_world->m_set1), Image(CProgramSet()));
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
+              QStringList{"Could not open " + kicker +
+                          ": not a program file (first byte 0x50, expected 0xAD).\n"
+                          "Player 1's programs were left as they were."});
 
     ASSERT_TRUE(QFile::remove(kicker));
     frame.OnCommand(res::ID_FILE_MRU_FIRST);
     EXPECT_TRUE(m_recent->IsEmpty());
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning).size(), 1);
     // Back to the grayed place holder.
     EXPECT_TRUE(frame.RecentFileActions().empty());
     QAction* holder = frame.MenuAction(res::ID_FILE_MRU_FIRST);
@@ -394,20 +439,160 @@ TEST_F(MainFrameTest, RecentEntryWhoseFileIsGoneIsDroppedAndChangesNothing)
     EXPECT_TRUE(TopMenu(frame, QStringLiteral("&File"))->actions().contains(holder));
 }
 
+// A file that does not load, opened for either player: both players keep their programs (a
+// cut-short file does not leave half a set behind), the list gains nothing, the player is told
+// the path and the reason, and the choice is still proposed next time.
 TEST_F(MainFrameTest, NonProgramFileLeavesTheSetAndTheListUnchanged)
 {
     CMainFrame& frame = CreateFrame();
-    const QString text = WriteFile(QStringLiteral("notes.prg"), QByteArray("Attack!\n"));
-    const QString empty = WriteFile(QStringLiteral("empty.prg"), QByteArray());
-    for (const QString& path : {text, empty, m_dir.filePath(QStringLiteral("missing.prg"))}) {
-        frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return path; });
+    QString answer;
+    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return answer; });
+    answer = CopySample("tree.prg", QStringLiteral("tree.prg"));
+    frame.OnCommand(res::ID_OPEN_PROGRAM1);
+    answer = CopySample("kicker.prg", QStringLiteral("kicker.prg"));
+    frame.OnCommand(res::ID_OPEN_PROGRAM2);
+    const QStringList recent = m_recent->Paths();
+    ASSERT_EQ(recent.size(), 2);
+
+    std::vector<uint8_t> cut = Image(CProgramSet());
+    cut.resize(40);  // the root's record and a few bytes of program 1's
+    const QString folder = m_dir.filePath(QStringLiteral("folder.prg"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        QString reason;
+    } files[] = {
+        {WriteFile(QStringLiteral("notes.prg"), QByteArray("Attack!\n")),
+         QStringLiteral("not a program file (first byte 0x41, expected 0xAD)")},
+        {WriteFile(QStringLiteral("empty.prg"), QByteArray()), QStringLiteral("not a program file (empty)")},
+        {WriteFile(QStringLiteral("cut.prg"), Bytes(cut)), QStringLiteral("cut short after 1 of 9 programs")},
+        {m_dir.filePath(QStringLiteral("missing.prg")), "cannot open (" + ErrorText(ENOENT) + ")"},
+        {folder, "cannot open (" + ErrorText(EISDIR) + ")"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.path.toStdString());
+        answer = f.path;
         frame.OnCommand(res::ID_OPEN_PROGRAM1);
         frame.OnCommand(res::ID_OPEN_PROGRAM2);
-        EXPECT_EQ(Image(m_world->m_set1), Image(CProgramSet()));
-        EXPECT_EQ(Image(m_world->m_set2), Image(CProgramSet()));
-        EXPECT_TRUE(m_recent->IsEmpty());
-        EXPECT_EQ(frame.LastPath(), path);  // the choice is remembered all the same
+        EXPECT_EQ(Image(m_world->m_set1), SampleImage("tree.prg"));
+        EXPECT_EQ(Image(m_world->m_set2), SampleImage("kicker.prg"));
+        EXPECT_EQ(m_recent->Paths(), recent);
+        EXPECT_EQ(frame.LastPath(), f.path);  // the choice is remembered all the same
+        const QString failed = "Could not open " + f.path + ": " + f.reason + ".\n";
+        EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
+                  (QStringList{failed + "Player 1's programs were left as they were.",
+                               failed + "Player 2's programs were left as they were."}));
     }
+}
+
+// A save that fails tells the path and the reason, a full disk included; one that works says
+// nothing.
+TEST_F(MainFrameTest, FailingSaveIsReportedWithThePathAndTheReason)
+{
+    CMainFrame& frame = CreateFrame();
+    QString answer;
+    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return answer; });
+    const QString folder = m_dir.filePath(QStringLiteral("folder.prg"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Save {
+        int id;
+        int player;
+        QString path;
+        QString reason;
+    };
+    std::vector<Save> saves = {
+        {res::ID_SAVE_PROGRAM1, 1, m_dir.filePath(QStringLiteral("missing/p1.prg")),
+         "cannot create (" + ErrorText(ENOENT) + ")"},
+        {res::ID_SAVE_PROGRAM2, 2, folder, QStringLiteral("cannot write (Is a directory)")},
+    };
+    if (QFileInfo::exists(QStringLiteral("/dev/full")))
+        saves.push_back({res::ID_SAVE_PROGRAM1, 1, QStringLiteral("/dev/full"),
+                         "write failed (" + ErrorText(ENOSPC) + ")"});
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.path.toStdString());
+        answer = save.path;
+        frame.OnCommand(save.id);
+        EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
+                  QStringList{QStringLiteral("Player %1's programs could not be saved to %2: %3.")
+                                  .arg(QString::number(save.player), save.path, save.reason)});
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("missing"))));
+
+    answer = m_dir.filePath(QStringLiteral("p1.prg"));
+    frame.OnCommand(res::ID_SAVE_PROGRAM1);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(FileBytes(answer), Image(m_world->m_set1));
+}
+
+// When a set cannot be saved at closing, the player chooses: Cancel keeps the window open, with
+// the programs, so that they can be saved elsewhere; Close anyway closes.
+TEST_F(MainFrameTest, ClosingWhenTheSavesFailAsksAndCancelKeepsTheWindowOpen)
+{
+    CMainFrame& frame = CreateFrame();
+    // The working folder disappears while the game runs.
+    const QString gone = m_dir.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir().rmdir(gone));
+    const QString reason = "cannot create (" + ErrorText(ENOENT) + ")";
+    const QString question = "Player 1's programs could not be saved to Human.prg: " + reason +
+                             ".\nPlayer 2's programs could not be saved to Enemy.prg: " + reason +
+                             ".\nClose anyway and lose the changes?";
+
+    m_answer = false;
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Question), QStringList{question});
+
+    const QString elsewhere = m_dir.filePath(QStringLiteral("kept.prg"));
+    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return elsewhere; });
+    frame.OnCommand(res::ID_SAVE_PROGRAM1);
+    EXPECT_EQ(FileBytes(elsewhere), Image(m_world->m_set1));
+    EXPECT_TRUE(m_messages.empty());
+
+    m_answer = true;
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Question), QStringList{question});
+}
+
+// Without a hook the messages are message boxes titled "Brawlino". The question at closing
+// has two answers: Cancel keeps the window open, "Close anyway" closes it.
+TEST_F(MainFrameTest, WithoutAHookMessagesAreMessageBoxes)
+{
+    WriteFile(QStringLiteral("Human.prg/mine.txt"), QByteArray("keep me"));
+    CMainFrame& frame = CreateFrame();
+    frame.SetMessageHook(nullptr);
+    std::vector<ShownBox> shown;
+    const auto ok = [](QMessageBox& box) { return box.button(QMessageBox::Ok); };
+    const auto cancel = [](QMessageBox& box) { return box.button(QMessageBox::Cancel); };
+    const auto closeAnyway = [](QMessageBox& box) -> QAbstractButton* {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == QStringLiteral("Close anyway"))
+                return button;
+        }
+        return box.button(QMessageBox::Cancel);
+    };
+
+    AnswerNextBox(&shown, ok);
+    ASSERT_TRUE(WaitUntil([&shown] { return !shown.empty(); }, 5000));
+    AnswerNextBox(&shown, cancel);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    AnswerNextBox(&shown, closeAnyway);
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(frame.isVisible());
+
+    ASSERT_EQ(shown.size(), 3u);
+    for (const ShownBox& box : shown)
+        EXPECT_EQ(box.title, QStringLiteral("Brawlino"));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Could not open Human.prg: ")));
+    EXPECT_EQ(shown[0].buttons, 1);
+    for (const ShownBox& box : {shown[1], shown[2]}) {
+        EXPECT_TRUE(box.text.endsWith(QStringLiteral("\nClose anyway and lose the changes?")));
+        EXPECT_EQ(box.buttons, 2);
+    }
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(MainFrameTest, WholeBoutFromStartClickToTheAward)
