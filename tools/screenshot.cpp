@@ -24,6 +24,11 @@ int main(int argc, char** argv)
     CGameApp app(argc, argv);
     app.InitInstance();
     CMainFrame* frame = app.MainFrame();
+    // No one is there to answer a message box: print it and carry on.
+    frame->SetMessageHook([](CMainFrame::MessageKind, const QString& text) {
+        std::fprintf(stderr, "brawlino-screenshot: %s\n", qPrintable(text));
+        return true;
+    });
     int status = 0;
     QTimer::singleShot(200, frame, [frame] { frame->OnCommand(res::ID_START_GAME); });
     QTimer::singleShot(200 + std::max(delayMs, 0), frame, [frame, path, &status] {

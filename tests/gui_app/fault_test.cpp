@@ -98,7 +98,9 @@ TEST_F(FaultTest, ClosingInTheMiddleOfAMoveAtEverySpeedSavesBothSets)
         WriteFile(QStringLiteral("Human.prg"), Bytes(LongArmImage(40)));
         WriteFile(QStringLiteral("Enemy.prg"), Bytes(LongArmImage(30)));
         CMainFrame& frame = CreateFrame();
-        g_nSpeed = 0;
+        // Speed 1 makes every move last long enough to be caught half-way, however busy the
+        // machine; there the speed changes to the one under test.
+        g_nSpeed = 1;
         frame.OnCommand(res::ID_START_GAME);
 
         // Half-way through the second move (the arm between its lowered and raised angles),
