@@ -5,6 +5,7 @@
 // rate counter), taken from the median when --benchmark_repetitions is given.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -35,6 +36,9 @@ struct Ratio {
 /// Keeps what the console shows, by run name, medians over single repetitions.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    /// Colours only on a terminal, so a saved run reads cleanly.
+    CollectingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     struct Figure {
         double cpuSeconds = 0;
         double realSeconds = 0;
@@ -69,6 +73,13 @@ public:
     {
         const auto it = m_figures.find(name);
         return it == m_figures.end() ? nullptr : &it->second;
+    }
+
+    /// The first run whose name starts with `prefix`.
+    const Figure* FindPrefix(const std::string& prefix) const
+    {
+        const auto it = m_figures.lower_bound(prefix);
+        return it != m_figures.end() && it->first.rfind(prefix, 0) == 0 ? &it->second : nullptr;
     }
 
 private:

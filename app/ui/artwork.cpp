@@ -164,23 +164,6 @@ QImage ArrowLayer(Direction direction) {
     });
 }
 
-// Draws with `paint` into a layer and ORs it with its mirror image, so that upright figures
-// come out exactly symmetric whatever the rasteriser does with odd half-pixels.
-QImage SymmetricLayer(const std::function<void(QPainter&)>& paint) {
-    QImage layer = EmptyLayer();
-    {
-        QPainter painter(&layer);
-        MakeCrisp(painter);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        paint(painter);
-    }
-    const QImage mirror = layer.mirrored(true, false);
-    QPainter painter(&layer);
-    painter.drawImage(0, 0, mirror);
-    return layer;
-}
-
 QImage PaintedLayer(const std::function<void(QPainter&)>& paint) {
     QImage layer = EmptyLayer();
     QPainter painter(&layer);
@@ -188,6 +171,16 @@ QImage PaintedLayer(const std::function<void(QPainter&)>& paint) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     paint(painter);
+    return layer;
+}
+
+// Draws with `paint` into a layer and ORs it with its mirror image, so that upright figures
+// come out exactly symmetric whatever the rasteriser does with odd half-pixels.
+QImage SymmetricLayer(const std::function<void(QPainter&)>& paint) {
+    QImage layer = PaintedLayer(paint);
+    const QImage mirror = layer.mirrored(true, false);
+    QPainter painter(&layer);
+    painter.drawImage(0, 0, mirror);
     return layer;
 }
 

@@ -13,13 +13,14 @@
 #include "programs/program_set.h"
 #include "views/program_view.h"
 
+#include "ratio_report.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +28,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -317,55 +317,7 @@ BENCHMARK(GameLockWait)
 
 // --- Summary ------------------------------------------------------------------------------
 
-/// Keeps what the console shows: per-iteration CPU time and counters by run name, the
-/// median when repetitions are asked for.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    /// Colours only on a terminal, so a saved run reads cleanly.
-    CollectingReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
-    {
-    }
-
-    struct Figure {
-        double cpuSeconds = 0;
-        std::map<std::string, double> counters;
-        bool fromMedian = false;
-    };
-
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            Figure& f = m_figures[run.run_name.str()];
-            if (f.fromMedian && !median)
-                continue;
-            const double iterations = run.iterations > 0 ? static_cast<double>(run.iterations) : 1.0;
-            f.cpuSeconds = run.cpu_accumulated_time / iterations;
-            f.fromMedian = median;
-            for (const auto& [name, counter] : run.counters)
-                f.counters[name] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    /// The first run whose name starts with `prefix`.
-    const Figure* Find(const std::string& prefix) const
-    {
-        for (const auto& [name, figure] : m_figures) {
-            if (name.rfind(prefix, 0) == 0)
-                return &figure;
-        }
-        return nullptr;
-    }
-
-private:
-    std::map<std::string, Figure> m_figures;
-};
+using bench::CollectingReporter;
 
 class Summary {
 public:
@@ -377,7 +329,7 @@ public:
     /// The run named by `prefix`; a "not run" line when it was filtered out or failed.
     const CollectingReporter::Figure* Figure(const std::string& prefix)
     {
-        const auto* f = m_reporter.Find(prefix);
+        const auto* f = m_reporter.FindPrefix(prefix);
         if (f == nullptr)
             std::printf("%-46s %14s %14s  %s\n", prefix.c_str(), "-", "-", "not run");
         return f;
