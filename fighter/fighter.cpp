@@ -70,7 +70,6 @@ CFighter& CFighter::operator=(const CFighter& other)
         m_y = other.m_y;
         m_selectedPart = other.m_selectedPart;
         m_moving = other.m_moving;
-        m_lastPass.valid = false;
         LinkParts(&other);
     }
     return *this;
@@ -195,60 +194,15 @@ void CFighter::ComputeWorldPolygon(int32_t part)
 
 GeometryPassFn g_pfnGeometryPassOverride = nullptr;
 
-namespace {
-
-/// Non-zero lanes where the two outlines differ.
-Int4 Difference(const std::array<Point, CBodySegment::kVertices>& a,
-                const std::array<Point, CBodySegment::kVertices>& b)
-{
-    static_assert(CBodySegment::kVertices == 6);
-    return (Lanes(a.data()) ^ Lanes(b.data())) | (Lanes(a.data() + 2) ^ Lanes(b.data() + 2)) |
-           (Lanes(a.data() + 4) ^ Lanes(b.data() + 4));
-}
-
-}  // namespace
-
-bool CFighter::LastPassHolds() const
-{
-    const LastPass& last = m_lastPass;
-    if (!last.valid || last.x != m_x || last.y != m_y)
-        return false;
-    for (int32_t i = 0; i < kBodyParts; ++i) {
-        const CBodySegment& s = m_segments[i];
-        if (s.m_angle != last.angle[i] || s.m_parent != last.parent[i] ||
-            s.m_attachVertex != last.attachVertex[i])
-            return false;
-    }
-    Int4 d = {0, 0, 0, 0};
-    for (int32_t i = 0; i < kBodyParts; ++i) {
-        const CBodySegment& s = m_segments[i];
-        d |= Difference(s.m_local, last.local[i]) | Difference(s.m_world, last.world[i]);
-    }
-    const auto q = std::bit_cast<Long2>(d);
-    return (q[0] | q[1]) == 0;
-}
-
 void CFighter::UpdateWorldPolygons()
 {
     if (g_pfnGeometryPassOverride != nullptr) [[unlikely]] {
-        m_lastPass.valid = false;
         g_pfnGeometryPassOverride(*this);
         return;
     }
-    // In a move only the mover changes: the opponent's outlines stand as they are.
-    if (LastPassHolds())
-        return;
-    FullPass();
-}
-
-void CFighter::FullPass()
-{
     // A child's joint is exactly its parent's world attach vertex (the same rounded sum), so
     // walking parents before children reuses each joint instead of recomputing the chain.
-    // Links that differ from the skeleton's take the long way through JointOf, and leave
-    // no record of the pass (it may then read more than the record holds).
-    LastPass& last = m_lastPass;
-    bool usualLinks = true;
+    // Links that differ from the skeleton's take the long way through JointOf.
     std::array<int32_t, kBodyParts> absoluteAngle{};
     for (int32_t i = 0; i < kBodyParts; ++i) {
         CBodySegment& s = m_segments[i];
@@ -264,17 +218,8 @@ void CFighter::FullPass()
             angle = absoluteAngle[parent] + s.m_angle;
         } else {
             JointOf(i, joint, angle);
-            usualLinks = false;
         }
         absoluteAngle[i] = angle;
         PlaceOutline(s, joint, angle);
-        last.local[i] = s.m_local;
-        last.world[i] = s.m_world;
-        last.parent[i] = s.m_parent;
-        last.angle[i] = s.m_angle;
-        last.attachVertex[i] = s.m_attachVertex;
     }
-    last.x = m_x;
-    last.y = m_y;
-    last.valid = usualLinks;
 }

@@ -76,24 +76,4 @@ private:
     void WorldFromJoint(int32_t part, Point joint, int32_t angle);
     bool StepBody(int32_t kind, int32_t startX);
     bool StepLimb(int32_t part, int32_t kind);
-
-    /// Everything the geometry pass reads, and the outlines it wrote, as of the last full
-    /// pass. The pass is a function of these inputs alone (with the skeleton's links),
-    /// so while inputs and outlines are still the same it would write the same outlines
-    /// again and is skipped; outlines written by anyone else fail the comparison. Copies
-    /// start without one: their parent links differ.
-    struct LastPass {
-        std::array<std::array<Point, CBodySegment::kVertices>, kBodyParts> local{};
-        std::array<std::array<Point, CBodySegment::kVertices>, kBodyParts> world{};
-        std::array<const CBodySegment*, kBodyParts> parent{};
-        std::array<int32_t, kBodyParts> angle{};
-        std::array<int32_t, kBodyParts> attachVertex{};
-        int32_t x = 0;
-        int32_t y = 0;
-        bool valid = false;
-    };
-    bool LastPassHolds() const;
-    void FullPass();
-
-    LastPass m_lastPass;
 };
