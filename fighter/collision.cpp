@@ -12,11 +12,10 @@
 // spread farther apart than that (never in a bout) take the plain search instead.
 #include "fighter/fighter.h"
 #include "fighter/move.h"
+#include "fighter/point_lanes.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <type_traits>
 
 CollideGroupFn g_pfnCollideGroupOverride = nullptr;
 
@@ -48,21 +47,7 @@ struct Box {
     int32_t bottom;
 };
 
-// Minimum and maximum of two points (four coordinates) at a time, with the compiler's
-// generic vectors: a comparison and a select, which need no particular instruction set.
-using Int4 = int32_t __attribute__((vector_size(16)));
-
-// Points are only 4-byte aligned: copy the lanes in and out (an unaligned vector move). An
-// alignment attribute on the vector type is not kept by every compiler.
-static_assert(std::is_trivially_copyable_v<Point> && sizeof(Point) == 2 * sizeof(int32_t));
-
-Int4 Lanes(const Point* p)
-{
-    Int4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
+// Minimum and maximum of two points (four coordinates) at a time: a comparison and a select.
 Int4 Min4(Int4 a, Int4 b)
 {
     const Int4 less = a < b;

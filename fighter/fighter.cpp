@@ -1,8 +1,7 @@
 #include "fighter/fighter.h"
+#include "fighter/point_lanes.h"
 
 #include <bit>
-#include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -119,25 +118,7 @@ void CFighter::JointOf(int32_t part, Point& joint, int32_t& angle) const
 
 namespace {
 
-// Outlines move four coordinates (two points) at a time with the compiler's generic vectors.
-using Int4 = int32_t __attribute__((vector_size(16)));
 using Long2 = int64_t __attribute__((vector_size(16)));
-
-// Points are only 4-byte aligned: copy the lanes in and out (an unaligned vector move). An
-// alignment attribute on the vector type is not kept by every compiler.
-static_assert(std::is_trivially_copyable_v<Point> && sizeof(Point) == 2 * sizeof(int32_t));
-
-Int4 Lanes(const Point* p)
-{
-    Int4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void Store(Point* p, Int4 v)
-{
-    std::memcpy(static_cast<void*>(p), &v, sizeof v);
-}
 
 /// True when the memo holds this outline turned by this angle.
 bool MemoHolds(const CBodySegment& s, int32_t angle)
