@@ -46,12 +46,18 @@ CBout::~CBout()
         m_bStopped = true;
         m_bRestartPending = false;
     }
+    WakeSleepers();
+    if (m_hWorker.joinable())
+        m_hWorker.join();
+}
+
+void CBout::WakeSleepers()
+{
+    // Taking the mutex orders the flags written before with the sleeper's test.
     {
         std::lock_guard<std::mutex> guard(m_sleepMutex);
     }
     m_wake.notify_all();
-    if (m_hWorker.joinable())
-        m_hWorker.join();
 }
 
 void CBout::OnStartGame()
@@ -79,10 +85,7 @@ void CBout::OnStartGame()
 void CBout::OnPauseGame()
 {
     m_bPaused = !m_bPaused;
-    {
-        std::lock_guard<std::mutex> guard(m_sleepMutex);
-    }
-    m_wake.notify_all();
+    WakeSleepers();
 }
 
 void CBout::OnFinishGame()
@@ -93,10 +96,7 @@ void CBout::OnFinishGame()
         m_bStopped = true;
         m_bFinishRequested = true;
     }
-    {
-        std::lock_guard<std::mutex> guard(m_sleepMutex);
-    }
-    m_wake.notify_all();
+    WakeSleepers();
     UpdateGameState(false);
 }
 

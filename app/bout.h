@@ -68,6 +68,8 @@ private:
     /// Sleeps up to ms; Finish and shutdown cut it short.
     void TickDelay(int32_t ms);
     bool FinishRequested() const;
+    /// Wakes every interruptible sleep so that it looks at the flags again.
+    void WakeSleepers();
 
     GameWorld& m_world;
     IBoutDisplay& m_display;
