@@ -10,7 +10,6 @@
 #include "fighter/fighter.h"
 #include "fighter/move.h"
 #include "fighter/speed.h"
-#include "counting_display.h"
 #include "ratio_report.h"
 #include "reference_collision.h"
 
@@ -118,6 +117,16 @@ void CollisionTest(benchmark::State& state, int32_t distance, int32_t part, Impl
         benchmark::DoNotOptimize(hit);
     }
 }
+
+/// Counts what a headless bout shows: every arena redraw is one motion step or knock.
+class CountingDisplay : public CSilentBoutDisplay {
+public:
+    void RedrawArena(const CFighter&, const CFighter&) override { ++m_redraws; }
+    void TickDone(const TickRecord& record) override { m_ticks = record.m_tick; }
+
+    int64_t m_redraws = 0;
+    int64_t m_ticks = 0;
+};
 
 /// Whole bouts through the runner's code path at speed 0, at most 300 ticks each.
 void Bout(benchmark::State& state, const std::string& player1, const std::string& player2,

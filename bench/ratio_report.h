@@ -165,8 +165,10 @@ inline bool PrintRatios(const CollectingReporter& reporter, const std::vector<Ra
     return allMet;
 }
 
-/// The whole main: run the benchmarks chosen on the command line, then the summary.
-inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
+/// The whole main: run the benchmarks chosen on the command line, then `summary`, which
+/// prints the figures and says whether every target was met (exit status 2 when not).
+template <typename Summary>
+int RunWithSummary(int argc, char** argv, Summary&& summary)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -175,7 +177,15 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::fflush(stdout);
-    return PrintRatios(reporter, ratios) ? 0 : 2;
+    return summary(static_cast<const CollectingReporter&>(reporter)) ? 0 : 2;
+}
+
+/// RunWithSummary with the ratio table.
+inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
+{
+    return RunWithSummary(argc, argv, [&ratios](const CollectingReporter& reporter) {
+        return PrintRatios(reporter, ratios);
+    });
 }
 
 }  // namespace bench

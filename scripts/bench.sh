@@ -14,7 +14,7 @@ benches=(collision_bench file_bench)
 if cmake --build "$build" --target help | grep -q '^gui_bench:'; then
   benches+=(gui_bench)
 fi
-cmake --build "$build" --target bout_bench "${benches[@]}"
+cmake --build "$build" --target "${benches[@]}"
 
 if [ $# -eq 0 ]; then
   set -- --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
