@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighter/geometry.h"
+#include "fighter/world_outline.h"
 
 #include <array>
 #include <cstdint>
@@ -28,22 +29,23 @@ public:
     bool IsBuiltUpward() const { return m_local[3].y < 0; }
 
     std::array<Point, kVertices> m_local{};
-    std::array<Point, kVertices> m_world{};
+    /// Written by the geometry pass; the boxes the collision test needs come with it.
+    WorldOutline m_world;
     int32_t m_angle = 0;
     int32_t m_maxAngle = 0;
     int32_t m_minAngle = 0;
     CBodySegment* m_parent = nullptr;
     int32_t m_attachVertex = 0;
 
-    /// What the geometry pass last computed for this segment: its outline turned about the
-    /// joint by `angle`, before the joint's position is added. Turning depends only on the
-    /// local outline and the absolute angle, so while both stay the same (the hips walk,
-    /// another limb moves) the pass adds the joint to these offsets instead of turning
-    /// again. Not part of the segment's state: copies carry it, and it is checked against
-    /// the local outline, so a stale one is never used.
+    /// What the geometry pass last turned for this segment: its outline turned about the
+    /// joint by `angle`. Turning depends only on the local outline and the absolute angle,
+    /// so while both stay the same (the hips walk, another limb moves) the pass adds the
+    /// joint to these offsets instead of turning again. Not part of the segment's state:
+    /// copies carry it, and it is checked against the local outline, so a stale one is
+    /// never used.
     struct TurnMemo {
         std::array<Point, kVertices> local{};
-        std::array<Point, kVertices> offsets{};
+        TurnedOutline turned;
         int32_t angle = 0;
         bool valid = false;
     };

@@ -3,16 +3,16 @@
 // Two edges that cross share a point, so their bounding boxes meet, and so do the boxes of
 // the outlines they belong to. Pairs of segments whose boxes do not meet are skipped before
 // any edge is compared, and within a pair only edges whose boxes meet are paired. Boxes are
-// compared inclusively: edges that merely touch can count as crossing. The boxes come from
-// the world outlines at the moment of the test, so they are never older than the outlines,
-// whoever wrote them. The order of the search is the plain one, so the same segment is
+// compared inclusively: edges that merely touch can count as crossing. The boxes come with
+// the world outlines (the geometry pass moves them along with the points, any other writer
+// recomputes them), so they are never older than the outlines. The order of the search is the plain one, so the same segment is
 // reported.
 //
 // This holds only while the side-of-line products cannot wrap around in 32 bits; outlines
 // spread farther apart than that (never in a bout) take the plain search instead.
 #include "fighter/fighter.h"
 #include "fighter/move.h"
-#include "fighter/point_lanes.h"
+#include "fighter/outline_bounds.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,6 +23,7 @@ namespace {
 
 constexpr int n = CBodySegment::kVertices;
 using Outline = std::array<Point, n>;
+using EdgeBoxes = std::array<BoxLanes, n>;
 
 // Arithmetic in 32-bit two's complement: it wraps instead of overflowing, so far-off
 // coordinates give a defined (if meaningless) side instead of undefined behaviour.
@@ -34,65 +35,6 @@ int32_t Sub32(int32_t a, int32_t b)
 int32_t Mul32(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-/// Within this spread of coordinates every difference squared fits in 31 bits
-/// (46340² < 2³¹), so the side-of-line test is exact and boxes can prune safely.
-constexpr int64_t kExactSpread = 46340;
-
-struct Box {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
-
-// Minimum and maximum of two points (four coordinates) at a time: a comparison and a select.
-Int4 Min4(Int4 a, Int4 b)
-{
-    const Int4 less = a < b;
-    return (a & less) | (b & ~less);
-}
-
-Int4 Max4(Int4 a, Int4 b)
-{
-    const Int4 greater = a > b;
-    return (a & greater) | (b & ~greater);
-}
-
-Box BoxOf(const Outline& outline)
-{
-    static_assert(n == 6);
-    const Int4 a = Lanes(&outline[0]);
-    const Int4 b = Lanes(&outline[2]);
-    const Int4 c = Lanes(&outline[4]);
-    Int4 low = Min4(Min4(a, b), c);
-    Int4 high = Max4(Max4(a, b), c);
-    low = Min4(low, __builtin_shufflevector(low, low, 2, 3, 0, 1));
-    high = Max4(high, __builtin_shufflevector(high, high, 2, 3, 0, 1));
-    return {low[0], low[1], high[0], high[1]};
-}
-
-Box BoxOf(Point a, Point b)
-{
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-Box Union(const Box& a, const Box& b)
-{
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-/// Inclusive: boxes that share only an edge or a corner still meet.
-bool Meet(const Box& a, const Box& b)
-{
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-bool Exact(const Box& b)
-{
-    return int64_t{b.right} - b.left <= kExactSpread && int64_t{b.bottom} - b.top <= kExactSpread;
 }
 
 Point Next(const Outline& outline, int k)
@@ -124,18 +66,8 @@ bool PlainSegmentHitsBody(const Outline& mine, const CFighter& opponent, int32_t
     return false;
 }
 
-using EdgeBoxes = std::array<Box, n>;
-
-EdgeBoxes EdgeBoxesOf(const Outline& outline)
-{
-    EdgeBoxes boxes;
-    for (int e = 0; e < n; ++e)
-        boxes[e] = BoxOf(outline[e], Next(outline, e));
-    return boxes;
-}
-
 /// The edges whose boxes meet `box`, one bit each.
-uint32_t EdgesMeeting(const EdgeBoxes& edges, const Box& box)
+uint32_t EdgesMeeting(const EdgeBoxes& edges, BoxLanes box)
 {
     uint32_t mask = 0;
     for (int e = 0; e < n; ++e)
@@ -143,62 +75,48 @@ uint32_t EdgesMeeting(const EdgeBoxes& edges, const Box& box)
     return mask;
 }
 
-/// One own segment made ready for the pruned search: its outline, box and edge boxes.
-struct Mover {
-    const Outline& outline;
-    Box box;
-    EdgeBoxes edges;
-};
-
 /// OutlinesCross for two outlines whose boxes meet, within the exact spread: an edge is
 /// paired only when its box meets the other outline's box and the other edge's box.
-bool SiftedOutlinesCross(const Mover& mine, const Outline& theirs, const Box& theirsBox)
+bool SiftedOutlinesCross(const WorldOutline& mine, const WorldOutline& theirs)
 {
-    const uint32_t mineMask = EdgesMeeting(mine.edges, theirsBox);
+    const uint32_t mineMask = EdgesMeeting(mine.EdgeBoxes(), theirs.Box());
     if (mineMask == 0)
         return false;
-    for (int f = 0; f < n; ++f) {
+    const uint32_t theirsMask = EdgesMeeting(theirs.EdgeBoxes(), mine.Box());
+    for (uint32_t fs = theirsMask; fs != 0; fs &= fs - 1) {
+        const int f = std::countr_zero(fs);
         const Point b1 = theirs[f];
         const Point b2 = Next(theirs, f);
-        const Box edgeBox = BoxOf(b1, b2);
-        if (!Meet(edgeBox, mine.box))
-            continue;
+        const BoxLanes edgeBox = theirs.EdgeBoxes()[f];
         for (uint32_t es = mineMask; es != 0; es &= es - 1) {
             const int e = std::countr_zero(es);
-            if (Meet(mine.edges[e], edgeBox) &&
-                EdgesCross(mine.outline[e], Next(mine.outline, e), b1, b2))
+            if (Meet(mine.EdgeBoxes()[e], edgeBox) && EdgesCross(mine[e], Next(mine, e), b1, b2))
                 return true;
         }
     }
     return false;
 }
 
-/// The boxes of one fighter's segments first..last and the box around them.
-struct BodyBoxes {
-    std::array<Box, kBodyParts> segment;
-    Box all;
-
-    BodyBoxes(const CFighter& fighter, int32_t first, int32_t last)
-    {
-        for (int32_t j = first; j <= last; ++j)
-            segment[j] = BoxOf(fighter.m_segments[j].m_world);
-        all = segment[first];
-        for (int32_t j = first + 1; j <= last; ++j)
-            all = Union(all, segment[j]);
-    }
-};
+/// The box around one fighter's segments first..last.
+BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, int32_t last)
+{
+    BoxLanes all = fighter.m_segments[first].m_world.Box();
+    for (int32_t j = first + 1; j <= last; ++j)
+        all = Union(all, fighter.m_segments[j].m_world.Box());
+    return all;
+}
 
 /// The plain search for one own segment, all boxes within the exact spread: opponent
 /// segments whose boxes miss its box are skipped, the rest compared lowest first.
-bool PrunedSegmentHitsBody(const Outline& outline, const Box& box, const CFighter& opponent,
-                           const BodyBoxes& theirs, int32_t& hitCode)
+bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent, BoxLanes theirsAll,
+                           int32_t& hitCode)
 {
-    if (!Meet(box, theirs.all))
+    const BoxLanes box = mine.Box();
+    if (!Meet(box, theirsAll))
         return false;
-    const Mover mine{outline, box, EdgeBoxesOf(outline)};
     for (int32_t j = 0; j < kBodyParts; ++j) {
-        if (Meet(box, theirs.segment[j]) &&
-            SiftedOutlinesCross(mine, opponent.m_segments[j].m_world, theirs.segment[j])) {
+        const WorldOutline& theirs = opponent.m_segments[j].m_world;
+        if (Meet(box, theirs.Box()) && SiftedOutlinesCross(mine, theirs)) {
             hitCode = j;
             return true;
         }
@@ -226,13 +144,12 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
                      int32_t& hitCode)
 {
     // Lowest opponent segment first, so trunk, neck and head win over any limb.
-    const Outline& mine = self.m_segments[segment].m_world;
-    const BodyBoxes theirs(opponent, 0, kBodyParts - 1);
-    const Box box = BoxOf(mine);
+    const WorldOutline& mine = self.m_segments[segment].m_world;
+    const BoxLanes theirsAll = BoxOfSegments(opponent, 0, kBodyParts - 1);
     // Wrapped products can make edges far apart "cross": no skipping then.
-    if (!Exact(Union(box, theirs.all)))
+    if (!Exact(Union(mine.Box(), theirsAll)))
         return PlainSegmentHitsBody(mine, opponent, hitCode);
-    return PrunedSegmentHitsBody(mine, box, opponent, theirs, hitCode);
+    return PrunedSegmentHitsBody(mine, opponent, theirsAll, hitCode);
 }
 
 bool CollideGroup(const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode)
@@ -248,17 +165,16 @@ bool CollideGroup(const CFighter& self, const CFighter& opponent, int32_t part, 
     const int32_t last = group == 0 ? 0 : 3 * group + 2;
     const int32_t step = group == 0 ? -1 : 1;
 
-    const BodyBoxes mine(self, std::min(first, last), std::max(first, last));
-    const BodyBoxes theirs(opponent, 0, kBodyParts - 1);
-    const bool exact = Exact(Union(mine.all, theirs.all));
-    if (exact && !Meet(mine.all, theirs.all))
+    const BoxLanes mineAll = BoxOfSegments(self, std::min(first, last), std::max(first, last));
+    const BoxLanes theirsAll = BoxOfSegments(opponent, 0, kBodyParts - 1);
+    const bool exact = Exact(Union(mineAll, theirsAll));
+    if (exact && !Meet(mineAll, theirsAll))
         return false;  // the usual case: out of each other's reach
 
     for (int32_t i = first;; i += step) {
-        const Outline& outline = self.m_segments[i].m_world;
-        const bool hits = exact
-            ? PrunedSegmentHitsBody(outline, mine.segment[i], opponent, theirs, hitCode)
-            : PlainSegmentHitsBody(outline, opponent, hitCode);
+        const WorldOutline& outline = self.m_segments[i].m_world;
+        const bool hits = exact ? PrunedSegmentHitsBody(outline, opponent, theirsAll, hitCode)
+                                : PlainSegmentHitsBody(outline, opponent, hitCode);
         if (hits) {
             contact = true;
             if (hitCode >= BP_TRUNK && hitCode <= BP_HEAD)

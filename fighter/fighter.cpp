@@ -118,7 +118,6 @@ void CFighter::JointOf(int32_t part, Point& joint, int32_t& angle) const
 
 namespace {
 
-using Long2 = int64_t __attribute__((vector_size(16)));
 
 /// True when the memo holds this outline turned by this angle.
 bool MemoHolds(const CBodySegment& s, int32_t angle)
@@ -136,26 +135,26 @@ bool MemoHolds(const CBodySegment& s, int32_t angle)
 [[gnu::noinline]] void Turn(CBodySegment& s, int32_t angle)
 {
     CBodySegment::TurnMemo& memo = s.m_turnMemo;
-    RotateOutline(s.m_local, {0, 0}, TrigOfDegrees(angle), memo.offsets);
+    TurnedOutline& turned = memo.turned;
+    RotateOutline(s.m_local, {0, 0}, TrigOfDegrees(angle), turned.offsets);
+    turned.box = BoxOfPoints(turned.offsets);
+    turned.edges = EdgeBoxesOf(turned.offsets);
+    constexpr int32_t kLimit = 1 << 29;
+    turned.small = true;
+    for (const Point& p : turned.offsets)
+        turned.small = turned.small && p.x > -kLimit && p.x < kLimit && p.y > -kLimit && p.y < kLimit;
     memo.local = s.m_local;
     memo.angle = angle;
     memo.valid = true;
+    s.m_world.Unplace();
 }
 
-/// The segment's world outline: its joint plus the turned outline. Each turned offset is
-/// already rounded, so the vertex is exactly the joint plus the offset.
+/// The segment's world outline: its joint plus the turned outline.
 inline void PlaceOutline(CBodySegment& s, Point joint, int32_t angle)
 {
     if (!MemoHolds(s, angle)) [[unlikely]]
         Turn(s, angle);
-    static_assert(CBodySegment::kVertices == 6);
-    const CBodySegment::TurnMemo& memo = s.m_turnMemo;
-    const Int4 j = {joint.x, joint.y, joint.x, joint.y};
-    const Point* offsets = memo.offsets.data();
-    Point* world = s.m_world.data();
-    Store(world, j + Lanes(offsets));
-    Store(world + 2, j + Lanes(offsets + 2));
-    Store(world + 4, j + Lanes(offsets + 4));
+    s.m_world.Place(joint, s.m_turnMemo.turned);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -197,7 +198,8 @@ void GridOutlines(std::mt19937& rng, CFighter& f, int32_t size, int32_t spread)
     for (CBodySegment& s : f.m_segments) {
         const Point base{Uniform(rng, 0, spread), Uniform(rng, 0, spread)};
         const uint32_t shape = rng() % 8;
-        for (Point& v : s.m_world) {
+        WorldOutline::Points outline;
+        for (Point& v : outline) {
             if (shape == 0)
                 v = base;  // a point
             else if (shape == 1)
@@ -205,6 +207,7 @@ void GridOutlines(std::mt19937& rng, CFighter& f, int32_t size, int32_t spread)
             else
                 v = {base.x + Uniform(rng, 0, size), base.y + Uniform(rng, 0, size)};
         }
+        s.m_world = outline;
     }
 }
 
@@ -240,10 +243,12 @@ TEST(CollisionEquivalence, OutlinesCopiedAndShiftedByOnePixel)
         const Point shift{Uniform(rng, -1, 1), Uniform(rng, -1, 1)};
         for (int32_t j = 0; j < kBodyParts; ++j) {
             const int32_t from = rng() % 2 == 0 ? j : Uniform(rng, 0, kBodyParts - 1);
+            WorldOutline::Points outline;
             for (int32_t k = 0; k < CBodySegment::kVertices; ++k) {
                 const Point v = p.a.m_segments[from].m_world[k];
-                p.b.m_segments[j].m_world[k] = {v.x + shift.x, v.y + shift.y};
+                outline[k] = {v.x + shift.x, v.y + shift.y};
             }
+            p.b.m_segments[j].m_world = outline;
         }
         ASSERT_TRUE(Same(p.a, p.b, tally)) << "case " << i;
     }
@@ -263,8 +268,35 @@ TEST(CollisionEquivalence, FarFlungOutlinesWhoseProductsWrap)
         const int32_t limit = limits[i % 5];
         for (CFighter* f : {&a, &b}) {
             for (CBodySegment& s : f->m_segments) {
-                for (Point& v : s.m_world)
+                WorldOutline::Points outline;
+                for (Point& v : outline)
                     v = {Uniform(rng, -limit / 2, limit / 2), Uniform(rng, -limit / 2, limit / 2)};
+                s.m_world = outline;
+            }
+        }
+        ASSERT_TRUE(Same(a, b, tally)) << "case " << i;
+    }
+    EXPECT_GT(tally.groupContacts, 100);
+}
+
+TEST(CollisionEquivalence, OutlinesAtTheEndsOfTheCoordinateRange)
+{
+    // Boxes keep the right and bottom edges negated: an edge at -2^31 must not wrap into
+    // a box that looks small and lets far-flung outlines be pruned.
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const int32_t values[] = {kMin, kMin + 1, -1, 0, 1, 2, kMax - 1, kMax};
+    std::mt19937 rng(17);
+    Tally tally;
+    for (int i = 0; i < 3000; ++i) {
+        CFighter a;
+        CFighter b;
+        for (CFighter* f : {&a, &b}) {
+            for (CBodySegment& s : f->m_segments) {
+                WorldOutline::Points outline;
+                for (Point& v : outline)
+                    v = {values[rng() % 8], values[rng() % 8]};
+                s.m_world = outline;
             }
         }
         ASSERT_TRUE(Same(a, b, tally)) << "case " << i;

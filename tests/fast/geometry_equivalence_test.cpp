@@ -117,14 +117,28 @@ TEST(GeometryPass, MatchesThePlainPassForRandomPoses)
     }
 }
 
-/// The plain pass on a copy, compared segment by segment.
+bool SameLanes(BoxLanes a, BoxLanes b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+/// The plain pass on a copy, compared segment by segment; the boxes that come with each
+/// outline must be those of its points.
 ::testing::AssertionResult MatchesPlainPass(const CFighter& f)
 {
     CFighter plain = f;
     reference::UpdateWorldPolygons(plain);
     for (int32_t i = 0; i < kBodyParts; ++i) {
-        if (f.m_segments[i].m_world != plain.m_segments[i].m_world)
+        const WorldOutline& world = f.m_segments[i].m_world;
+        if (world != plain.m_segments[i].m_world)
             return ::testing::AssertionFailure() << "part " << i << " differs";
+        if (!SameLanes(world.Box(), BoxOfPoints(world.points())))
+            return ::testing::AssertionFailure() << "part " << i << ": box of other points";
+        const auto edges = EdgeBoxesOf(world.points());
+        for (int k = 0; k < WorldOutline::kVertices; ++k) {
+            if (!SameLanes(world.EdgeBoxes()[k], edges[k]))
+                return ::testing::AssertionFailure() << "part " << i << ": box of edge " << k;
+        }
     }
     return ::testing::AssertionSuccess();
 }
@@ -158,7 +172,7 @@ TEST(GeometryPass, FollowsEveryChangeBetweenPasses)
             f.Mirror();
             break;
         case 5:
-            f.m_segments[pick(0, 14)].m_world.fill({pick(-9, 9), pick(-9, 9)});
+            f.m_segments[pick(0, 14)].m_world.Fill({pick(-9, 9), pick(-9, 9)});
             break;
         case 6: {
             const CFighter copy = f;
@@ -213,7 +227,7 @@ TEST(GeometryPass, IgnoresOutlinesLeftFromEarlierPasses)
     CFighter plain = f;
     reference::UpdateWorldPolygons(plain);
     for (CBodySegment& s : f.m_segments)
-        s.m_world.fill({9999, -9999});
+        s.m_world.Fill({9999, -9999});
     f.UpdateWorldPolygons();
     for (int32_t i = 0; i < kBodyParts; ++i)
         EXPECT_EQ(f.m_segments[i].m_world, plain.m_segments[i].m_world) << "part " << i;

@@ -103,7 +103,7 @@ TEST(Geometry, ChildJointIsParentsAttachVertex)
     // A single segment's pass computes its chain afresh, whatever the stored parents hold.
     CFighter g = f;
     for (CBodySegment& s : g.m_segments)
-        s.m_world = {};
+        s.m_world.Fill({});
     g.ComputeWorldPolygon(BP_FRONT_HAND);
     EXPECT_EQ(g.m_segments[BP_FRONT_HAND].m_world, f.m_segments[BP_FRONT_HAND].m_world);
 }

@@ -50,10 +50,12 @@ inline void ComputeWorldPolygon(CFighter& f, int32_t part)
     int32_t angle = 0;
     reference::JointOf(f, part, joint, angle);
     CBodySegment& s = f.m_segments[part];
+    std::array<Point, CBodySegment::kVertices> world;
     for (int32_t k = 0; k < CBodySegment::kVertices; ++k) {
         const Point r = reference::RotatePoint(s.m_local[k], {0, 0}, angle, 0, 0);
-        s.m_world[k] = {joint.x + r.x, joint.y + r.y};
+        world[k] = {joint.x + r.x, joint.y + r.y};
     }
+    s.m_world = world;
 }
 
 inline void UpdateWorldPolygons(CFighter& f)

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "fighter/outline_bounds.h"
+
+#include <array>
+#include <cstddef>
+
+/// A segment's outline turned about its joint, before the joint's position is added, with
+/// the boxes of the turned outline and its edges. The geometry pass keeps the last one per
+/// segment, since turning depends only on the local outline and the absolute angle.
+struct TurnedOutline {
+    static constexpr int kVertices = 6;
+
+    std::array<Point, kVertices> offsets{};
+    BoxLanes box{};
+    std::array<BoxLanes, kVertices> edges{};
+    /// Every offset and box lane lies within ±2^29, so adding a joint of that size to the
+    /// points and to the boxes gives the same boxes as computing them from the sums.
+    bool small = false;
+};
+
+/// A segment's outline in arena coordinates with the boxes around it and its edges, which
+/// the collision test needs after every motion step. Points can only be replaced through
+/// this class, and every replacement brings the boxes up to date, so they always belong to
+/// the points, whoever wrote them.
+class WorldOutline {
+public:
+    static constexpr int kVertices = TurnedOutline::kVertices;
+    using Points = std::array<Point, kVertices>;
+    using value_type = Point;
+    using const_iterator = const Point*;
+    using iterator = const_iterator;
+
+    WorldOutline() { Refresh(); }
+    WorldOutline(const Points& points) : m_points(points) { Refresh(); }  // NOLINT: a value
+    WorldOutline& operator=(const Points& points)
+    {
+        m_points = points;
+        Refresh();
+        return *this;
+    }
+
+    /// Replaces one point.
+    void Set(size_t k, Point p)
+    {
+        m_points[k] = p;
+        Refresh();
+    }
+    /// Sets every point to p.
+    void Fill(Point p)
+    {
+        m_points.fill(p);
+        Refresh();
+    }
+
+    const Points& points() const { return m_points; }
+    operator const Points&() const { return m_points; }  // NOLINT: reads as the points
+    const Point& operator[](size_t k) const { return m_points[k]; }
+    const Point* data() const { return m_points.data(); }
+    const_iterator begin() const { return m_points.data(); }
+    const_iterator end() const { return m_points.data() + kVertices; }
+    static constexpr size_t size() { return kVertices; }
+
+    friend bool operator==(const WorldOutline& a, const WorldOutline& b)
+    {
+        return a.m_points == b.m_points;
+    }
+    friend bool operator==(const WorldOutline& a, const Points& b) { return a.m_points == b; }
+
+    /// The box around the outline.
+    BoxLanes Box() const { return m_box; }
+    /// The boxes of the edges, edge k running from point k to point k + 1.
+    const std::array<BoxLanes, kVertices>& EdgeBoxes() const { return m_edges; }
+
+    /// The geometry pass: the joint plus the turned outline, unless the outline already is
+    /// exactly that. Each turned offset is already rounded, so every vertex is exactly the
+    /// joint plus its offset.
+    void Place(Point joint, const TurnedOutline& turned)
+    {
+        if (m_placed && m_joint == joint && m_turned == &turned) [[likely]]
+            return;
+        const Int4 j = {joint.x, joint.y, joint.x, joint.y};
+        const Int4 o0 = Lanes(&turned.offsets[0]);
+        const Int4 o2 = Lanes(&turned.offsets[2]);
+        const Int4 o4 = Lanes(&turned.offsets[4]);
+        // Wrapping sums: far-flung joints give defined, if meaningless, outlines.
+        const auto add = [](Int4 a, Int4 b) {
+            return std::bit_cast<Int4>(std::bit_cast<UInt4>(a) + std::bit_cast<UInt4>(b));
+        };
+        Store(&m_points[0], add(j, o0));
+        Store(&m_points[2], add(j, o2));
+        Store(&m_points[4], add(j, o4));
+        if (turned.small && Small(joint)) {
+            m_box = Translate(turned.box, joint);
+            for (int k = 0; k < kVertices; ++k)
+                m_edges[k] = Translate(turned.edges[k], joint);
+        } else {
+            RefreshBoxes();
+        }
+        m_joint = joint;
+        m_turned = &turned;
+        m_placed = true;
+    }
+
+    /// Forgets that the outline was placed, so the next Place writes it again: the turned
+    /// outline it was placed from has changed.
+    void Unplace() { m_placed = false; }
+
+private:
+    static bool Small(Point p)
+    {
+        constexpr int32_t kLimit = 1 << 29;
+        return p.x > -kLimit && p.x < kLimit && p.y > -kLimit && p.y < kLimit;
+    }
+
+    void Refresh()
+    {
+        m_placed = false;
+        RefreshBoxes();
+    }
+
+    void RefreshBoxes()
+    {
+        m_box = BoxOfPoints(m_points);
+        m_edges = EdgeBoxesOf(m_points);
+    }
+
+    Points m_points{};
+    BoxLanes m_box{};
+    std::array<BoxLanes, kVertices> m_edges{};
+    // What the last Place wrote, so an unchanged segment is not written again.
+    Point m_joint{};
+    const TurnedOutline* m_turned = nullptr;
+    bool m_placed = false;
+};
