@@ -194,6 +194,7 @@ void CBout::RunOneBout()
         record.m_tick = ++tick;
         {
             std::unique_lock<CGameLock> held(m_world.m_lock);
+            m_bHeldSincePass = false;  // the window may have dragged a segment between ticks
             PlayerStep(0, cursor1, record.m_steps[0], boutOver, held);
             PlayerStep(1, cursor2, record.m_steps[1], boutOver, held);
             m_world.m_set1.ShowCursor(cursor1);
@@ -255,23 +256,31 @@ void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bo
 
 void CBout::RedrawArenaLocked()
 {
-    m_world.m_fighter1.UpdateWorldPolygons();
-    m_world.m_fighter2.UpdateWorldPolygons();
+    for (CFighter* f : {&m_world.m_fighter1, &m_world.m_fighter2}) {
+        if (m_bHeldSincePass)
+            f->UpdateTouchedPolygons();
+        else
+            f->UpdateWorldPolygons();
+    }
+    m_bHeldSincePass = true;
     m_display.RedrawArena(m_world.m_fighter1, m_world.m_fighter2);
 }
 
 void CBout::RedrawArena()
 {
     std::lock_guard<CGameLock> guard(m_world.m_lock);
+    m_bHeldSincePass = false;
     RedrawArenaLocked();
 }
 
 void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 {
     if (ms <= 0 || m_bShutdown) {
-        m_world.m_lock.LetWaitersIn(held);
+        if (m_world.m_lock.LetWaitersIn(held))
+            m_bHeldSincePass = false;
         return;
     }
+    m_bHeldSincePass = false;
     held.unlock();
     {
         std::unique_lock<std::mutex> sleep(m_sleepMutex);

@@ -61,6 +61,7 @@ private:
     void RunOneBout();
     void PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bool& boutOver,
                     std::unique_lock<CGameLock>& held);
+    /// Recomputes both fighters' outlines and shows them; the game lock is held.
     void RedrawArenaLocked();
     void RedrawArena();
     /// Sleeps up to ms without the game lock; false when woken for shutdown.
@@ -82,6 +83,10 @@ private:
     std::atomic<bool> m_bShutdown{false};
 
     int64_t m_nTickLimit = 0;
+    /// True while the worker has held the game lock since the last geometry pass, so that
+    /// the fighters changed only through their own motion steps: the next pass may then
+    /// recompute just the body groups those steps touched.
+    bool m_bHeldSincePass = false;
 
     std::mutex m_sleepMutex;
     std::condition_variable m_wake;

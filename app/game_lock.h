@@ -19,15 +19,16 @@ public:
     void unlock() { m_mutex.unlock(); }
 
     /// Called by the worker while it holds the lock: if another thread is waiting, hand the
-    /// lock over and take it back afterwards.
-    void LetWaitersIn(std::unique_lock<CGameLock>& held)
+    /// lock over and take it back afterwards. True when the lock was handed over.
+    bool LetWaitersIn(std::unique_lock<CGameLock>& held)
     {
         if (m_waiting.load(std::memory_order_acquire) == 0)
-            return;
+            return false;
         held.unlock();
         while (m_waiting.load(std::memory_order_acquire) > 0)
             std::this_thread::yield();
         held.lock();
+        return true;
     }
 
 private:

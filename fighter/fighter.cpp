@@ -49,6 +49,7 @@ CFighter::CFighter()
     LinkParts(nullptr);
 }
 
+// A copy's outlines are checked afresh by its first pass: m_touchedGroups starts full.
 CFighter::CFighter(const CFighter& other)
     : m_segments(other.m_segments),
       m_posture(other.m_posture),
@@ -69,6 +70,7 @@ CFighter& CFighter::operator=(const CFighter& other)
         m_y = other.m_y;
         m_selectedPart = other.m_selectedPart;
         m_moving = other.m_moving;
+        m_touchedGroups = kAllGroups;
         LinkParts(&other);
     }
     return *this;
@@ -88,6 +90,7 @@ void CFighter::LinkParts(const CFighter* source)
 
 void CFighter::Mirror()
 {
+    Touch(kAllGroups);
     for (Point& v : m_segments[BP_TRUNK].m_local)
         v.x = -v.x;
     for (CBodySegment& s : m_segments) {
@@ -137,8 +140,8 @@ bool MemoHolds(const CBodySegment& s, int32_t angle)
     CBodySegment::TurnMemo& memo = s.m_turnMemo;
     TurnedOutline& turned = memo.turned;
     RotateOutline(s.m_local, {0, 0}, TrigOfDegrees(angle), turned.offsets);
-    turned.box = BoxOfPoints(turned.offsets);
     turned.edges = EdgeBoxesOf(turned.offsets);
+    turned.box = BoxOfEdges(turned.edges);
     constexpr int32_t kLimit = 1 << 29;
     turned.small = true;
     for (const Point& p : turned.offsets)
@@ -180,13 +183,32 @@ void CFighter::UpdateWorldPolygons()
         g_pfnGeometryPassOverride(*this);
         return;
     }
+    PassOver(kAllGroups);
+}
+
+void CFighter::UpdateTouchedPolygons()
+{
+    if (g_pfnGeometryPassOverride != nullptr) [[unlikely]] {
+        g_pfnGeometryPassOverride(*this);
+        return;
+    }
+    // A trunk change moves every group; unusual links can tie any segment to any other.
+    const bool whole = (m_touchedGroups & 1u) != 0 || !m_skeletonLinks;
+    if (whole || m_touchedGroups != 0)
+        PassOver(whole ? kAllGroups : m_touchedGroups);
+}
+
+void CFighter::PassOver(uint32_t groups)
+{
     // A child's joint is exactly its parent's world attach vertex (the same rounded sum), so
     // walking parents before children reuses each joint instead of recomputing the chain.
     // Links that differ from the skeleton's take the long way through JointOf.
     std::array<int32_t, kBodyParts> absoluteAngle{};
+    bool skeletonLinks = true;
     for (int32_t i = 0; i < kBodyParts; ++i) {
         CBodySegment& s = m_segments[i];
         const int32_t parent = kSkeleton[i].parent;
+        const bool inPass = (groups >> (i / 3) & 1u) != 0;
         Point joint;
         int32_t angle = 0;
         if (parent < 0 && s.m_parent == nullptr) {
@@ -194,12 +216,19 @@ void CFighter::UpdateWorldPolygons()
             angle = s.m_angle;
         } else if (parent >= 0 && s.m_parent == &m_segments[parent] &&
                    static_cast<uint32_t>(s.m_attachVertex) < CBodySegment::kVertices) {
-            joint = m_segments[parent].m_world[s.m_attachVertex];
             angle = absoluteAngle[parent] + s.m_angle;
+            if (inPass)
+                joint = m_segments[parent].m_world[s.m_attachVertex];
         } else {
+            // Only a whole pass gets here: any other needs skeleton links.
+            skeletonLinks = false;
             JointOf(i, joint, angle);
         }
         absoluteAngle[i] = angle;
-        PlaceOutline(s, joint, angle);
+        if (inPass)
+            PlaceOutline(s, joint, angle);
     }
+    if (groups == kAllGroups)
+        m_skeletonLinks = skeletonLinks;
+    m_touchedGroups = 0;
 }

@@ -44,6 +44,12 @@ public:
     void ComputeWorldPolygon(int32_t part);
     /// Geometry pass for all 15 segments.
     void UpdateWorldPolygons();
+    /// The geometry pass for the body groups that this fighter's own pose changes
+    /// (StepMotion, DragRotate, ResetPosture, Mirror) touched since the last pass. Only for
+    /// a caller that knows nothing else has written to the fighter since its last pass, as
+    /// the bout does while it holds the game lock; the result is then that of
+    /// UpdateWorldPolygons.
+    void UpdateTouchedPolygons();
     /// Runs the geometry pass on every segment while drawing it: trunk on top for a fighter
     /// facing right, rear foot on top for one facing left.
     void Draw(IFighterCanvas& canvas);
@@ -76,4 +82,15 @@ private:
     void WorldFromJoint(int32_t part, Point joint, int32_t angle);
     bool StepBody(int32_t kind, int32_t startX);
     bool StepLimb(int32_t part, int32_t kind);
+    void Touch(uint32_t groups) { m_touchedGroups |= groups; }
+    /// The pass over the segments of the given groups (bit g for group g); the others are
+    /// taken as the last pass left them.
+    void PassOver(uint32_t groups);
+
+    static constexpr uint32_t kAllGroups = (1u << kBodyGroups) - 1;
+    /// Groups whose pose the fighter's own changes touched since the last pass.
+    uint32_t m_touchedGroups = kAllGroups;
+    /// Whether the last whole pass found every segment linked as the skeleton links it, so
+    /// that a group's outlines depend only on the trunk and the group itself.
+    bool m_skeletonLinks = false;
 };

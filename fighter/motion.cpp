@@ -35,6 +35,8 @@ bool CFighter::StepMotion(int32_t part, int32_t kind, CFighter& opponent, int32_
                           MoveHooks& hooks)
 {
     (void)opponent;  // the rules do not look at the opponent
+    // A limb step turns its own group only; a body step may move everything.
+    Touch(part >= 3 && part < kBodyParts ? 1u << (part / 3) : kAllGroups);
     const bool finished = part / 3 == 0 ? StepBody(kind, startX) : StepLimb(part, kind);
     hooks.MotionDelay(g_nSpeed.load() * kMotionStepDelayMs);
     return finished;
@@ -127,6 +129,7 @@ bool CFighter::StepLimb(int32_t part, int32_t kind)
 
 void CFighter::ResetPosture()
 {
+    Touch(kAllGroups);
     const int32_t stance = 5 * FacingSign();
     for (int32_t i = 0; i < kBodyParts; ++i) {
         if (i != BP_FRONT_FOOT && i != BP_REAR_FOOT)
@@ -163,6 +166,7 @@ void CFighter::DragRotate(int32_t delta)
 {
     if (m_selectedPart < 0 || m_selectedPart >= kBodyParts)
         return;
+    Touch(m_selectedPart == BP_TRUNK ? kAllGroups : 1u << (m_selectedPart / 3));
     CBodySegment& s = m_segments[m_selectedPart];
     const int32_t oldAngle = s.m_angle;
     int32_t angle = s.IsBuiltUpward() ? oldAngle - delta : oldAngle + delta;

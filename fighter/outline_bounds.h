@@ -98,6 +98,40 @@ inline BoxLanes BoxOfEdge(Point a, Point b)
     return Min4(NegateHigh(p), NegateHigh(q));
 }
 
+/// The boxes of the closed outline's edges (edge k runs from point k to point k + 1), two
+/// edges at a time: the minima and maxima of points k, k + 1 and k + 1, k + 2 side by side.
+template <size_t N>
+std::array<BoxLanes, N> EdgeBoxesOf(const std::array<Point, N>& points)
+{
+    using namespace bounds_detail;
+    static_assert(N % 2 == 0);
+    std::array<Point, N + 1> ring;
+    for (size_t k = 0; k < N; ++k)
+        ring[k] = points[k];
+    ring[N] = points[0];
+    std::array<BoxLanes, N> edges;
+    for (size_t k = 0; k < N; k += 2) {
+        const Int4 a = Lanes(&ring[k]);
+        const Int4 b = Lanes(&ring[k + 1]);
+        const Int4 low = Min4(a, b);
+        const Int4 high = NegateHigh(__builtin_shufflevector(Max4(a, b), a, 0, 1, 0, 1));
+        const Int4 high2 = NegateHigh(__builtin_shufflevector(Max4(a, b), a, 2, 3, 2, 3));
+        edges[k] = __builtin_shufflevector(low, high, 0, 1, 6, 7);
+        edges[k + 1] = __builtin_shufflevector(low, high2, 2, 3, 6, 7);
+    }
+    return edges;
+}
+
+/// The box around an outline from the boxes of its edges: every point starts an edge.
+template <size_t N>
+BoxLanes BoxOfEdges(const std::array<BoxLanes, N>& edges)
+{
+    BoxLanes box = edges[0];
+    for (size_t k = 2; k < N; k += 2)
+        box = Union(box, edges[k]);
+    return box;
+}
+
 /// The box of n points (n >= 1).
 template <size_t N>
 BoxLanes BoxOfPoints(const std::array<Point, N>& points)
@@ -108,16 +142,6 @@ BoxLanes BoxOfPoints(const std::array<Point, N>& points)
     for (size_t k = 1; k < N; ++k)
         box = Min4(box, NegateHigh(Int4{points[k].x, points[k].y, points[k].x, points[k].y}));
     return box;
-}
-
-/// The boxes of the closed outline's edges: edge k runs from point k to point k + 1.
-template <size_t N>
-std::array<BoxLanes, N> EdgeBoxesOf(const std::array<Point, N>& points)
-{
-    std::array<BoxLanes, N> edges;
-    for (size_t k = 0; k < N; ++k)
-        edges[k] = BoxOfEdge(points[k], points[k + 1 < N ? k + 1 : 0]);
-    return edges;
 }
 
 /// Whether every coordinate of the box lies within the exact spread of every other.

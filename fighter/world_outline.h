@@ -121,8 +121,8 @@ private:
 
     void RefreshBoxes()
     {
-        m_box = BoxOfPoints(m_points);
         m_edges = EdgeBoxesOf(m_points);
+        m_box = BoxOfEdges(m_edges);
     }
 
     Points m_points{};
