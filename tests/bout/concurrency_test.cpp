@@ -3,6 +3,7 @@
 #include "app/bout.h"
 #include "fighter/speed.h"
 #include "recording_display.h"
+#include "reference_collision.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,64 @@ TEST(Concurrency, BoutsSurviveEditsLoadsDragsAndRestarts)
     }
     g_nSpeed = savedSpeed;
     EXPECT_GT(display.Get(&RecordingDisplay::m_ticks).size(), 0u);
+}
+
+/// Checks at every redraw that both fighters' outlines are those the plain geometry pass
+/// gives for their pose at that moment.
+class OutlineCheckingDisplay : public RecordingDisplay {
+public:
+    void RedrawArena(const CFighter& f1, const CFighter& f2) override
+    {
+        RecordingDisplay::RedrawArena(f1, f2);
+        for (const CFighter* f : {&f1, &f2}) {
+            CFighter plain = *f;
+            reference::UpdateWorldPolygons(plain);
+            for (int32_t i = 0; i < kBodyParts; ++i)
+                m_stale += f->m_segments[i].m_world != plain.m_segments[i].m_world;
+        }
+        ++m_checked;
+    }
+
+    std::atomic<int64_t> m_stale{0};
+    std::atomic<int64_t> m_checked{0};
+};
+
+TEST(Concurrency, OutlinesAreCurrentAtEveryRedrawWhileTheWindowDrags)
+{
+    // The bout recomputes only what the fighters' own pose changes touched while it keeps
+    // the lock; a drag or any other write in between must still show in the next redraw.
+    const int32_t savedSpeed = g_nSpeed.load();
+    g_nSpeed = 0;
+    GameWorld world;
+    world.PlaceFighters();
+    ASSERT_TRUE(world.m_set1.Load(Sample("endless.prg")));
+    ASSERT_TRUE(world.m_set2.Load(Sample("tree.prg")));
+    OutlineCheckingDisplay display;
+    std::mt19937 rng(7);
+    {
+        CBout bout(world, display);
+        bout.SetTickLimit(200);
+        bout.OnStartGame();
+        int drags = 0;
+        while (bout.IsWorkerAlive() || drags == 0) {
+            std::lock_guard<CGameLock> guard(world.m_lock);
+            CFighter& f = rng() % 2 == 0 ? world.m_fighter1 : world.m_fighter2;
+            const auto part = static_cast<int32_t>(rng() % kBodyParts);
+            const auto turn = static_cast<int32_t>(rng() % 41) - 20;
+            if (drags % 2 == 0) {
+                f.m_selectedPart = part;
+                f.DragRotate(turn);
+            } else {
+                f.m_segments[part].m_angle += turn;  // a write the fighter cannot see
+            }
+            ++drags;
+        }
+        ASSERT_TRUE(WaitUntil([&bout] { return !bout.IsWorkerAlive(); }));
+        EXPECT_GT(drags, 10);
+    }
+    g_nSpeed = savedSpeed;
+    EXPECT_GT(display.m_checked.load(), 100);
+    EXPECT_EQ(display.m_stale.load(), 0);
 }
 
 }  // namespace

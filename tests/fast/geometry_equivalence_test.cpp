@@ -195,6 +195,59 @@ TEST(GeometryPass, FollowsEveryChangeBetweenPasses)
     }
 }
 
+TEST(GeometryPass, TouchedPassFollowsTheFightersOwnChanges)
+{
+    // Between passes of only the touched groups the fighter changes only through its own
+    // methods, as in a bout: motion steps of every part and kind (limbs held, walks, crouches,
+    // steps that hit their limits), drags of any part including the trunk, resets, mirroring
+    // and copies. Unusual links make every such pass a whole one.
+    std::mt19937 rng(29);
+    const auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    for (int run = 0; run < 4; ++run) {
+        CFighter f;
+        CFighter opponent;
+        if (run % 2 == 1)
+            f.Mirror();
+        f.m_x = 300;
+        f.m_y = 150;
+        if (run == 3) {
+            // The neck on the rear hand: a rear-arm step moves the head too.
+            f.m_segments[BP_NECK].m_parent = &f.m_segments[BP_REAR_HAND];
+            f.m_segments[BP_NECK].m_attachVertex = 5;
+        }
+        f.UpdateWorldPolygons();
+        for (int step = 0; step < 5000; ++step) {
+            switch (pick(0, 12)) {
+            case 0:
+                f.m_selectedPart = pick(0, 14);
+                f.DragRotate(pick(-30, 30));
+                break;
+            case 1:
+                if (pick(0, 20) == 0)
+                    f.ResetPosture();
+                break;
+            case 2:
+                if (pick(0, 50) == 0)
+                    f.Mirror();
+                break;
+            case 3:
+                if (pick(0, 20) == 0) {
+                    const CFighter copy = f;
+                    f = copy;
+                }
+                break;
+            default:
+                (void)f.StepMotion(pick(0, 14), pick(0, 4), opponent, f.m_x);
+                break;
+            }
+            f.UpdateTouchedPolygons();
+            ASSERT_TRUE(MatchesPlainPass(f)) << "run " << run << " step " << step;
+        }
+    }
+}
+
 TEST(GeometryPass, UnusualLinksTakeTheLongWayWithTheSameResult)
 {
     // Parents and attach vertices other than the skeleton's: a hand on the trunk, an arm on a
