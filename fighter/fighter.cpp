@@ -138,14 +138,7 @@ bool MemoHolds(const CBodySegment& s, int32_t angle)
 [[gnu::noinline]] void Turn(CBodySegment& s, int32_t angle)
 {
     CBodySegment::TurnMemo& memo = s.m_turnMemo;
-    TurnedOutline& turned = memo.turned;
-    RotateOutline(s.m_local, {0, 0}, TrigOfDegrees(angle), turned.offsets);
-    turned.edges = EdgeBoxesOf(turned.offsets);
-    turned.box = BoxOfEdges(turned.edges);
-    constexpr int32_t kLimit = 1 << 29;
-    turned.small = true;
-    for (const Point& p : turned.offsets)
-        turned.small = turned.small && p.x > -kLimit && p.x < kLimit && p.y > -kLimit && p.y < kLimit;
+    memo.turned = TurnOutline(s.m_local, TrigOfDegrees(angle));
     memo.local = s.m_local;
     memo.angle = angle;
     memo.valid = true;

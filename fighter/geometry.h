@@ -89,12 +89,24 @@ inline bool Small(Point p)
            p.y < kSmallCoordinate;
 }
 
+/// RotateAboutOrigin of a Small point, x and y side by side with the same operations in the
+/// same order: dx·cs + (−(dy·sn)) is dx·cs − dy·sn exactly, and the floor is a truncation
+/// corrected by one where it went up. cs and sn hold the cosine and sine in both lanes.
+inline Int2 RotateSmall(Point p, Double2 cs, Double2 sn)
+{
+    const Double2 flip = {-1.0, 1.0};
+    const Double2 half = {0.5, 0.5};
+    const Double2 v0 = {static_cast<double>(p.x), static_cast<double>(p.y)};
+    const Double2 q = {v0[1], v0[0]};
+    const Double2 v = (v0 * cs + (q * sn) * flip) + half;
+    const Int2 truncated = __builtin_convertvector(v, Int2);
+    const Long2 wentUp = __builtin_convertvector(truncated, Double2) > v;  // -1 or 0
+    return truncated + __builtin_convertvector(wentUp, Int2);
+}
+
 }  // namespace geometry_detail
 
-/// RotateAboutOrigin for every point of an outline, plus `joint`: the geometry pass's inner
-/// loop. x and y are computed side by side with the same operations in the same order:
-/// dx·cs + (−(dy·sn)) is dx·cs − dy·sn exactly, and the floor is a truncation corrected
-/// by one where it went up.
+/// RotateAboutOrigin for every point of an outline, plus `joint`.
 template <size_t N>
 void RotateOutline(const std::array<Point, N>& local, Point joint, DegreeTrig t,
                    std::array<Point, N>& world)
@@ -112,16 +124,9 @@ void RotateOutline(const std::array<Point, N>& local, Point joint, DegreeTrig t,
     }
     const Double2 cs = {t.cs, t.cs};
     const Double2 sn = {t.sn, t.sn};
-    const Double2 flip = {-1.0, 1.0};
-    const Double2 half = {0.5, 0.5};
     const Int2 base = {joint.x, joint.y};
     for (size_t k = 0; k < N; ++k) {
-        const Double2 p = {static_cast<double>(local[k].x), static_cast<double>(local[k].y)};
-        const Double2 q = {p[1], p[0]};
-        const Double2 v = (p * cs + (q * sn) * flip) + half;
-        const Int2 truncated = __builtin_convertvector(v, Int2);
-        const Long2 wentUp = __builtin_convertvector(truncated, Double2) > v;  // -1 or 0
-        const Int2 r = base + truncated + __builtin_convertvector(wentUp, Int2);
+        const Int2 r = base + RotateSmall(local[k], cs, sn);
         world[k] = {r[0], r[1]};
     }
 }

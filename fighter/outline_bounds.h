@@ -89,59 +89,41 @@ inline BoxLanes Translate(BoxLanes box, Point by)
     return Wrap(Bits(box) + Bits(shift));
 }
 
-/// The box of the two points a and b.
-inline BoxLanes BoxOfEdge(Point a, Point b)
+/// −v in every lane, with −(−2³¹) as 2³¹ − 1 (see NegateHigh).
+inline Int4 NegateAll(Int4 v)
 {
     using namespace bounds_detail;
-    const Int4 p = {a.x, a.y, a.x, a.y};
-    const Int4 q = {b.x, b.y, b.x, b.y};
-    return Min4(NegateHigh(p), NegateHigh(q));
+    const Int4 negated = Wrap(UInt4{} - Bits(v));
+    return Wrap(Bits(negated) + Bits(negated == INT32_MIN));
 }
 
-/// The boxes of the closed outline's edges (edge k runs from point k to point k + 1), two
-/// edges at a time: the minima and maxima of points k, k + 1 and k + 1, k + 2 side by side.
-template <size_t N>
-std::array<BoxLanes, N> EdgeBoxesOf(const std::array<Point, N>& points)
+/// The boxes of a closed six-point outline's edges (edge k runs from point k to point k + 1)
+/// and the box around it, from its points as three pairs (p0, p1), (p2, p3), (p4, p5): the
+/// minima and maxima of each pair and the pair after it side by side, two edges at a time.
+inline void BoundsOfPairs(const std::array<Int4, 3>& pairs, std::array<BoxLanes, 6>& edges,
+                          BoxLanes& box)
 {
-    using namespace bounds_detail;
-    static_assert(N % 2 == 0);
-    std::array<Point, N + 1> ring;
-    for (size_t k = 0; k < N; ++k)
-        ring[k] = points[k];
-    ring[N] = points[0];
-    std::array<BoxLanes, N> edges;
-    for (size_t k = 0; k < N; k += 2) {
-        const Int4 a = Lanes(&ring[k]);
-        const Int4 b = Lanes(&ring[k + 1]);
-        const Int4 low = Min4(a, b);
-        const Int4 high = NegateHigh(__builtin_shufflevector(Max4(a, b), a, 0, 1, 0, 1));
-        const Int4 high2 = NegateHigh(__builtin_shufflevector(Max4(a, b), a, 2, 3, 2, 3));
-        edges[k] = __builtin_shufflevector(low, high, 0, 1, 6, 7);
-        edges[k + 1] = __builtin_shufflevector(low, high2, 2, 3, 6, 7);
+    Int4 low{};
+    Int4 high{};
+    for (size_t j = 0; j < 3; ++j) {
+        const Int4 next = __builtin_shufflevector(pairs[j], pairs[(j + 1) % 3], 2, 3, 4, 5);
+        const Int4 lows = Min4(pairs[j], next);
+        const Int4 highs = Max4(pairs[j], next);
+        const Int4 negatedHighs = NegateAll(highs);
+        edges[2 * j] = __builtin_shufflevector(lows, negatedHighs, 0, 1, 4, 5);
+        edges[2 * j + 1] = __builtin_shufflevector(lows, negatedHighs, 2, 3, 6, 7);
+        low = j == 0 ? lows : Min4(low, lows);
+        high = j == 0 ? highs : Max4(high, highs);
     }
-    return edges;
+    low = Min4(low, __builtin_shufflevector(low, low, 2, 3, 0, 1));
+    high = Max4(high, __builtin_shufflevector(high, high, 2, 3, 0, 1));
+    box = __builtin_shufflevector(low, NegateAll(high), 0, 1, 4, 5);
 }
 
-/// The box around an outline from the boxes of its edges: every point starts an edge.
-template <size_t N>
-BoxLanes BoxOfEdges(const std::array<BoxLanes, N>& edges)
+/// The three pairs of points of a six-point outline.
+inline std::array<Int4, 3> PairsOf(const std::array<Point, 6>& points)
 {
-    BoxLanes box = edges[0];
-    for (size_t k = 2; k < N; k += 2)
-        box = Union(box, edges[k]);
-    return box;
-}
-
-/// The box of n points (n >= 1).
-template <size_t N>
-BoxLanes BoxOfPoints(const std::array<Point, N>& points)
-{
-    using namespace bounds_detail;
-    static_assert(N >= 1);
-    Int4 box = NegateHigh(Int4{points[0].x, points[0].y, points[0].x, points[0].y});
-    for (size_t k = 1; k < N; ++k)
-        box = Min4(box, NegateHigh(Int4{points[k].x, points[k].y, points[k].x, points[k].y}));
-    return box;
+    return {Lanes(&points[0]), Lanes(&points[2]), Lanes(&points[4])};
 }
 
 /// Whether every coordinate of the box lies within the exact spread of every other.

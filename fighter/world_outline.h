@@ -19,6 +19,10 @@ struct TurnedOutline {
     bool small = false;
 };
 
+/// `local` turned by the angle whose cosine and sine `t` holds: RotateAboutOrigin of every
+/// point, with the boxes where the outline is small.
+TurnedOutline TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t);
+
 /// A segment's outline in arena coordinates with the boxes around it and its edges, which
 /// the collision test needs after every motion step. Points can only be replaced through
 /// this class, and every replacement brings the boxes up to date, so they always belong to
@@ -121,8 +125,7 @@ private:
 
     void RefreshBoxes()
     {
-        m_edges = EdgeBoxesOf(m_points);
-        m_box = BoxOfEdges(m_edges);
+        BoundsOfPairs(PairsOf(m_points), m_edges, m_box);
     }
 
     Points m_points{};

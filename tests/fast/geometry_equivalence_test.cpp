@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -122,6 +123,22 @@ bool SameLanes(BoxLanes a, BoxLanes b)
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
 
+/// The box of the points as boxes are kept: left, top, -right, -bottom.
+template <typename Points>
+BoxLanes PlainBox(const Points& points)
+{
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (const Point& p : points) {
+        left = std::min<int64_t>(left, p.x);
+        top = std::min<int64_t>(top, p.y);
+        right = std::max<int64_t>(right, p.x);
+        bottom = std::max<int64_t>(bottom, p.y);
+    }
+    const auto negated = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(-v, INT32_MAX)); };
+    return BoxLanes{static_cast<int32_t>(left), static_cast<int32_t>(top), negated(right),
+                    negated(bottom)};
+}
+
 /// The plain pass on a copy, compared segment by segment; the boxes that come with each
 /// outline must be those of its points.
 ::testing::AssertionResult MatchesPlainPass(const CFighter& f)
@@ -132,15 +149,41 @@ bool SameLanes(BoxLanes a, BoxLanes b)
         const WorldOutline& world = f.m_segments[i].m_world;
         if (world != plain.m_segments[i].m_world)
             return ::testing::AssertionFailure() << "part " << i << " differs";
-        if (!SameLanes(world.Box(), BoxOfPoints(world.points())))
+        if (!SameLanes(world.Box(), PlainBox(world.points())))
             return ::testing::AssertionFailure() << "part " << i << ": box of other points";
-        const auto edges = EdgeBoxesOf(world.points());
         for (int k = 0; k < WorldOutline::kVertices; ++k) {
-            if (!SameLanes(world.EdgeBoxes()[k], edges[k]))
+            const std::array<Point, 2> edge = {world[k], world[(k + 1) % WorldOutline::kVertices]};
+            if (!SameLanes(world.EdgeBoxes()[k], PlainBox(edge)))
                 return ::testing::AssertionFailure() << "part " << i << ": box of edge " << k;
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+TEST(WorldOutline, BoxesBelongToWhateverPointsWereWritten)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const int32_t values[] = {kMin, kMin + 1, -536870912, -7, 0, 3, 536870912, kMax - 1, kMax};
+    std::mt19937 rng(31);
+    CFighter f;
+    for (int i = 0; i < 20000; ++i) {
+        WorldOutline::Points points;
+        for (Point& p : points) {
+            p = i % 2 == 0 ? Point{values[rng() % 9], values[rng() % 9]}
+                           : Point{static_cast<int32_t>(rng()), static_cast<int32_t>(rng())};
+        }
+        CBodySegment& s = f.m_segments[i % kBodyParts];
+        if (i % 3 == 0)
+            s.m_world = points;
+        else
+            s.m_world.Set(static_cast<size_t>(i % 6), points[0]);
+        ASSERT_TRUE(SameLanes(s.m_world.Box(), PlainBox(s.m_world.points()))) << "case " << i;
+        for (int k = 0; k < WorldOutline::kVertices; ++k) {
+            const std::array<Point, 2> edge = {s.m_world[k], s.m_world[(k + 1) % 6]};
+            ASSERT_TRUE(SameLanes(s.m_world.EdgeBoxes()[k], PlainBox(edge))) << "case " << i;
+        }
+    }
 }
 
 TEST(GeometryPass, FollowsEveryChangeBetweenPasses)
