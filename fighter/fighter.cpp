@@ -138,7 +138,7 @@ bool MemoHolds(const CBodySegment& s, int32_t angle)
 [[gnu::noinline]] void Turn(CBodySegment& s, int32_t angle)
 {
     CBodySegment::TurnMemo& memo = s.m_turnMemo;
-    memo.turned = TurnOutline(s.m_local, TrigOfDegrees(angle));
+    TurnOutline(s.m_local, TrigOfDegrees(angle), memo.turned);
     memo.local = s.m_local;
     memo.angle = angle;
     memo.valid = true;

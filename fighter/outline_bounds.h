@@ -50,18 +50,16 @@ inline Int4 NegateHigh(Int4 v)
 
 }  // namespace bounds_detail
 
-/// Lane-wise minimum: a comparison and a select.
+/// Lane-wise minimum.
 inline Int4 Min4(Int4 a, Int4 b)
 {
-    const Int4 less = a < b;
-    return (a & less) | (b & ~less);
+    return a < b ? a : b;
 }
 
 /// Lane-wise maximum.
 inline Int4 Max4(Int4 a, Int4 b)
 {
-    const Int4 greater = a > b;
-    return (a & greater) | (b & ~greater);
+    return a > b ? a : b;
 }
 
 /// The box around two boxes.

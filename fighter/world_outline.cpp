@@ -1,17 +1,19 @@
 #include "fighter/world_outline.h"
 
-TurnedOutline TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t)
+// Built for newer instruction sets too (same arithmetic, chosen when the program starts):
+// minima and maxima of 32-bit lanes are single instructions from SSE4.1 on.
+[[gnu::target_clones("avx2", "sse4.1", "default")]] void TurnOutline(
+    const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t, TurnedOutline& turned)
 {
     using namespace geometry_detail;
     static_assert(TurnedOutline::kVertices == 6);
-    TurnedOutline turned;
     bool small = true;
     for (const Point& p : local)
         small = small && Small(p);
     if (!small) {
         RotateOutline(local, {0, 0}, t, turned.offsets);
         turned.small = false;  // the boxes are not used
-        return turned;
+        return;
     }
     // Two points to a register, kept there for the boxes.
     const Double2 cs = {t.cs, t.cs};
@@ -31,5 +33,4 @@ TurnedOutline TurnOutline(const std::array<Point, TurnedOutline::kVertices>& loc
     turned.small = (all[0] & all[1]) == -1;
     if (turned.small)
         BoundsOfPairs(pairs, turned.edges, turned.box);
-    return turned;
 }
