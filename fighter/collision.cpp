@@ -152,9 +152,8 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
     return PrunedSegmentHitsBody(mine, opponent, theirsAll, hitCode);
 }
 
-// Built for newer instruction sets too, chosen when the program starts: the box tests are
-// shorter with SSE4.1's 64-bit comparisons and tests for zero.
-[[gnu::target_clones("avx2", "sse4.1", "default")]] bool CollideGroup(
+// The box tests are shorter with SSE4.1's minima, maxima and tests for zero.
+BRAWLINO_MULTI_ISA bool CollideGroup(
     const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode)
 {
     if (g_pfnCollideGroupOverride != nullptr) [[unlikely]]

@@ -2,6 +2,7 @@
 
 #include "fighter/geometry.h"
 #include "fighter/move_hooks.h"
+#include "fighter/multi_isa.h"
 
 #include <cstdint>
 
@@ -21,7 +22,8 @@ extern CollideGroupFn g_pfnCollideGroupOverride;
 
 /// Contact between the body group of `part` of self and any opponent segment; writes the
 /// opponent segment found into hitCode (-1 when none).
-bool CollideGroup(const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode);
+bool CollideGroup(
+    const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode);
 /// Contact between self's segment `segment` and the opponent; the lowest opponent segment wins.
 bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t segment,
                      int32_t& hitCode);

@@ -1,8 +1,7 @@
 #include "fighter/world_outline.h"
 
-// Built for newer instruction sets too (same arithmetic, chosen when the program starts):
-// minima and maxima of 32-bit lanes are single instructions from SSE4.1 on.
-[[gnu::target_clones("avx2", "sse4.1", "default")]] void TurnOutline(
+// Minima and maxima of 32-bit lanes are single instructions from SSE4.1 on.
+BRAWLINO_MULTI_ISA void TurnOutline(
     const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t, TurnedOutline& turned)
 {
     using namespace geometry_detail;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fighter/multi_isa.h"
 #include "fighter/outline_bounds.h"
 
 #include <array>
@@ -21,8 +22,8 @@ struct TurnedOutline {
 
 /// `local` turned by the angle whose cosine and sine `t` holds: RotateAboutOrigin of every
 /// point, with the boxes where the outline is small.
-void TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t,
-                 TurnedOutline& turned);
+void TurnOutline(
+    const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t, TurnedOutline& turned);
 
 /// A segment's outline in arena coordinates with the boxes around it and its edges, which
 /// the collision test needs after every motion step. Points can only be replaced through
