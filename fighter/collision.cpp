@@ -66,8 +66,11 @@ bool PlainSegmentHitsBody(const Outline& mine, const CFighter& opponent, int32_t
     return false;
 }
 
+// The search below is inlined into each instruction-set build of CollideGroup.
+#define BRAWLINO_INLINE [[gnu::always_inline]] inline
+
 /// The edges whose boxes meet `box`, one bit each.
-uint32_t EdgesMeeting(const EdgeBoxes& edges, BoxLanes box)
+BRAWLINO_INLINE uint32_t EdgesMeeting(const EdgeBoxes& edges, BoxLanes box)
 {
     uint32_t mask = 0;
     for (int e = 0; e < n; ++e)
@@ -77,7 +80,7 @@ uint32_t EdgesMeeting(const EdgeBoxes& edges, BoxLanes box)
 
 /// OutlinesCross for two outlines whose boxes meet, within the exact spread: an edge is
 /// paired only when its box meets the other outline's box and the other edge's box.
-bool SiftedOutlinesCross(const WorldOutline& mine, const WorldOutline& theirs)
+BRAWLINO_INLINE bool SiftedOutlinesCross(const WorldOutline& mine, const WorldOutline& theirs)
 {
     const uint32_t mineMask = EdgesMeeting(mine.EdgeBoxes(), theirs.Box());
     if (mineMask == 0)
@@ -98,7 +101,7 @@ bool SiftedOutlinesCross(const WorldOutline& mine, const WorldOutline& theirs)
 }
 
 /// The box around one fighter's segments first..last.
-BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, int32_t last)
+BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, int32_t last)
 {
     BoxLanes all = fighter.m_segments[first].m_world.Box();
     for (int32_t j = first + 1; j <= last; ++j)
@@ -108,7 +111,7 @@ BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, int32_t last)
 
 /// The plain search for one own segment, all boxes within the exact spread: opponent
 /// segments whose boxes miss its box are skipped, the rest compared lowest first.
-bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent, BoxLanes theirsAll,
+BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent, BoxLanes theirsAll,
                            int32_t& hitCode)
 {
     const BoxLanes box = mine.Box();

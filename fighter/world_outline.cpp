@@ -14,14 +14,24 @@ BRAWLINO_MULTI_ISA void TurnOutline(
         turned.small = false;  // the boxes are not used
         return;
     }
-    // Two points to a register, kept there for the boxes.
-    const Double2 cs = {t.cs, t.cs};
-    const Double2 sn = {t.sn, t.sn};
+    // Two points at a time, as RotateSmall does one, kept in registers for the boxes.
+    using Double4 = double __attribute__((vector_size(32)));
+    const Double4 cs = {t.cs, t.cs, t.cs, t.cs};
+    const Double4 sn = {t.sn, t.sn, t.sn, t.sn};
+    const Double4 flip = {-1.0, 1.0, -1.0, 1.0};
+    const Double4 half = {0.5, 0.5, 0.5, 0.5};
     std::array<Int4, 3> pairs;
     for (size_t j = 0; j < 3; ++j) {
-        const Int2 a = RotateSmall(local[2 * j], cs, sn);
-        const Int2 b = RotateSmall(local[2 * j + 1], cs, sn);
-        pairs[j] = __builtin_shufflevector(a, b, 0, 1, 2, 3);
+        const Int4 points = Lanes(&local[2 * j]);
+        const Double4 p = __builtin_convertvector(points, Double4);
+        const Double4 q = __builtin_shufflevector(p, p, 1, 0, 3, 2);
+        const Double4 v = (p * cs + (q * sn) * flip) + half;
+        // floor(v): truncated, one less where truncation went up; whole numbers below 2^31
+        // are exact in double, so the correction can be made there.
+        const Double4 truncated = __builtin_convertvector(__builtin_convertvector(v, Int4), Double4);
+        const Double4 one = {1.0, 1.0, 1.0, 1.0};
+        const Double4 floored = truncated > v ? truncated - one : truncated;
+        pairs[j] = __builtin_convertvector(floored, Int4);
         Store(&turned.offsets[2 * j], pairs[j]);
     }
     constexpr int32_t kLimit = 1 << 29;
