@@ -15,13 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 enum : int32_t { kAttack = 0, kBack = 1 };
 
-enum class Impl { Pruned, Plain, PlainCore };
+enum class Impl { Pruned, Plain, PlainCore, Free };
 
 void Pass(CFighter& f, Impl impl)
 {
@@ -128,28 +130,76 @@ public:
     int64_t m_ticks = 0;
 };
 
+/// A collision test that costs nothing: the answers of an earlier run of the same bout,
+/// replayed in order. A bout with it does all the work but the test, so no collision test
+/// can make that bout faster than this.
+namespace replay {
+
+struct Answer {
+    bool contact;
+    int32_t hitCode;
+};
+std::vector<Answer> g_answers;
+size_t g_next = 0;
+
+bool Record(const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode)
+{
+    g_pfnCollideGroupOverride = nullptr;
+    const bool contact = CollideGroup(self, opponent, part, hitCode);
+    g_pfnCollideGroupOverride = &Record;
+    g_answers.push_back({contact, hitCode});
+    return contact;
+}
+
+bool Replay(const CFighter&, const CFighter&, int32_t, int32_t& hitCode)
+{
+    if (g_next >= g_answers.size()) [[unlikely]]
+        std::abort();  // the bout went another way: the figure would mean nothing
+    const Answer& a = g_answers[g_next++];
+    hitCode = a.hitCode;
+    return a.contact;
+}
+
+}  // namespace replay
+
+/// One bout at speed 0 through the runner's code path, at most 300 ticks.
+void PlayBout(const std::string& player1, const std::string& player2, CountingDisplay& display,
+              benchmark::State& state)
+{
+    GameWorld world;
+    world.PlaceFighters();
+    const std::string samples = std::string(BRAWLINO_SAMPLES_DIR) + "/";
+    if (!player1.empty() && !world.m_set1.Load(samples + player1))
+        state.SkipWithError("cannot load player 1");
+    if (!player2.empty() && !world.m_set2.Load(samples + player2))
+        state.SkipWithError("cannot load player 2");
+    CBout bout(world, display);
+    bout.SetTickLimit(300);
+    bout.RunHere();
+}
+
 /// Whole bouts through the runner's code path at speed 0, at most 300 ticks each.
 void Bout(benchmark::State& state, const std::string& player1, const std::string& player2,
           Impl impl)
 {
     const int32_t speed = g_nSpeed.load();
     g_nSpeed = 0;
-    g_pfnCollideGroupOverride = impl == Impl::Pruned ? nullptr : &reference::CollideGroup;
+    if (impl == Impl::Free) {
+        replay::g_answers.clear();
+        g_pfnCollideGroupOverride = &replay::Record;
+        CountingDisplay display;
+        PlayBout(player1, player2, display, state);
+    }
+    g_pfnCollideGroupOverride = impl == Impl::Pruned ? nullptr
+        : impl == Impl::Free                         ? &replay::Replay
+                                                     : &reference::CollideGroup;
     g_pfnGeometryPassOverride = impl == Impl::PlainCore ? &reference::UpdateWorldPolygons : nullptr;
     int64_t ticks = 0;
     int64_t steps = 0;
     for (auto _ : state) {
-        GameWorld world;
-        world.PlaceFighters();
-        const std::string samples = std::string(BRAWLINO_SAMPLES_DIR) + "/";
-        if (!player1.empty() && !world.m_set1.Load(samples + player1))
-            state.SkipWithError("cannot load player 1");
-        if (!player2.empty() && !world.m_set2.Load(samples + player2))
-            state.SkipWithError("cannot load player 2");
+        replay::g_next = 0;
         CountingDisplay display;
-        CBout bout(world, display);
-        bout.SetTickLimit(300);
-        bout.RunHere();
+        PlayBout(player1, player2, display, state);
         ticks += display.m_ticks;
         steps += display.m_redraws;
     }
@@ -220,8 +270,8 @@ std::vector<bench::Ratio> RegisterAll()
         const std::string name = std::string("Bout/") + b.name;
         const std::string p1 = b.player1;
         const std::string p2 = b.player2;
-        const char* suffixes[] = {"/pruned", "/plain_collision", "/plain_core"};
-        for (Impl impl : {Impl::Pruned, Impl::Plain, Impl::PlainCore}) {
+        const char* suffixes[] = {"/pruned", "/plain_collision", "/plain_core", "/free_collision"};
+        for (Impl impl : {Impl::Pruned, Impl::Plain, Impl::PlainCore, Impl::Free}) {
             benchmark::RegisterBenchmark((name + suffixes[static_cast<int>(impl)]).c_str(),
                                          [=](benchmark::State& s) { Bout(s, p1, p2, impl); })
                 ->Unit(benchmark::kMillisecond);
@@ -229,6 +279,14 @@ std::vector<bench::Ratio> RegisterAll()
         ratios.push_back({std::string("bout ticks/s, ") + b.name, name + "/pruned",
                           name + "/plain_collision", Compare::RateGain, 10, bench::Clock::Cpu,
                           "ticks/s"});
+    }
+    // How far any collision test could take each bout: the plain-collision bout against the
+    // same bout with a test that costs nothing.
+    for (const BoutPair& b : kBouts) {
+        const std::string name = std::string("Bout/") + b.name;
+        ratios.push_back({std::string("bound: free vs plain collision, ") + b.name,
+                          name + "/free_collision", name + "/plain_collision", Compare::RateGain, 0,
+                          bench::Clock::Cpu, "ticks/s"});
     }
     // The same bouts against the whole plain core (trigonometry afresh as well), for what
     // both optimisations together bought.
