@@ -45,7 +45,7 @@ public:
     /// never used.
     struct TurnMemo {
         std::array<Point, kVertices> local{};
-        TurnedOutline turned;
+        TurnedOutline turned{};
         int32_t angle = 0;
         bool valid = false;
     };

@@ -121,7 +121,6 @@ void CFighter::JointOf(int32_t part, Point& joint, int32_t& angle) const
 
 namespace {
 
-
 /// True when the memo holds this outline turned by this angle.
 bool MemoHolds(const CBodySegment& s, int32_t angle)
 {
@@ -135,10 +134,13 @@ bool MemoHolds(const CBodySegment& s, int32_t angle)
 }
 
 /// Turns the outline afresh (kept out of line: the common case is a memo that holds).
-[[gnu::noinline]] void Turn(CBodySegment& s, int32_t angle)
+[[gnu::noinline]] void Turn(CBodySegment& s, int32_t angle, TurnCache* cache, int32_t part)
 {
     CBodySegment::TurnMemo& memo = s.m_turnMemo;
-    TurnOutline(s.m_local, TrigOfDegrees(angle), memo.turned);
+    if (cache != nullptr)
+        cache->Turn(part, s.m_local, angle, memo.turned);
+    else
+        TurnOutline(s.m_local, TrigOfDegrees(angle), memo.turned);
     memo.local = s.m_local;
     memo.angle = angle;
     memo.valid = true;
@@ -146,10 +148,11 @@ bool MemoHolds(const CBodySegment& s, int32_t angle)
 }
 
 /// The segment's world outline: its joint plus the turned outline.
-inline void PlaceOutline(CBodySegment& s, Point joint, int32_t angle)
+inline void PlaceOutline(CBodySegment& s, Point joint, int32_t angle, TurnCache* cache,
+                         int32_t part)
 {
     if (!MemoHolds(s, angle)) [[unlikely]]
-        Turn(s, angle);
+        Turn(s, angle, cache, part);
     s.m_world.Place(joint, s.m_turnMemo.turned);
 }
 
@@ -157,7 +160,7 @@ inline void PlaceOutline(CBodySegment& s, Point joint, int32_t angle)
 
 void CFighter::WorldFromJoint(int32_t part, Point joint, int32_t angle)
 {
-    PlaceOutline(m_segments[part], joint, angle);
+    PlaceOutline(m_segments[part], joint, angle, m_turnCache.get(), part);
 }
 
 void CFighter::ComputeWorldPolygon(int32_t part)
@@ -185,10 +188,27 @@ void CFighter::UpdateTouchedPolygons()
         g_pfnGeometryPassOverride(*this);
         return;
     }
+    if (!m_turnCache)
+        m_turnCache = std::make_unique<TurnCache>();
     // A trunk change moves every group; unusual links can tie any segment to any other.
-    const bool whole = (m_touchedGroups & 1u) != 0 || !m_skeletonLinks;
-    if (whole || m_touchedGroups != 0)
-        PassOver(whole ? kAllGroups : m_touchedGroups);
+    if ((m_touchedGroups & 1u) != 0 || !m_skeletonLinks) {
+        PassOver(kAllGroups);
+        return;
+    }
+    // Limbs only, each a chain hanging from the trunk, whose outline is as the last pass
+    // left it.
+    for (uint32_t group = 1; group < kBodyGroups; ++group) {
+        if ((m_touchedGroups >> group & 1u) == 0)
+            continue;
+        int32_t angle = m_segments[BP_TRUNK].m_angle;
+        for (auto i = static_cast<int32_t>(3 * group); i < static_cast<int32_t>(3 * group + 3); ++i) {
+            CBodySegment& s = m_segments[i];
+            const Point joint = m_segments[kSkeleton[i].parent].m_world[s.m_attachVertex];
+            angle += s.m_angle;
+            PlaceOutline(s, joint, angle, m_turnCache.get(), i);
+        }
+    }
+    m_touchedGroups = 0;
 }
 
 void CFighter::PassOver(uint32_t groups)
@@ -219,7 +239,7 @@ void CFighter::PassOver(uint32_t groups)
         }
         absoluteAngle[i] = angle;
         if (inPass)
-            PlaceOutline(s, joint, angle);
+            PlaceOutline(s, joint, angle, m_turnCache.get(), i);
     }
     if (groups == kAllGroups)
         m_skeletonLinks = skeletonLinks;

@@ -8,16 +8,17 @@
 
 /// A segment's outline turned about its joint, before the joint's position is added, with
 /// the boxes of the turned outline and its edges. The geometry pass keeps the last one per
-/// segment, since turning depends only on the local outline and the absolute angle.
+/// segment, since turning depends only on the local outline and the absolute angle. Plain
+/// data without initialisers, so that a cache of many can be made without clearing them.
 struct TurnedOutline {
     static constexpr int kVertices = 6;
 
-    std::array<Point, kVertices> offsets{};
-    BoxLanes box{};
-    std::array<BoxLanes, kVertices> edges{};
+    std::array<Point, kVertices> offsets;
+    BoxLanes box;
+    std::array<BoxLanes, kVertices> edges;
     /// Every offset and box lane lies within ±2^29, so adding a joint of that size to the
     /// points and to the boxes gives the same boxes as computing them from the sums.
-    bool small = false;
+    bool small;
 };
 
 /// `local` turned by the angle whose cosine and sine `t` holds: RotateAboutOrigin of every
