@@ -129,8 +129,7 @@ bool MemoHolds(const CBodySegment& s, int32_t angle)
     const Point* b = s.m_local.data();
     const Int4 d =
         (Lanes(a) ^ Lanes(b)) | (Lanes(a + 2) ^ Lanes(b + 2)) | (Lanes(a + 4) ^ Lanes(b + 4));
-    const auto q = std::bit_cast<Long2>(d);
-    return memo.valid && memo.angle == angle && (q[0] | q[1]) == 0;
+    return memo.valid && memo.angle == angle && !AnyLane(d != 0);
 }
 
 /// Turns the outline afresh (kept out of line: the common case is a memo that holds).

@@ -15,6 +15,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__SSE__)
+#include <immintrin.h>
+#endif
+
 using UInt4 = uint32_t __attribute__((vector_size(16)));
 using Long2 = int64_t __attribute__((vector_size(16)));
 
@@ -68,6 +72,17 @@ inline BoxLanes Union(BoxLanes a, BoxLanes b)
     return Min4(a, b);
 }
 
+/// Whether any lane of a comparison result is set.
+inline bool AnyLane(Int4 v)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(_mm_castsi128_ps(std::bit_cast<__m128i>(v))) != 0;
+#else
+    const auto q = std::bit_cast<Long2>(v);
+    return (q[0] | q[1]) != 0;
+#endif
+}
+
 /// Inclusive: boxes that share only an edge or a corner still meet. Exact within the spread.
 inline bool Meet(BoxLanes a, BoxLanes b)
 {
@@ -75,8 +90,7 @@ inline bool Meet(BoxLanes a, BoxLanes b)
     const Int4 swapped = __builtin_shufflevector(b, b, 2, 3, 0, 1);
     // left_a − right_b, top_a − bottom_b, left_b − right_a, top_b − bottom_a: all <= 0.
     const Int4 gaps = Wrap(Bits(a) + Bits(swapped));
-    const auto apart = std::bit_cast<Long2>(gaps > 0);
-    return (apart[0] | apart[1]) == 0;
+    return !AnyLane(gaps > 0);
 }
 
 /// The box moved by (dx, dy), wrapping.
