@@ -36,18 +36,4 @@ public:
     int32_t m_minAngle = 0;
     CBodySegment* m_parent = nullptr;
     int32_t m_attachVertex = 0;
-
-    /// What the geometry pass last turned for this segment: its outline turned about the
-    /// joint by `angle`. Turning depends only on the local outline and the absolute angle,
-    /// so while both stay the same (the hips walk, another limb moves) the pass adds the
-    /// joint to these offsets instead of turning again. Not part of the segment's state:
-    /// copies carry it, and it is checked against the local outline, so a stale one is
-    /// never used.
-    struct TurnMemo {
-        std::array<Point, kVertices> local{};
-        TurnedOutline turned{};
-        int32_t angle = 0;
-        bool valid = false;
-    };
-    TurnMemo m_turnMemo;
 };

@@ -121,45 +121,18 @@ void CFighter::JointOf(int32_t part, Point& joint, int32_t& angle) const
 
 namespace {
 
-/// True when the memo holds this outline turned by this angle.
-bool MemoHolds(const CBodySegment& s, int32_t angle)
-{
-    const CBodySegment::TurnMemo& memo = s.m_turnMemo;
-    const Point* a = memo.local.data();
-    const Point* b = s.m_local.data();
-    const Int4 d =
-        (Lanes(a) ^ Lanes(b)) | (Lanes(a + 2) ^ Lanes(b + 2)) | (Lanes(a + 4) ^ Lanes(b + 4));
-    return memo.valid && memo.angle == angle && !AnyLane(d != 0);
-}
-
-/// Turns the outline afresh (kept out of line: the common case is a memo that holds).
-[[gnu::noinline]] void Turn(CBodySegment& s, int32_t angle, TurnCache* cache, int32_t part)
-{
-    CBodySegment::TurnMemo& memo = s.m_turnMemo;
-    if (cache != nullptr)
-        cache->Turn(part, s.m_local, angle, memo.turned);
-    else
-        TurnOutline(s.m_local, TrigOfDegrees(angle), memo.turned);
-    memo.local = s.m_local;
-    memo.angle = angle;
-    memo.valid = true;
-    s.m_world.Unplace();
-}
-
-/// The segment's world outline: its joint plus the turned outline.
-inline void PlaceOutline(CBodySegment& s, Point joint, int32_t angle, TurnCache* cache,
+/// The segment's world outline: its joint plus its outline turned by its absolute angle.
+inline void PlaceOutline(CBodySegment& s, Point joint, int32_t angle, TurnCache& cache,
                          int32_t part)
 {
-    if (!MemoHolds(s, angle)) [[unlikely]]
-        Turn(s, angle, cache, part);
-    s.m_world.Place(joint, s.m_turnMemo.turned);
+    s.m_world.Place(joint, cache.Turned(part, s.m_local, angle));
 }
 
 }  // namespace
 
 void CFighter::WorldFromJoint(int32_t part, Point joint, int32_t angle)
 {
-    PlaceOutline(m_segments[part], joint, angle, m_turnCache.get(), part);
+    PlaceOutline(m_segments[part], joint, angle, m_turnCache, part);
 }
 
 void CFighter::ComputeWorldPolygon(int32_t part)
@@ -187,8 +160,6 @@ void CFighter::UpdateTouchedPolygons()
         g_pfnGeometryPassOverride(*this);
         return;
     }
-    if (!m_turnCache)
-        m_turnCache = std::make_unique<TurnCache>();
     // A trunk change moves every group; unusual links can tie any segment to any other.
     if ((m_touchedGroups & 1u) != 0 || !m_skeletonLinks) {
         PassOver(kAllGroups);
@@ -204,7 +175,7 @@ void CFighter::UpdateTouchedPolygons()
             CBodySegment& s = m_segments[i];
             const Point joint = m_segments[kSkeleton[i].parent].m_world[s.m_attachVertex];
             angle += s.m_angle;
-            PlaceOutline(s, joint, angle, m_turnCache.get(), i);
+            PlaceOutline(s, joint, angle, m_turnCache, i);
         }
     }
     m_touchedGroups = 0;
@@ -238,7 +209,7 @@ void CFighter::PassOver(uint32_t groups)
         }
         absoluteAngle[i] = angle;
         if (inPass)
-            PlaceOutline(s, joint, angle, m_turnCache.get(), i);
+            PlaceOutline(s, joint, angle, m_turnCache, i);
     }
     if (groups == kAllGroups)
         m_skeletonLinks = skeletonLinks;

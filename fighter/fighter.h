@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 /// Body part numbers (segment indices) and body groups (part / 3).
 inline constexpr int32_t kBodyParts = 15;
@@ -95,7 +94,6 @@ private:
     /// Whether the last whole pass found every segment linked as the skeleton links it, so
     /// that a group's outlines depend only on the trunk and the group itself.
     bool m_skeletonLinks = false;
-    /// Outlines turned before, kept by fighters in a bout (made by their first
-    /// UpdateTouchedPolygons). Not part of the fighter: copies start without.
-    std::unique_ptr<TurnCache> m_turnCache;
+    /// The outlines the pass turned, for the next passes.
+    TurnCache m_turnCache;
 };

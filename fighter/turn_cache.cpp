@@ -2,27 +2,45 @@
 
 #include "fighter/geometry.h"
 
-void TurnCache::Turn(int32_t part, const std::array<Point, TurnedOutline::kVertices>& local,
-                     int32_t angle, TurnedOutline& turned)
+namespace {
+
+bool SameOutline(const TurnCache::Outline& a, const TurnCache::Outline& b)
 {
-    if (part < 0 || part >= kSegments) {
-        TurnOutline(local, TrigOfDegrees(angle), turned);
-        return;
+    static_assert(TurnedOutline::kVertices == 6);
+    const Int4 d = (Lanes(&a[0]) ^ Lanes(&b[0])) | (Lanes(&a[2]) ^ Lanes(&b[2])) |
+                   (Lanes(&a[4]) ^ Lanes(&b[4]));
+    return !AnyLane(d != 0);
+}
+
+}  // namespace
+
+const TurnedOutline& TurnCache::Turned(int32_t part, const Outline& local, int32_t angle)
+{
+    const auto i = static_cast<size_t>(part);
+    if (Slots* slots = m_slots[i].get())
+        return FromSlots(*slots, local, angle);
+    Last& last = m_last[i];
+    if (last.valid && last.angle == angle && SameOutline(last.local, local))
+        return last.turned;
+    if (++m_turns[i] >= kTurnsBeforeSlots) {
+        m_slots[i].reset(new Slots);  // default-initialised: the turned outlines stay uncleared
+        return FromSlots(*m_slots[i], local, angle);
     }
-    std::unique_ptr<Slots>& slots = m_segments[static_cast<size_t>(part)];
-    if (!slots) {
-        if (++m_turns[static_cast<size_t>(part)] < kTurnsBeforeSlots) {
-            TurnOutline(local, TrigOfDegrees(angle), turned);
-            return;
-        }
-        slots.reset(new Slots);  // default-initialised: the turned outlines stay uncleared
-    }
+    TurnOutline(local, TrigOfDegrees(angle), last.turned);
+    last.local = local;
+    last.angle = angle;
+    last.valid = true;
+    return last.turned;
+}
+
+const TurnedOutline& TurnCache::FromSlots(Slots& slots, const Outline& local, int32_t angle)
+{
     const uint32_t k = static_cast<uint32_t>(angle) % kSlots;
-    if (!slots->used[k] || slots->angle[k] != angle || slots->local[k] != local) {
-        TurnOutline(local, TrigOfDegrees(angle), slots->turned[k]);
-        slots->local[k] = local;
-        slots->angle[k] = angle;
-        slots->used[k] = true;
+    if (!slots.used[k] || slots.angle[k] != angle || !SameOutline(slots.local[k], local)) {
+        TurnOutline(local, TrigOfDegrees(angle), slots.turned[k]);
+        slots.local[k] = local;
+        slots.angle[k] = angle;
+        slots.used[k] = true;
     }
-    turned = slots->turned[k];
+    return slots.turned[k];
 }

@@ -6,37 +6,52 @@
 #include <cstdint>
 #include <memory>
 
-/// Outlines a fighter has turned before, by segment and angle. A fighter's limbs swing
-/// through the same few angles again and again in a bout, and looking a turned outline up
-/// costs a fraction of turning it. A segment's slots are made once it has turned a few
-/// times, so segments that seldom turn (and short bouts) cost nothing.
+/// The outlines a fighter's segments were turned to, by segment and angle: the geometry
+/// pass adds the joint to these instead of turning again. Each segment keeps its last turn;
+/// one that keeps turning (a limb swinging through the same few angles again and again in a
+/// bout) also gets slots for many angles, since looking a turn up costs a fraction of
+/// turning. Not part of a fighter's state: a copy starts empty, an assignment keeps what it
+/// has (every entry is checked against the outline it was turned from).
 class TurnCache {
 public:
     static constexpr int kSegments = 15;
+    using Outline = std::array<Point, TurnedOutline::kVertices>;
 
-    /// `local` turned by `angle` (whose cosine and sine `t` gives) for segment `part`, into
-    /// `turned`: from an earlier turn of the same outline by the same angle when one is
-    /// kept, else turned afresh and kept.
-    void Turn(int32_t part, const std::array<Point, TurnedOutline::kVertices>& local,
-              int32_t angle, TurnedOutline& turned);
+    TurnCache() = default;
+    TurnCache(const TurnCache&) {}
+    TurnCache& operator=(const TurnCache&) { return *this; }
+
+    /// `local` turned by `angle` for segment `part` (0..14): an earlier turn of the same
+    /// outline by the same angle, or a fresh one. Valid until the next call for `part`.
+    const TurnedOutline& Turned(int32_t part, const Outline& local, int32_t angle);
 
 private:
+    struct Last {
+        Outline local{};
+        int32_t angle = 0;
+        bool valid = false;
+        TurnedOutline turned{};
+    };
+
     // Direct-mapped by angle: a limb sweeping through up to this many neighbouring angles
     // never evicts its own earlier turns.
     static constexpr int kSlots = 64;
+    // Turns a segment makes before it gets slots: short bouts and segments that seldom
+    // turn never pay for them.
+    static constexpr int kTurnsBeforeSlots = 32;
 
     // Only the keys are cleared when a segment's slots are made; a turned outline is read
     // only after it was written.
     struct Slots {
         std::array<bool, kSlots> used{};
         std::array<int32_t, kSlots> angle{};
-        std::array<std::array<Point, TurnedOutline::kVertices>, kSlots> local{};
+        std::array<Outline, kSlots> local{};
         std::array<TurnedOutline, kSlots> turned;
     };
 
-    // Turns a segment makes before its slots are made.
-    static constexpr int kTurnsBeforeSlots = 32;
+    const TurnedOutline& FromSlots(Slots& slots, const Outline& local, int32_t angle);
 
-    std::array<std::unique_ptr<Slots>, kSegments> m_segments;
+    std::array<Last, kSegments> m_last;
     std::array<int32_t, kSegments> m_turns{};
+    std::array<std::unique_ptr<Slots>, kSegments> m_slots;
 };

@@ -38,12 +38,12 @@ public:
     using const_iterator = const Point*;
     using iterator = const_iterator;
 
-    WorldOutline() { Refresh(); }
-    WorldOutline(const Points& points) : m_points(points) { Refresh(); }  // NOLINT: a value
+    WorldOutline() { RefreshBoxes(); }
+    WorldOutline(const Points& points) : m_points(points) { RefreshBoxes(); }  // NOLINT: a value
     WorldOutline& operator=(const Points& points)
     {
         m_points = points;
-        Refresh();
+        RefreshBoxes();
         return *this;
     }
 
@@ -51,13 +51,13 @@ public:
     void Set(size_t k, Point p)
     {
         m_points[k] = p;
-        Refresh();
+        RefreshBoxes();
     }
     /// Sets every point to p.
     void Fill(Point p)
     {
         m_points.fill(p);
-        Refresh();
+        RefreshBoxes();
     }
 
     const Points& points() const { return m_points; }
@@ -79,13 +79,10 @@ public:
     /// The boxes of the edges, edge k running from point k to point k + 1.
     const std::array<BoxLanes, kVertices>& EdgeBoxes() const { return m_edges; }
 
-    /// The geometry pass: the joint plus the turned outline, unless the outline already is
-    /// exactly that. Each turned offset is already rounded, so every vertex is exactly the
-    /// joint plus its offset.
+    /// The geometry pass: the joint plus the turned outline. Each turned offset is already
+    /// rounded, so every vertex is exactly the joint plus its offset.
     void Place(Point joint, const TurnedOutline& turned)
     {
-        if (m_placed && m_joint == joint && m_turned == &turned) [[likely]]
-            return;
         const Int4 j = {joint.x, joint.y, joint.x, joint.y};
         const Int4 o0 = Lanes(&turned.offsets[0]);
         const Int4 o2 = Lanes(&turned.offsets[2]);
@@ -104,26 +101,13 @@ public:
         } else {
             RefreshBoxes();
         }
-        m_joint = joint;
-        m_turned = &turned;
-        m_placed = true;
     }
-
-    /// Forgets that the outline was placed, so the next Place writes it again: the turned
-    /// outline it was placed from has changed.
-    void Unplace() { m_placed = false; }
 
 private:
     static bool Small(Point p)
     {
         constexpr int32_t kLimit = 1 << 29;
         return p.x > -kLimit && p.x < kLimit && p.y > -kLimit && p.y < kLimit;
-    }
-
-    void Refresh()
-    {
-        m_placed = false;
-        RefreshBoxes();
     }
 
     void RefreshBoxes()
@@ -134,8 +118,4 @@ private:
     Points m_points{};
     BoxLanes m_box{};
     std::array<BoxLanes, kVertices> m_edges{};
-    // What the last Place wrote, so an unchanged segment is not written again.
-    Point m_joint{};
-    const TurnedOutline* m_turned = nullptr;
-    bool m_placed = false;
 };
