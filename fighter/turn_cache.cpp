@@ -2,6 +2,9 @@
 
 #include "fighter/geometry.h"
 
+#include <mutex>
+#include <vector>
+
 namespace {
 
 bool SameOutline(const TurnCache::Outline& a, const TurnCache::Outline& b)
@@ -12,7 +15,49 @@ bool SameOutline(const TurnCache::Outline& a, const TurnCache::Outline& b)
     return !AnyLane(d != 0);
 }
 
+/// Slot blocks no fighter uses. Never destroyed, so that a fighter going away during the
+/// program's exit can still give its slots back.
+struct SlotsPool {
+    static constexpr size_t kMaxKept = 64;
+    std::mutex mutex;
+    std::vector<void*> free;
+};
+
+SlotsPool& Pool()
+{
+    static SlotsPool* pool = new SlotsPool;
+    return *pool;
+}
+
 }  // namespace
+
+TurnCache::SlotsPtr TurnCache::TakeSlots()
+{
+    {
+        SlotsPool& pool = Pool();
+        std::lock_guard<std::mutex> guard(pool.mutex);
+        if (!pool.free.empty()) {
+            auto* slots = static_cast<Slots*>(pool.free.back());
+            pool.free.pop_back();
+            slots->used.fill(false);
+            return SlotsPtr(slots);
+        }
+    }
+    return SlotsPtr(new Slots);  // default-initialised: the turned outlines stay uncleared
+}
+
+void TurnCache::GiveBack::operator()(Slots* slots) const
+{
+    SlotsPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> guard(pool.mutex);
+        if (pool.free.size() < SlotsPool::kMaxKept) {
+            pool.free.push_back(slots);
+            return;
+        }
+    }
+    delete slots;
+}
 
 const TurnedOutline& TurnCache::Turned(int32_t part, const Outline& local, int32_t angle)
 {
@@ -23,7 +68,7 @@ const TurnedOutline& TurnCache::Turned(int32_t part, const Outline& local, int32
     if (last.valid && last.angle == angle && SameOutline(last.local, local))
         return last.turned;
     if (++m_turns[i] >= kTurnsBeforeSlots) {
-        m_slots[i].reset(new Slots);  // default-initialised: the turned outlines stay uncleared
+        m_slots[i] = TakeSlots();
         return FromSlots(*m_slots[i], local, angle);
     }
     TurnOutline(local, TrigOfDegrees(angle), last.turned);

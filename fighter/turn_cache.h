@@ -34,8 +34,8 @@ private:
     };
 
     // Direct-mapped by angle: a limb sweeping through up to this many neighbouring angles
-    // never evicts its own earlier turns.
-    static constexpr int kSlots = 64;
+    // (an arm swings through some 190) never evicts its own earlier turns.
+    static constexpr int kSlots = 256;
     // Turns a segment makes before it gets slots: short bouts and segments that seldom
     // turn never pay for them.
     static constexpr int kTurnsBeforeSlots = 32;
@@ -49,9 +49,18 @@ private:
         std::array<TurnedOutline, kSlots> turned;
     };
 
+    /// Slots go back to a pool shared by all fighters when a fighter goes, for the next
+    /// fighter to take: fighters come and go with every bout of a tournament, and fresh
+    /// memory costs a page fault per page on its first use.
+    struct GiveBack {
+        void operator()(Slots* slots) const;
+    };
+    using SlotsPtr = std::unique_ptr<Slots, GiveBack>;
+    static SlotsPtr TakeSlots();
+
     const TurnedOutline& FromSlots(Slots& slots, const Outline& local, int32_t angle);
 
     std::array<Last, kSegments> m_last;
     std::array<int32_t, kSegments> m_turns{};
-    std::array<std::unique_ptr<Slots>, kSegments> m_slots;
+    std::array<SlotsPtr, kSegments> m_slots;
 };
