@@ -39,7 +39,8 @@ TurnCache::SlotsPtr TurnCache::TakeSlots()
         if (!pool.free.empty()) {
             auto* slots = static_cast<Slots*>(pool.free.back());
             pool.free.pop_back();
-            slots->used.fill(false);
+            for (Slot& slot : *slots)
+                slot.used = false;
             return SlotsPtr(slots);
         }
     }
@@ -80,12 +81,12 @@ const TurnedOutline& TurnCache::Turned(int32_t part, const Outline& local, int32
 
 const TurnedOutline& TurnCache::FromSlots(Slots& slots, const Outline& local, int32_t angle)
 {
-    const uint32_t k = static_cast<uint32_t>(angle) % kSlots;
-    if (!slots.used[k] || slots.angle[k] != angle || !SameOutline(slots.local[k], local)) {
-        TurnOutline(local, TrigOfDegrees(angle), slots.turned[k]);
-        slots.local[k] = local;
-        slots.angle[k] = angle;
-        slots.used[k] = true;
+    Slot& slot = slots[static_cast<uint32_t>(angle) % kSlots];
+    if (!slot.used || slot.angle != angle || !SameOutline(slot.local, local)) {
+        TurnOutline(local, TrigOfDegrees(angle), slot.turned);
+        slot.local = local;
+        slot.angle = angle;
+        slot.used = true;
     }
-    return slots.turned[k];
+    return slot.turned;
 }

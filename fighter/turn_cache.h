@@ -40,14 +40,15 @@ private:
     // turn never pay for them.
     static constexpr int kTurnsBeforeSlots = 32;
 
-    // Only the keys are cleared when a segment's slots are made; a turned outline is read
-    // only after it was written.
-    struct Slots {
-        std::array<bool, kSlots> used{};
-        std::array<int32_t, kSlots> angle{};
-        std::array<Outline, kSlots> local{};
-        std::array<TurnedOutline, kSlots> turned;
+    // Each turn beside its key, so that a look-up reads neighbouring memory. Only the keys
+    // are cleared when slots are made; a turned outline is read only after it was written.
+    struct Slot {
+        bool used = false;
+        int32_t angle = 0;
+        Outline local{};
+        TurnedOutline turned;
     };
+    using Slots = std::array<Slot, kSlots>;
 
     /// Slots go back to a pool shared by all fighters when a fighter goes, for the next
     /// fighter to take: fighters come and go with every bout of a tournament, and fresh
