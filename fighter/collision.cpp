@@ -109,19 +109,39 @@ BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, i
     return all;
 }
 
+/// The boxes around each of the opponent's body groups and around the whole body: an own
+/// segment is compared with a group's three segments only when it meets the group.
+struct OpponentBoxes {
+    std::array<BoxLanes, kBodyGroups> group;
+    BoxLanes all;
+
+    BRAWLINO_INLINE explicit OpponentBoxes(const CFighter& opponent)
+    {
+        for (int32_t g = 0; g < kBodyGroups; ++g)
+            group[static_cast<size_t>(g)] = BoxOfSegments(opponent, 3 * g, 3 * g + 2);
+        all = group[0];
+        for (size_t g = 1; g < kBodyGroups; ++g)
+            all = Union(all, group[g]);
+    }
+};
+
 /// The plain search for one own segment, all boxes within the exact spread: opponent
 /// segments whose boxes miss its box are skipped, the rest compared lowest first.
-BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent, BoxLanes theirsAll,
-                           int32_t& hitCode)
+BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent,
+                                           const OpponentBoxes& theirs, int32_t& hitCode)
 {
     const BoxLanes box = mine.Box();
-    if (!Meet(box, theirsAll))
+    if (!Meet(box, theirs.all))
         return false;
-    for (int32_t j = 0; j < kBodyParts; ++j) {
-        const WorldOutline& theirs = opponent.m_segments[j].m_world;
-        if (Meet(box, theirs.Box()) && SiftedOutlinesCross(mine, theirs)) {
-            hitCode = j;
-            return true;
+    for (int32_t g = 0; g < kBodyGroups; ++g) {
+        if (!Meet(box, theirs.group[static_cast<size_t>(g)]))
+            continue;
+        for (int32_t j = 3 * g; j < 3 * g + 3; ++j) {
+            const WorldOutline& outline = opponent.m_segments[j].m_world;
+            if (Meet(box, outline.Box()) && SiftedOutlinesCross(mine, outline)) {
+                hitCode = j;
+                return true;
+            }
         }
     }
     return false;
@@ -148,11 +168,11 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
 {
     // Lowest opponent segment first, so trunk, neck and head win over any limb.
     const WorldOutline& mine = self.m_segments[segment].m_world;
-    const BoxLanes theirsAll = BoxOfSegments(opponent, 0, kBodyParts - 1);
+    const OpponentBoxes theirs(opponent);
     // Wrapped products can make edges far apart "cross": no skipping then.
-    if (!Exact(Union(mine.Box(), theirsAll)))
+    if (!Exact(Union(mine.Box(), theirs.all)))
         return PlainSegmentHitsBody(mine, opponent, hitCode);
-    return PrunedSegmentHitsBody(mine, opponent, theirsAll, hitCode);
+    return PrunedSegmentHitsBody(mine, opponent, theirs, hitCode);
 }
 
 // The box tests are shorter with SSE4.1's minima, maxima and tests for zero.
@@ -171,14 +191,14 @@ BRAWLINO_MULTI_ISA bool CollideGroup(
     const int32_t step = group == 0 ? -1 : 1;
 
     const BoxLanes mineAll = BoxOfSegments(self, std::min(first, last), std::max(first, last));
-    const BoxLanes theirsAll = BoxOfSegments(opponent, 0, kBodyParts - 1);
-    const bool exact = Exact(Union(mineAll, theirsAll));
-    if (exact && !Meet(mineAll, theirsAll))
+    const OpponentBoxes theirs(opponent);
+    const bool exact = Exact(Union(mineAll, theirs.all));
+    if (exact && !Meet(mineAll, theirs.all))
         return false;  // the usual case: out of each other's reach
 
     for (int32_t i = first;; i += step) {
         const WorldOutline& outline = self.m_segments[i].m_world;
-        const bool hits = exact ? PrunedSegmentHitsBody(outline, opponent, theirsAll, hitCode)
+        const bool hits = exact ? PrunedSegmentHitsBody(outline, opponent, theirs, hitCode)
                                 : PlainSegmentHitsBody(outline, opponent, hitCode);
         if (hits) {
             contact = true;
