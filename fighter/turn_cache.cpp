@@ -7,14 +7,6 @@
 
 namespace {
 
-bool SameOutline(const TurnCache::Outline& a, const TurnCache::Outline& b)
-{
-    static_assert(TurnedOutline::kVertices == 6);
-    const Int4 d = (Lanes(&a[0]) ^ Lanes(&b[0])) | (Lanes(&a[2]) ^ Lanes(&b[2])) |
-                   (Lanes(&a[4]) ^ Lanes(&b[4]));
-    return !AnyLane(d != 0);
-}
-
 /// Slot blocks no fighter uses. Never destroyed, so that a fighter going away during the
 /// program's exit can still give its slots back.
 struct SlotsPool {
@@ -60,7 +52,7 @@ void TurnCache::GiveBack::operator()(Slots* slots) const
     delete slots;
 }
 
-const TurnedOutline& TurnCache::Turned(int32_t part, const Outline& local, int32_t angle)
+const TurnedOutline& TurnCache::TurnedSlowly(int32_t part, const Outline& local, int32_t angle)
 {
     const auto i = static_cast<size_t>(part);
     if (Slots* slots = m_slots[i].get())

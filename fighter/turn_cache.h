@@ -23,7 +23,16 @@ public:
 
     /// `local` turned by `angle` for segment `part` (0..14): an earlier turn of the same
     /// outline by the same angle, or a fresh one. Valid until the next call for `part`.
-    const TurnedOutline& Turned(int32_t part, const Outline& local, int32_t angle);
+    const TurnedOutline& Turned(int32_t part, const Outline& local, int32_t angle)
+    {
+        // Inline: the geometry pass asks for every segment it places, and mostly hits.
+        if (Slots* slots = m_slots[static_cast<size_t>(part)].get()) {
+            Slot& slot = (*slots)[static_cast<uint32_t>(angle) % kSlots];
+            if (slot.used && slot.angle == angle && SameOutline(slot.local, local)) [[likely]]
+                return slot.turned;
+        }
+        return TurnedSlowly(part, local, angle);
+    }
 
 private:
     struct Last {
@@ -59,6 +68,15 @@ private:
     using SlotsPtr = std::unique_ptr<Slots, GiveBack>;
     static SlotsPtr TakeSlots();
 
+    static bool SameOutline(const Outline& a, const Outline& b)
+    {
+        static_assert(TurnedOutline::kVertices == 6);
+        const Int4 d = (Lanes(&a[0]) ^ Lanes(&b[0])) | (Lanes(&a[2]) ^ Lanes(&b[2])) |
+                       (Lanes(&a[4]) ^ Lanes(&b[4]));
+        return !AnyLane(d != 0);
+    }
+
+    const TurnedOutline& TurnedSlowly(int32_t part, const Outline& local, int32_t angle);
     const TurnedOutline& FromSlots(Slots& slots, const Outline& local, int32_t angle);
 
     std::array<Last, kSegments> m_last;
