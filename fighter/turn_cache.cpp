@@ -8,7 +8,7 @@
 namespace {
 
 /// Slot blocks no fighter uses. Never destroyed, so that a fighter going away during the
-/// program's exit can still give its slots back.
+/// program's exit can still give its block back.
 struct SlotsPool {
     static constexpr size_t kMaxKept = 64;
     std::mutex mutex;
@@ -29,34 +29,34 @@ TurnCache::SlotsPtr TurnCache::TakeSlots()
         SlotsPool& pool = Pool();
         std::lock_guard<std::mutex> guard(pool.mutex);
         if (!pool.free.empty()) {
-            auto* slots = static_cast<Slots*>(pool.free.back());
+            auto* block = static_cast<Slots*>(pool.free.back());
             pool.free.pop_back();
-            for (Slot& slot : *slots)
+            for (Slot& slot : *block)
                 slot.used = false;
-            return SlotsPtr(slots);
+            return SlotsPtr(block);
         }
     }
     return SlotsPtr(new Slots);  // default-initialised: the turned outlines stay uncleared
 }
 
-void TurnCache::GiveBack::operator()(Slots* slots) const
+void TurnCache::GiveBack::operator()(Slots* block) const
 {
     SlotsPool& pool = Pool();
     {
         std::lock_guard<std::mutex> guard(pool.mutex);
         if (pool.free.size() < SlotsPool::kMaxKept) {
-            pool.free.push_back(slots);
+            pool.free.push_back(block);
             return;
         }
     }
-    delete slots;
+    delete block;
 }
 
 const TurnedOutline& TurnCache::TurnedSlowly(int32_t part, const Outline& local, int32_t angle)
 {
     const auto i = static_cast<size_t>(part);
-    if (Slots* slots = m_slots[i].get())
-        return FromSlots(*slots, local, angle);
+    if (Slots* block = m_slots[i].get())
+        return FromSlots(*block, local, angle);
     Last& last = m_last[i];
     if (last.valid && last.angle == angle && SameOutline(last.local, local))
         return last.turned;
@@ -71,9 +71,9 @@ const TurnedOutline& TurnCache::TurnedSlowly(int32_t part, const Outline& local,
     return last.turned;
 }
 
-const TurnedOutline& TurnCache::FromSlots(Slots& slots, const Outline& local, int32_t angle)
+const TurnedOutline& TurnCache::FromSlots(Slots& block, const Outline& local, int32_t angle)
 {
-    Slot& slot = slots[static_cast<uint32_t>(angle) % kSlots];
+    Slot& slot = block[static_cast<uint32_t>(angle) % kSlots];
     if (!slot.used || slot.angle != angle || !SameOutline(slot.local, local)) {
         TurnOutline(local, TrigOfDegrees(angle), slot.turned);
         slot.local = local;

@@ -9,7 +9,7 @@
 /// The outlines a fighter's segments were turned to, by segment and angle: the geometry
 /// pass adds the joint to these instead of turning again. Each segment keeps its last turn;
 /// one that keeps turning (a limb swinging through the same few angles again and again in a
-/// bout) also gets slots for many angles, since looking a turn up costs a fraction of
+/// bout) also gets block for many angles, since looking a turn up costs a fraction of
 /// turning. Not part of a fighter's state: a copy starts empty, an assignment keeps what it
 /// has (every entry is checked against the outline it was turned from).
 class TurnCache {
@@ -26,8 +26,8 @@ public:
     const TurnedOutline& Turned(int32_t part, const Outline& local, int32_t angle)
     {
         // Inline: the geometry pass asks for every segment it places, and mostly hits.
-        if (Slots* slots = m_slots[static_cast<size_t>(part)].get()) {
-            Slot& slot = (*slots)[static_cast<uint32_t>(angle) % kSlots];
+        if (Slots* block = m_slots[static_cast<size_t>(part)].get()) {
+            Slot& slot = (*block)[static_cast<uint32_t>(angle) % kSlots];
             if (slot.used && slot.angle == angle && SameOutline(slot.local, local)) [[likely]]
                 return slot.turned;
         }
@@ -45,12 +45,12 @@ private:
     // Direct-mapped by angle: a limb sweeping through up to this many neighbouring angles
     // (an arm swings through some 190) never evicts its own earlier turns.
     static constexpr int kSlots = 256;
-    // Turns a segment makes before it gets slots: short bouts and segments that seldom
+    // Turns a segment makes before it gets block: short bouts and segments that seldom
     // turn never pay for them.
     static constexpr int kTurnsBeforeSlots = 32;
 
     // Each turn beside its key, so that a look-up reads neighbouring memory. Only the keys
-    // are cleared when slots are made; a turned outline is read only after it was written.
+    // are cleared when block are made; a turned outline is read only after it was written.
     struct Slot {
         bool used = false;
         int32_t angle = 0;
@@ -63,7 +63,7 @@ private:
     /// fighter to take: fighters come and go with every bout of a tournament, and fresh
     /// memory costs a page fault per page on its first use.
     struct GiveBack {
-        void operator()(Slots* slots) const;
+        void operator()(Slots* block) const;
     };
     using SlotsPtr = std::unique_ptr<Slots, GiveBack>;
     static SlotsPtr TakeSlots();
@@ -77,7 +77,7 @@ private:
     }
 
     const TurnedOutline& TurnedSlowly(int32_t part, const Outline& local, int32_t angle);
-    const TurnedOutline& FromSlots(Slots& slots, const Outline& local, int32_t angle);
+    const TurnedOutline& FromSlots(Slots& block, const Outline& local, int32_t angle);
 
     std::array<Last, kSegments> m_last;
     std::array<int32_t, kSegments> m_turns{};
