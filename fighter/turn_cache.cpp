@@ -8,7 +8,7 @@
 namespace {
 
 /// Slot blocks no fighter uses. Never destroyed, so that a fighter going away during the
-/// program's exit can still give its block back.
+/// program's exit can still give its slots back.
 struct SlotsPool {
     static constexpr size_t kMaxKept = 64;
     std::mutex mutex;

@@ -9,7 +9,7 @@
 /// The outlines a fighter's segments were turned to, by segment and angle: the geometry
 /// pass adds the joint to these instead of turning again. Each segment keeps its last turn;
 /// one that keeps turning (a limb swinging through the same few angles again and again in a
-/// bout) also gets block for many angles, since looking a turn up costs a fraction of
+/// bout) also gets slots for many angles, since looking a turn up costs a fraction of
 /// turning. Not part of a fighter's state: a copy starts empty, an assignment keeps what it
 /// has (every entry is checked against the outline it was turned from).
 class TurnCache {
@@ -45,12 +45,12 @@ private:
     // Direct-mapped by angle: a limb sweeping through up to this many neighbouring angles
     // (an arm swings through some 190) never evicts its own earlier turns.
     static constexpr int kSlots = 256;
-    // Turns a segment makes before it gets block: short bouts and segments that seldom
+    // Turns a segment makes before it gets slots: short bouts and segments that seldom
     // turn never pay for them.
     static constexpr int kTurnsBeforeSlots = 32;
 
     // Each turn beside its key, so that a look-up reads neighbouring memory. Only the keys
-    // are cleared when block are made; a turned outline is read only after it was written.
+    // are cleared when slots are made; a turned outline is read only after it was written.
     struct Slot {
         bool used = false;
         int32_t angle = 0;
