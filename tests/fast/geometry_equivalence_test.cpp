@@ -291,6 +291,25 @@ TEST(GeometryPass, TouchedPassFollowsTheFightersOwnChanges)
     }
 }
 
+TEST(GeometryPass, TurnsKeptByEarlierFightersNeverLeakIntoLaterOnes)
+{
+    // Fighters keep turned outlines by segment and angle, and a fighter going away leaves
+    // its slots for the next: those must start empty, whatever the last owner turned.
+    for (int generation = 0; generation < 6; ++generation) {
+        CFighter f;
+        if (generation % 2 == 1)
+            f.Mirror();  // another trunk outline at the same angles
+        f.m_x = 200;
+        f.m_y = 150;
+        for (int32_t angle = -300; angle <= 300; angle += 7) {
+            for (int32_t part : {BP_TRUNK, BP_FRONT_UPPER_ARM, BP_REAR_SHIN})
+                f.m_segments[part].m_angle = angle + 13 * generation;
+            f.UpdateWorldPolygons();
+            ASSERT_TRUE(MatchesPlainPass(f)) << "generation " << generation << " angle " << angle;
+        }
+    }
+}
+
 TEST(GeometryPass, UnusualLinksTakeTheLongWayWithTheSameResult)
 {
     // Parents and attach vertices other than the skeleton's: a hand on the trunk, an arm on a
