@@ -26,10 +26,14 @@ public:
     const TurnedOutline& Turned(int32_t part, const Outline& local, int32_t angle)
     {
         // Inline: the geometry pass asks for every segment it places, and mostly hits.
-        if (Slots* block = m_slots[static_cast<size_t>(part)].get()) {
+        const auto i = static_cast<size_t>(part);
+        if (Slots* block = m_slots[i].get()) {
             Slot& slot = (*block)[static_cast<uint32_t>(angle) % kSlots];
             if (slot.used && slot.angle == angle && SameOutline(slot.local, local)) [[likely]]
                 return slot.turned;
+        } else if (const Last& last = m_last[i];
+                   last.valid && last.angle == angle && SameOutline(last.local, local)) {
+            return last.turned;
         }
         return TurnedSlowly(part, local, angle);
     }
