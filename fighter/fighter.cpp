@@ -151,7 +151,7 @@ void CFighter::UpdateWorldPolygons()
         g_pfnGeometryPassOverride(*this);
         return;
     }
-    PassOver(kAllGroups);
+    WholePass();
 }
 
 void CFighter::UpdateTouchedPolygons()
@@ -162,16 +162,16 @@ void CFighter::UpdateTouchedPolygons()
     }
     // A trunk change moves every group; unusual links can tie any segment to any other.
     if ((m_touchedGroups & 1u) != 0 || !m_skeletonLinks) {
-        PassOver(kAllGroups);
+        WholePass();
         return;
     }
     // Limbs only, each a chain hanging from the trunk, whose outline is as the last pass
     // left it.
-    for (uint32_t group = 1; group < kBodyGroups; ++group) {
+    for (int32_t group = 1; group < kBodyGroups; ++group) {
         if ((m_touchedGroups >> group & 1u) == 0)
             continue;
         int32_t angle = m_segments[BP_TRUNK].m_angle;
-        for (auto i = static_cast<int32_t>(3 * group); i < static_cast<int32_t>(3 * group + 3); ++i) {
+        for (int32_t i = 3 * group; i < 3 * group + 3; ++i) {
             CBodySegment& s = m_segments[i];
             const Point joint = m_segments[kSkeleton[i].parent].m_world[s.m_attachVertex];
             angle += s.m_angle;
@@ -181,7 +181,7 @@ void CFighter::UpdateTouchedPolygons()
     m_touchedGroups = 0;
 }
 
-void CFighter::PassOver(uint32_t groups)
+void CFighter::WholePass()
 {
     // A child's joint is exactly its parent's world attach vertex (the same rounded sum), so
     // walking parents before children reuses each joint instead of recomputing the chain.
@@ -191,7 +191,6 @@ void CFighter::PassOver(uint32_t groups)
     for (int32_t i = 0; i < kBodyParts; ++i) {
         CBodySegment& s = m_segments[i];
         const int32_t parent = kSkeleton[i].parent;
-        const bool inPass = (groups >> (i / 3) & 1u) != 0;
         Point joint;
         int32_t angle = 0;
         if (parent < 0 && s.m_parent == nullptr) {
@@ -199,19 +198,15 @@ void CFighter::PassOver(uint32_t groups)
             angle = s.m_angle;
         } else if (parent >= 0 && s.m_parent == &m_segments[parent] &&
                    static_cast<uint32_t>(s.m_attachVertex) < CBodySegment::kVertices) {
+            joint = m_segments[parent].m_world[s.m_attachVertex];
             angle = absoluteAngle[parent] + s.m_angle;
-            if (inPass)
-                joint = m_segments[parent].m_world[s.m_attachVertex];
         } else {
-            // Only a whole pass gets here: any other needs skeleton links.
             skeletonLinks = false;
             JointOf(i, joint, angle);
         }
         absoluteAngle[i] = angle;
-        if (inPass)
-            PlaceOutline(s, joint, angle, m_turnCache, i);
+        PlaceOutline(s, joint, angle, m_turnCache, i);
     }
-    if (groups == kAllGroups)
-        m_skeletonLinks = skeletonLinks;
+    m_skeletonLinks = skeletonLinks;
     m_touchedGroups = 0;
 }

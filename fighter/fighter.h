@@ -84,9 +84,8 @@ private:
     bool StepBody(int32_t kind, int32_t startX);
     bool StepLimb(int32_t part, int32_t kind);
     void Touch(uint32_t groups) { m_touchedGroups |= groups; }
-    /// The pass over the segments of the given groups (bit g for group g); the others are
-    /// taken as the last pass left them.
-    void PassOver(uint32_t groups);
+    /// The geometry pass over all fifteen segments.
+    void WholePass();
 
     static constexpr uint32_t kAllGroups = (1u << kBodyGroups) - 1;
     /// Groups whose pose the fighter's own changes touched since the last pass.
