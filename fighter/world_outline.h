@@ -7,9 +7,9 @@
 #include <cstddef>
 
 /// A segment's outline turned about its joint, before the joint's position is added, with
-/// the boxes of the turned outline and its edges. The geometry pass keeps the last one per
-/// segment, since turning depends only on the local outline and the absolute angle. Plain
-/// data without initialisers, so that a cache of many can be made without clearing them.
+/// the boxes of the turned outline and its edges. Turning depends only on the local outline
+/// and the absolute angle, so a fighter keeps the turns it made (TurnCache). Plain data
+/// without initialisers, so that a cache of many can be made without clearing them.
 struct TurnedOutline {
     static constexpr int kVertices = 6;
 
@@ -23,8 +23,8 @@ struct TurnedOutline {
 
 /// `local` turned by the angle whose cosine and sine `t` holds: RotateAboutOrigin of every
 /// point, with the boxes where the outline is small.
-void TurnOutline(
-    const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t, TurnedOutline& turned);
+void TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t,
+                 TurnedOutline& turned);
 
 /// A segment's outline in arena coordinates with the boxes around it and its edges, which
 /// the collision test needs after every motion step. Points can only be replaced through
