@@ -255,6 +255,19 @@ TEST(CollisionEquivalence, OutlinesCopiedAndShiftedByOnePixel)
     EXPECT_GT(tally.groupContacts, 100);
 }
 
+/// Every segment's outline written straight into the world points, x and y of each point
+/// from `coordinate`.
+template <typename Coordinate>
+void ScatteredOutlines(CFighter& f, Coordinate coordinate)
+{
+    for (CBodySegment& s : f.m_segments) {
+        WorldOutline::Points outline;
+        for (Point& v : outline)
+            v = {coordinate(), coordinate()};
+        s.m_world = outline;
+    }
+}
+
 TEST(CollisionEquivalence, FarFlungOutlinesWhoseProductsWrap)
 {
     // Beyond a spread of 46,340 pixels the side-of-line products wrap in 32 bits and edges
@@ -266,14 +279,9 @@ TEST(CollisionEquivalence, FarFlungOutlinesWhoseProductsWrap)
         CFighter a;
         CFighter b;
         const int32_t limit = limits[i % 5];
-        for (CFighter* f : {&a, &b}) {
-            for (CBodySegment& s : f->m_segments) {
-                WorldOutline::Points outline;
-                for (Point& v : outline)
-                    v = {Uniform(rng, -limit / 2, limit / 2), Uniform(rng, -limit / 2, limit / 2)};
-                s.m_world = outline;
-            }
-        }
+        const auto coordinate = [&] { return Uniform(rng, -limit / 2, limit / 2); };
+        ScatteredOutlines(a, coordinate);
+        ScatteredOutlines(b, coordinate);
         ASSERT_TRUE(Same(a, b, tally)) << "case " << i;
     }
     EXPECT_GT(tally.groupContacts, 100);
@@ -291,14 +299,9 @@ TEST(CollisionEquivalence, OutlinesAtTheEndsOfTheCoordinateRange)
     for (int i = 0; i < 3000; ++i) {
         CFighter a;
         CFighter b;
-        for (CFighter* f : {&a, &b}) {
-            for (CBodySegment& s : f->m_segments) {
-                WorldOutline::Points outline;
-                for (Point& v : outline)
-                    v = {values[rng() % 8], values[rng() % 8]};
-                s.m_world = outline;
-            }
-        }
+        const auto coordinate = [&] { return values[rng() % 8]; };
+        ScatteredOutlines(a, coordinate);
+        ScatteredOutlines(b, coordinate);
         ASSERT_TRUE(Same(a, b, tally)) << "case " << i;
     }
     EXPECT_GT(tally.groupContacts, 100);
