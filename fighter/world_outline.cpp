@@ -34,10 +34,9 @@ BRAWLINO_MULTI_ISA void TurnOutline(
         pairs[j] = __builtin_convertvector(floored, Int4);
         Store(&turned.offsets[2 * j], pairs[j]);
     }
-    constexpr int32_t kLimit = 1 << 29;
-    Int4 inside = (pairs[0] > -kLimit) & (pairs[0] < kLimit);
+    Int4 inside = (pairs[0] > -kSmallCoordinate) & (pairs[0] < kSmallCoordinate);
     for (size_t j = 1; j < 3; ++j)
-        inside &= (pairs[j] > -kLimit) & (pairs[j] < kLimit);
+        inside &= (pairs[j] > -kSmallCoordinate) & (pairs[j] < kSmallCoordinate);
     const auto all = std::bit_cast<Long2>(inside);
     turned.small = (all[0] & all[1]) == -1;
     if (turned.small)

@@ -94,7 +94,7 @@ public:
         Store(&m_points[0], add(j, o0));
         Store(&m_points[2], add(j, o2));
         Store(&m_points[4], add(j, o4));
-        if (turned.small && Small(joint)) {
+        if (turned.small && geometry_detail::Small(joint)) {
             m_box = Translate(turned.box, joint);
             for (int k = 0; k < kVertices; ++k)
                 m_edges[k] = Translate(turned.edges[k], joint);
@@ -104,12 +104,6 @@ public:
     }
 
 private:
-    static bool Small(Point p)
-    {
-        constexpr int32_t kLimit = 1 << 29;
-        return p.x > -kLimit && p.x < kLimit && p.y > -kLimit && p.y < kLimit;
-    }
-
     void RefreshBoxes()
     {
         BoundsOfPairs(PairsOf(m_points), m_edges, m_box);
