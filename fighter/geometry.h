@@ -73,12 +73,6 @@ inline Point RotateAboutOrigin(Point p, DegreeTrig t)
 
 namespace geometry_detail {
 
-// Two lanes at a time, (x, y), in plain IEEE double and 32-bit integer arithmetic: the
-// compiler's generic vectors, which need no particular instruction set.
-using Double2 = double __attribute__((vector_size(16)));
-using Int2 = int32_t __attribute__((vector_size(8)));
-using Long2 = int64_t __attribute__((vector_size(16)));
-
 /// Coordinates up to this size keep every rotated value below 2^31 in magnitude, where
 /// truncating conversion is exact.
 inline constexpr int32_t kSmallCoordinate = 1 << 29;
@@ -89,44 +83,4 @@ inline bool Small(Point p)
            p.y < kSmallCoordinate;
 }
 
-/// RotateAboutOrigin of a Small point, x and y side by side with the same operations in the
-/// same order: dx·cs + (−(dy·sn)) is dx·cs − dy·sn exactly, and the floor is a truncation
-/// corrected by one where it went up. cs and sn hold the cosine and sine in both lanes.
-inline Int2 RotateSmall(Point p, Double2 cs, Double2 sn)
-{
-    const Double2 flip = {-1.0, 1.0};
-    const Double2 half = {0.5, 0.5};
-    const Double2 v0 = {static_cast<double>(p.x), static_cast<double>(p.y)};
-    const Double2 q = {v0[1], v0[0]};
-    const Double2 v = (v0 * cs + (q * sn) * flip) + half;
-    const Int2 truncated = __builtin_convertvector(v, Int2);
-    const Long2 wentUp = __builtin_convertvector(truncated, Double2) > v;  // -1 or 0
-    return truncated + __builtin_convertvector(wentUp, Int2);
-}
-
 }  // namespace geometry_detail
-
-/// RotateAboutOrigin for every point of an outline, plus `joint`.
-template <size_t N>
-void RotateOutline(const std::array<Point, N>& local, Point joint, DegreeTrig t,
-                   std::array<Point, N>& world)
-{
-    using namespace geometry_detail;
-    bool small = true;
-    for (size_t k = 0; k < N; ++k)
-        small = small && Small(local[k]);
-    if (!small) {
-        for (size_t k = 0; k < N; ++k) {
-            const Point r = RotateAboutOrigin(local[k], t);
-            world[k] = {joint.x + r.x, joint.y + r.y};
-        }
-        return;
-    }
-    const Double2 cs = {t.cs, t.cs};
-    const Double2 sn = {t.sn, t.sn};
-    const Int2 base = {joint.x, joint.y};
-    for (size_t k = 0; k < N; ++k) {
-        const Int2 r = base + RotateSmall(local[k], cs, sn);
-        world[k] = {r[0], r[1]};
-    }
-}

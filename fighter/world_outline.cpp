@@ -1,8 +1,8 @@
 #include "fighter/world_outline.h"
 
 // Minima and maxima of 32-bit lanes are single instructions from SSE4.1 on.
-BRAWLINO_MULTI_ISA void TurnOutline(
-    const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t, TurnedOutline& turned)
+BRAWLINO_MULTI_ISA void TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local,
+                                     DegreeTrig t, TurnedOutline& turned)
 {
     using namespace geometry_detail;
     static_assert(TurnedOutline::kVertices == 6);
@@ -10,11 +10,14 @@ BRAWLINO_MULTI_ISA void TurnOutline(
     for (const Point& p : local)
         small = small && Small(p);
     if (!small) {
-        RotateOutline(local, {0, 0}, t, turned.offsets);
+        for (size_t k = 0; k < local.size(); ++k)
+            turned.offsets[k] = RotateAboutOrigin(local[k], t);
         turned.small = false;  // the boxes are not used
         return;
     }
-    // Two points at a time, as RotateSmall does one, kept in registers for the boxes.
+    // RotateAboutOrigin two points at a time, x and y side by side with the same operations
+    // in the same order (dx·cs + (−(dy·sn)) is dx·cs − dy·sn exactly), kept in registers
+    // for the boxes.
     using Double4 = double __attribute__((vector_size(32)));
     const Double4 cs = {t.cs, t.cs, t.cs, t.cs};
     const Double4 sn = {t.sn, t.sn, t.sn, t.sn};
@@ -28,7 +31,8 @@ BRAWLINO_MULTI_ISA void TurnOutline(
         const Double4 v = (p * cs + (q * sn) * flip) + half;
         // floor(v): truncated, one less where truncation went up; whole numbers below 2^31
         // are exact in double, so the correction can be made there.
-        const Double4 truncated = __builtin_convertvector(__builtin_convertvector(v, Int4), Double4);
+        const Int4 whole = __builtin_convertvector(v, Int4);  // truncated toward zero
+        const Double4 truncated = __builtin_convertvector(whole, Double4);
         const Double4 one = {1.0, 1.0, 1.0, 1.0};
         const Double4 floored = truncated > v ? truncated - one : truncated;
         pairs[j] = __builtin_convertvector(floored, Int4);
