@@ -5,8 +5,8 @@
 // - whole bouts at speed 0 (default sets and the sample files), with the pruned collision
 //   test and with the plain one.
 // A summary at the end prints every figure beside its baseline with the ratio and target.
-#include "app/bout.h"
-#include "app/game_world.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "fighter/fighter.h"
 #include "fighter/move.h"
 #include "fighter/speed.h"

@@ -12,8 +12,8 @@
 //   code & 0x10  player 2's set (or fighter) instead of player 1's;
 //   code & 0x20  may also run in the middle of a move;
 //   a, b, c      the selected program, the selected cell, the kind and body part.
-#include "app/bout.h"
-#include "app/game_world.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "fighter/speed.h"
 #include "fuzz_support.h"
 #include "programs/program_file.h"

@@ -1,8 +1,8 @@
 // Any bytes as a program file, then everything the game does with the set it leaves:
 // the file reader and the reader over bytes agree, a bounded bout, edits with arbitrary
 // indices, the view's walks, and a save/load round trip.
-#include "app/bout.h"
-#include "app/game_world.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "fighter/speed.h"
 #include "fuzz_support.h"
 #include "programs/program_file.h"

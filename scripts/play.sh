@@ -10,4 +10,4 @@ scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 cd "$here"
-exec "$root/build/release/app/ui/brawlino" "$@"
+exec "$root/build/release/shell/brawlino" "$@"

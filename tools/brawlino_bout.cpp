@@ -1,6 +1,6 @@
 // brawlino-bout: one bout between two program files, headless, at maximum speed.
-#include "app/bout.h"
-#include "app/game_world.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "fighter/speed.h"
 #include "programs/program_file.h"
 

@@ -1,10 +1,10 @@
 #include "views/game_panel.h"
 
-#include "app/ui/artwork.h"
-#include "fighter/ui/arena_view.h"
+#include "widgets/artwork.h"
+#include "views/arena_view.h"
 #include "res/resource_ids.h"
-#include "views/icon_button.h"
-#include "views/score_label.h"
+#include "widgets/icon_button.h"
+#include "widgets/score_label.h"
 
 #include <QPainter>
 #include <QPalette>

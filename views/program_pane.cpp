@@ -1,7 +1,7 @@
 // The program pane: both program views and the edit commands on the active player's set.
 #include "views/program_pane.h"
 
-#include "app/game_world.h"
+#include "match/game_world.h"
 #include "res/resource_ids.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The program view: one player's program tree, painted from the core's layout.
 #include "views/program_view.h"
 
-#include "app/ui/artwork.h"
+#include "widgets/artwork.h"
 #include "programs/program_layout.h"
 #include "programs/program_set.h"
 #include "res/resource_ids.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/game_lock.h"
+#include "match/game_lock.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>

@@ -6,10 +6,10 @@
 // - how long the window thread waits for the game lock while a bout runs at speed 0.
 // A summary at the end prints each figure beside its target; the exit code is 2 when one is
 // missed.
-#include "app/bout.h"
-#include "app/game_world.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "fighter/speed.h"
-#include "fighter/ui/arena_view.h"
+#include "views/arena_view.h"
 #include "programs/program_set.h"
 #include "views/program_view.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/bout_display.h"
+#include "match/bout_display.h"
 #include "fighter/fighter.h"
 
 #include <chrono>

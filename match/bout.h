@@ -1,0 +1,93 @@
+#pragma once
+
+#include "match/bout_display.h"
+#include "match/game_world.h"
+#include "programs/program.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+/// The match: Start, Pause and Finish, the worker's tick loop, hits, games and speed.
+///
+/// Threads: commands run on the window thread, the tick loop on one worker. The worker holds
+/// the world's game lock only while it computes and sleeps interruptibly without it.
+///
+/// Start after Finish while the previous worker is still finishing its last tick: the new
+/// bout waits for it without blocking the caller. The old worker ends its bout as usual
+/// (award, idle displays) and then runs the new bout itself, so only one thread ever runs
+/// the tick loop and no Start is lost.
+class CBout {
+public:
+    CBout(GameWorld& world, IBoutDisplay& display);
+    /// Stops a running bout at once (no award, no displays) and joins the worker.
+    ~CBout();
+    CBout(const CBout&) = delete;
+    CBout& operator=(const CBout&) = delete;
+
+    void OnStartGame();
+    void OnPauseGame();
+    void OnFinishGame();
+    /// Start image, arena and score line as they are now.
+    void UpdateGameState(bool running);
+    /// Speed commands: 1, 2, 3 or 0 (maximum).
+    static void SetSpeed(int32_t speed);
+
+    /// Runs one whole bout on the calling thread, as the worker does (the headless runner).
+    void RunHere();
+    /// Finishes the bout from outside after this many ticks (0: no limit).
+    void SetTickLimit(int64_t ticks) { m_nTickLimit = ticks; }
+
+    /// The score line of the status bar.
+    std::string ScoreLine() const;
+
+    std::atomic<int32_t> m_nHits1{0};
+    std::atomic<int32_t> m_nHits2{0};
+    std::atomic<int32_t> m_nGames1{0};
+    std::atomic<int32_t> m_nGames2{0};
+    std::atomic<bool> m_bStopped{true};
+    std::atomic<bool> m_bPaused{false};
+
+    /// True while a worker thread exists (running, paused or finishing).
+    bool IsWorkerAlive() const;
+
+private:
+    friend class BoutMoveHooks;
+
+    void BoutThreadProc();
+    void RunOneBout();
+    void PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bool& boutOver,
+                    std::unique_lock<CGameLock>& held);
+    /// Recomputes both fighters' outlines and shows them; the game lock is held.
+    void RedrawArenaLocked();
+    void RedrawArena();
+    /// Sleeps up to ms without the game lock; false when woken for shutdown.
+    void SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms);
+    /// Sleeps up to ms; Finish and shutdown cut it short.
+    void TickDelay(int32_t ms);
+    bool FinishRequested() const;
+    /// Wakes every interruptible sleep so that it looks at the flags again.
+    void WakeSleepers();
+
+    GameWorld& m_world;
+    IBoutDisplay& m_display;
+
+    std::thread m_hWorker;
+    mutable std::mutex m_control;  ///< guards the worker's life and the pending start
+    bool m_bWorkerAlive = false;
+    bool m_bRestartPending = false;
+    std::atomic<bool> m_bFinishRequested{false};
+    std::atomic<bool> m_bShutdown{false};
+
+    int64_t m_nTickLimit = 0;
+    /// True while the worker has held the game lock since the last geometry pass, so that
+    /// the fighters changed only through their own motion steps: the next pass may then
+    /// recompute just the body groups those steps touched.
+    bool m_bHeldSincePass = false;
+
+    std::mutex m_sleepMutex;
+    std::condition_variable m_wake;
+};

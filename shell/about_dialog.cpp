@@ -1,0 +1,95 @@
+#include "shell/about_dialog.h"
+
+#include "widgets/artwork.h"
+#include "res/resource_ids.h"
+
+#include <QDesktopServices>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QRect>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// Template 100 in dialog units, converted with the 8-point base units.
+QRect DluRect(int x, int y, int w, int h)
+{
+    return {x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8};
+}
+
+/// Places a label on its template rectangle, widened where the font needs more room.
+void Place(QLabel* label, QRect rect)
+{
+    rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
+    rect.setHeight(std::max(rect.height(), label->sizeHint().height()));
+    label->setGeometry(rect);
+}
+
+QLabel* AddText(QWidget* parent, const QString& text, QRect rect)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    Place(label, rect);
+    return label;
+}
+
+}  // namespace
+
+QString CAboutDlg::MailTarget()
+{
+    return QStringLiteral("mailto:") + QString::fromLatin1(kMailAddress);
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About Brawlino"));
+    setWindowIcon(CArtwork::AppIcon());
+    setFixedSize(207 * 6 / 4, 89 * 13 / 8);
+    // The template's 8-point sans serif, in pixels so the layout does not depend on the DPI.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("appIcon"));
+    icon->setPixmap(CArtwork::AppIcon().pixmap(32, 32));
+    icon->setGeometry(QRect(DluRect(12, 12, 20, 20).topLeft(), QSize(32, 32)));
+
+    AddText(this, QStringLiteral("Brawlino Version 1.0"), DluRect(74, 11, 67, 8))
+        ->setObjectName(QStringLiteral("version"));
+    AddText(this, QStringLiteral("A fight game for two players"), DluRect(66, 24, 85, 8));
+    AddText(this, QStringLiteral("(c) The Brawlino makers"), DluRect(64, 38, 88, 10));
+    AddText(this, QStringLiteral("E-mail:"), DluRect(62, 51, 23, 10));
+
+    m_ctlMailLink = new QLabel(this);
+    m_ctlMailLink->setObjectName(QStringLiteral("mailLink"));
+    m_ctlMailLink->setProperty("controlId", res::IDC_MAIL_LINK);
+    m_ctlMailLink->setTextFormat(Qt::RichText);
+    m_ctlMailLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                               .arg(MailTarget(), QString::fromLatin1(kMailAddress)));
+    m_ctlMailLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                           Qt::LinksAccessibleByKeyboard);
+    m_ctlMailLink->setOpenExternalLinks(false);
+    m_ctlMailLink->setCursor(Qt::PointingHandCursor);
+    m_ctlMailLink->setToolTip(MailTarget());
+    Place(m_ctlMailLink, DluRect(87, 51, 72, 10));
+    connect(m_ctlMailLink, &QLabel::linkActivated, this, [this] { OnMailLink(); });
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setProperty("controlId", res::IDOK);
+    ok->setGeometry(DluRect(78, 68, 50, 14));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
+}
+
+void CAboutDlg::OnMailLink()
+{
+    // Whether a mail program exists is the desktop's business; the dialog stays open.
+    QDesktopServices::openUrl(QUrl(MailTarget()));
+}

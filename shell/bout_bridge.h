@@ -1,0 +1,63 @@
+#pragma once
+
+#include "match/bout_display.h"
+#include "fighter/fighter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+/// Shows the bout's progress in the windows. The worker calls the display operations from
+/// its own thread; each stores the latest value and posts at most one pending request per
+/// kind to the GUI thread, so a bout at full speed never floods the event queue: the GUI
+/// shows the newest fighters, scores and texts whenever it gets to them.
+class CBoutBridge : public QObject, public IBoutDisplay {
+    Q_OBJECT
+
+public:
+    /// Where each kind of request ends up, on the GUI thread. Unset ones are skipped.
+    struct Sinks {
+        std::function<void(const CFighter&, const CFighter&)> showFighters;
+        std::function<void(int32_t, int32_t, int32_t, int32_t)> setScores;
+        std::function<void(bool)> setStartImage;
+        std::function<void()> repaintPane;
+        std::function<void(const QString&)> setStatusText;
+        std::function<void()> playHitSound;
+    };
+
+    explicit CBoutBridge(QObject* parent = nullptr);
+
+    /// Set once, on the GUI thread, before the first bout.
+    void SetSinks(Sinks sinks) { m_sinks = std::move(sinks); }
+
+    void RedrawArena(const CFighter& fighter1, const CFighter& fighter2) override;
+    void SetScores(int32_t hits1, int32_t hits2, int32_t games1, int32_t games2) override;
+    void SetStartImage(bool running) override;
+    void RepaintPane() override;
+    void SetStatusText(const std::string& text) override;
+    void PlayHitSound() override;
+
+    /// Requests posted and not yet served (for tests).
+    int PendingRequests() const;
+
+private:
+    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kKinds };
+
+    /// Marks `kind` pending; posts a request only when none was pending. Call with m_mutex.
+    void PostLocked(Kind kind);
+    void Serve(Kind kind);
+
+    Sinks m_sinks;
+
+    mutable std::mutex m_mutex;  ///< guards the latest values and the pending marks
+    std::array<bool, kKinds> m_pending{};
+    CFighter m_fighter1;
+    CFighter m_fighter2;
+    std::array<int32_t, 4> m_scores{};
+    bool m_bRunning = false;
+    QString m_strStatus;
+};

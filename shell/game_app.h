@@ -1,0 +1,33 @@
+#pragma once
+
+#include "match/game_world.h"
+
+#include <QApplication>
+
+#include <memory>
+
+class CMainFrame;
+class CRecentFileList;
+
+/// The application object. The game objects live here, so they are built right after it
+/// (player 1's set, player 2's set, player 1's fighter, player 2's fighter) and destroyed in
+/// the reverse order after the main window is gone.
+class CGameApp : public QApplication {
+    Q_OBJECT
+
+public:
+    CGameApp(int& argc, char** argv);
+    ~CGameApp() override;
+
+    /// Reads the recent-file list, builds and shows the main window. Always true.
+    bool InitInstance();
+
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    GameWorld& World() { return m_world; }
+
+private:
+    GameWorld m_world;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    // Last: the window (and with it the bout worker) goes before the list and the world.
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};

@@ -1,0 +1,708 @@
+#include "shell/main_frame.h"
+
+#include "match/game_world.h"
+#include "shell/about_dialog.h"
+#include "widgets/artwork.h"
+#include "shell/help_dialog.h"
+#include "shell/hit_sound_player.h"
+#include "shell/recent_files.h"
+#include "fighter/speed.h"
+#include "views/arena_view.h"
+#include "res/resource_ids.h"
+#include "views/game_panel.h"
+#include "views/program_pane.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+constexpr const char* kIdleMessage = "Ready";
+constexpr const char* kPlayer1File = "Human.prg";
+constexpr const char* kPlayer2File = "Enemy.prg";
+constexpr const char* kFileFilter = "Brawlino programs (*.prg)";
+constexpr const char* kRecentPrompt = "Open program";
+
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 700;
+
+std::string LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString Reason(const std::string& text)
+{
+    return QString::fromLocal8Bit(text);
+}
+
+QString PlayerName(int nPlayer)
+{
+    return QStringLiteral("Player %1's programs").arg(nPlayer);
+}
+
+QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
+{
+    return QStringLiteral("%1 could not be saved to %2: %3.")
+        .arg(PlayerName(nPlayer), path, Reason(DescribeSaveReport(report)));
+}
+
+}  // namespace
+
+// Menu 128: texts, commands, accelerators (table 128) and the status-line prompts.
+const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
+    {"&File", "&Open program1\tCtrl+O", res::ID_OPEN_PROGRAM1, "Ctrl+O", "Open program for Player1"},
+    {"&File", "&Open program2", res::ID_OPEN_PROGRAM2, nullptr, "Open program for Player2"},
+    {"&File", nullptr, 0, nullptr, nullptr},
+    {"&File", "&Save program1\tCtrl+S", res::ID_SAVE_PROGRAM1, "Ctrl+S", "Save program for Player1"},
+    {"&File", "&Save program2", res::ID_SAVE_PROGRAM2, nullptr, "Save program for Player2"},
+    {"&File", nullptr, 0, nullptr, nullptr},
+    {"&File", "Recent files", res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
+    {"&File", nullptr, 0, nullptr, nullptr},
+    {"&File", "E&xit", res::ID_APP_EXIT, nullptr, "Quit the program"},
+    {"&Game", "&Start Game\tCtrl+N", res::ID_START_GAME, "Ctrl+N", "Start New Game"},
+    {"&Game", "&Pause Game", res::ID_PAUSE_GAME, nullptr, "Pause Game"},
+    {"&Game", "&Finish Game", res::ID_FINISH_GAME, nullptr, "Finish Game"},
+    {"&Game", nullptr, 0, nullptr, nullptr},
+    {"&Game", "Set Speed &1\tCtrl+1", res::ID_SPEED1, "Ctrl+1", "Set Fast Speed"},
+    {"&Game", "Set Speed &2\tCtrl+2", res::ID_SPEED2, "Ctrl+2", "Set Slow Speed"},
+    {"&Game", "Set Speed &3\tCtrl+3", res::ID_SPEED3, "Ctrl+3", "Set Slowest Speed"},
+    {"&Game", "Set Speed &0\tCtrl+0", res::ID_SPEED0, "Ctrl+0", "Set Maximum Speed"},
+    {"&Game", nullptr, 0, nullptr, nullptr},
+    {"&Game", "Status &Bar", res::ID_VIEW_STATUS_BAR, nullptr, "Show or hide the status bar"},
+    {"&Help", "&Help\tF1", res::ID_SHOW_HELP, "F1", "Help on how to use the program"},
+    {"&Help", nullptr, 0, nullptr, nullptr},
+    {"&Help", "&About Brawlino...", res::ID_APP_ABOUT, nullptr,
+     "Display program information, version number and copyright"},
+};
+
+// Every command of the game, by id.
+const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
+    {res::ID_START_GAME, res::ID_START_GAME, &CMainFrame::OnStartGame, nullptr},
+    {res::ID_PAUSE_GAME, res::ID_PAUSE_GAME, &CMainFrame::OnPauseGame, nullptr},
+    {res::ID_FINISH_GAME, res::ID_FINISH_GAME, &CMainFrame::OnFinishGame, nullptr},
+    {res::ID_ADD_MOVE, res::ID_ADD_MOVE, &CMainFrame::OnAddMove, nullptr},
+    {res::ID_ADD_PROGRAM, res::ID_ADD_PROGRAM, &CMainFrame::OnAddProgram, nullptr},
+    {res::ID_ADD_DESCENDANT, res::ID_ADD_DESCENDANT, &CMainFrame::OnAddDescendant, nullptr},
+    {res::ID_DELETE_MOVE, res::ID_DELETE_MOVE, &CMainFrame::OnDeleteMove, nullptr},
+    {res::ID_DELETE_PROGRAM, res::ID_DELETE_PROGRAM, &CMainFrame::OnDeleteProgram, nullptr},
+    {res::ID_KIND_FIRST, res::ID_KIND_LAST, nullptr, &CMainFrame::OnMoveKind},
+    {res::ID_OPEN_PROGRAM1, res::ID_OPEN_PROGRAM1, &CMainFrame::OnOpenProgram1, nullptr},
+    {res::ID_OPEN_PROGRAM2, res::ID_OPEN_PROGRAM2, &CMainFrame::OnOpenProgram2, nullptr},
+    {res::ID_SAVE_PROGRAM1, res::ID_SAVE_PROGRAM1, &CMainFrame::OnSaveProgram1, nullptr},
+    {res::ID_SAVE_PROGRAM2, res::ID_SAVE_PROGRAM2, &CMainFrame::OnSaveProgram2, nullptr},
+    {res::ID_FILE_MRU_FIRST, res::ID_FILE_MRU_LAST, nullptr, &CMainFrame::OnOpenRecentFile},
+    {res::ID_APP_EXIT, res::ID_APP_EXIT, &CMainFrame::OnAppExit, nullptr},
+    {res::ID_SPEED1, res::ID_SPEED1, &CMainFrame::OnSpeed1, nullptr},
+    {res::ID_SPEED2, res::ID_SPEED2, &CMainFrame::OnSpeed2, nullptr},
+    {res::ID_SPEED3, res::ID_SPEED3, &CMainFrame::OnSpeed3, nullptr},
+    {res::ID_SPEED0, res::ID_SPEED0, &CMainFrame::OnSpeed0, nullptr},
+    {res::ID_VIEW_STATUS_BAR, res::ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
+    {res::ID_SHOW_HELP, res::ID_SHOW_HELP, &CMainFrame::OnShowHelp, nullptr},
+    {res::ID_APP_ABOUT, res::ID_APP_ABOUT, &CMainFrame::OnAppAbout, nullptr},
+};
+
+CMainFrame::CMainFrame(GameWorld& world, CRecentFileList& recent, QWidget* parent)
+    : QMainWindow(parent), m_world(world), m_recent(recent), m_bout(world, m_bridge)
+{
+    setWindowTitle(QStringLiteral("Brawlino"));
+    setWindowIcon(CArtwork::AppIcon());
+    setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    move(0, 0);
+    OnCreate();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::OnCreate()
+{
+    // The program pane fills what the panel and the status bar leave.
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pPane = new CProgramPane(m_world, client);
+    m_pPane->setObjectName(QStringLiteral("programPane"));
+
+    CreateStatusBar();
+    CreatePanel();
+    layout->addWidget(m_pPanel);
+    layout->addWidget(m_pPane, 1);
+    setCentralWidget(client);
+
+    m_pPane->CreateViews();
+
+    CreateMenu();
+    ConnectBout();
+    LoadPrograms();
+    RefreshPane();
+    m_pPane->setFocus();
+    return true;
+}
+
+void CMainFrame::CreateMenu()
+{
+    QMenu* menu = nullptr;
+    QString menuTitle;
+    for (const MenuEntry& entry : kMenu) {
+        if (menu == nullptr || menuTitle != QLatin1String(entry.menu)) {
+            menuTitle = QString::fromLatin1(entry.menu);
+            menu = menuBar()->addMenu(menuTitle);
+            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::OnMenuShown);
+            connect(menu, &QMenu::aboutToHide, this, &CMainFrame::OnMenuHidden);
+            if (entry.id == res::ID_OPEN_PROGRAM1)
+                m_pFileMenu = menu;
+        }
+        if (entry.text == nullptr) {
+            QAction* separator = menu->addSeparator();
+            if (m_pRecentPlaceholder != nullptr && m_pRecentAnchor == nullptr)
+                m_pRecentAnchor = separator;
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromLatin1(entry.text));
+        action->setData(entry.id);
+        action->setStatusTip(QString::fromLatin1(entry.prompt));
+        if (entry.shortcut != nullptr)
+            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        m_actions[entry.id] = action;
+        const int id = entry.id;
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        switch (id) {
+        case res::ID_SPEED1:
+        case res::ID_SPEED2:
+        case res::ID_SPEED3:
+        case res::ID_SPEED0:
+        case res::ID_VIEW_STATUS_BAR:
+            action->setCheckable(true);
+            break;
+        case res::ID_FILE_MRU_FIRST:
+            action->setEnabled(false);
+            m_pRecentPlaceholder = action;
+            break;
+        default:
+            break;
+        }
+    }
+    UpdateRecentMenu();
+    UpdateCheckMarks();
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->setSizeGripEnabled(true);
+    m_pMessagePane = new QLabel(QString::fromLatin1(kIdleMessage), bar);
+    m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
+    m_pMessagePane->setTextFormat(Qt::PlainText);
+    m_pMessagePane->setMinimumWidth(1);
+    bar->addWidget(m_pMessagePane, 1);
+    // The lock-key indicators; Qt cannot read the lock states, so they stay greyed.
+    for (const char* text : {"CAP", "NUM", "SCRL"}) {
+        auto* indicator = new QLabel(QString::fromLatin1(text), bar);
+        indicator->setObjectName(QStringLiteral("indicator") + QString::fromLatin1(text));
+        indicator->setAlignment(Qt::AlignCenter);
+        indicator->setFrameShape(QFrame::Panel);
+        indicator->setFrameShadow(QFrame::Sunken);
+        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
+        indicator->setEnabled(false);
+        bar->addPermanentWidget(indicator);
+    }
+}
+
+void CMainFrame::CreatePanel()
+{
+    m_pPanel = new CGamePanel(m_world, this);
+    m_pPanel->setObjectName(QStringLiteral("gamePanel"));
+    connect(m_pPanel, &CGamePanel::command, this, [this](int nId) { OnCommand(nId); });
+    connect(m_pPanel, &CGamePanel::hint, this, &CMainFrame::SetStatusText);
+    connect(&m_pPanel->Arena(), &CArenaView::bodyPartPicked, this, &CMainFrame::OnBodyPartPicked);
+    connect(&m_pPanel->Arena(), &CArenaView::doubleClicked, this, &CMainFrame::OnArenaDoubleClick);
+}
+
+void CMainFrame::ConnectBout()
+{
+    m_pHitSound = new CHitSoundPlayer(this);
+    CBoutBridge::Sinks sinks;
+    sinks.showFighters = [this](const CFighter& f1, const CFighter& f2) {
+        m_pPanel->Arena().ShowFighters(f1, f2);
+    };
+    sinks.setScores = [this](int32_t h1, int32_t h2, int32_t g1, int32_t g2) {
+        m_pPanel->SetScores(h1, h2, g1, g2);
+    };
+    sinks.setStartImage = [this](bool running) { m_pPanel->SetStartImage(running); };
+    sinks.repaintPane = [this] { m_pPane->repaint(); };
+    sinks.setStatusText = [this](const QString& text) { SetStatusText(text); };
+    sinks.playHitSound = [this] { m_pHitSound->Play(); };
+    m_bridge.SetSinks(std::move(sinks));
+}
+
+void CMainFrame::LoadPrograms()
+{
+    // A missing file is the first run: that player keeps the default set. A file that does
+    // not load leaves the set as the load left it, and is kept out of the way of the save at
+    // closing.
+    LoadReport reports[2];
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        reports[0] = LoadProgramFile(kPlayer1File, m_world.m_set1);
+        reports[1] = LoadProgramFile(kPlayer2File, m_world.m_set2);
+    }
+    QStringList warnings;
+    const char* const names[] = {kPlayer1File, kPlayer2File};
+    for (int i = 0; i < 2; ++i) {
+        const LoadReport& report = reports[i];
+        if (report.ok() || (report.status == LoadStatus::CannotOpen && report.error == ENOENT))
+            continue;
+        warnings << KeepDamagedFile(names[i], report);
+    }
+    m_strStartupWarning = warnings.join(QStringLiteral("\n\n"));
+}
+
+QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& report)
+{
+    const QString name = QString::fromLatin1(fileName);
+    const QString first =
+        QStringLiteral("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
+    if (!QFileInfo(name).isFile())
+        return first + QStringLiteral("It is not a file and was left as it is.");
+
+    const QString base = QDir::current().absoluteFilePath(name) + QStringLiteral(".damaged");
+    QString error;
+    for (int n = 0; n < 1000; ++n) {
+        const QString target = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
+        QFile file(name);
+        if (file.rename(target))
+            return first + QStringLiteral("The file was kept as %1.").arg(target);
+        // Never replace an earlier copy: try the next number.
+        const QFileInfo taken(target);
+        if (!taken.exists() && !taken.isSymLink()) {
+            error = file.errorString();
+            break;
+        }
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("no free name");
+    return first + QStringLiteral("It could not be moved aside (%1) and was left as it is.").arg(error);
+}
+
+bool CMainFrame::OnCommand(int nId)
+{
+    for (const CommandRoute& route : kCommands) {
+        if (nId < route.nFirst || nId > route.nLast)
+            continue;
+        if (route.pfnRange != nullptr)
+            (this->*route.pfnRange)(nId);
+        else
+            (this->*route.pfn)();
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::SetStatusText(const QString& text)
+{
+    m_pMessagePane->setText(text);
+    m_pMessagePane->repaint();
+}
+
+QString CMainFrame::StatusText() const
+{
+    return m_pMessagePane->text();
+}
+
+void CMainFrame::OnBodyPartPicked(int nPart)
+{
+    m_nBodyPart = nPart;
+}
+
+void CMainFrame::OnArenaDoubleClick()
+{
+    m_pPane->SetCellBodyPart(m_nBodyPart);
+}
+
+bool CMainFrame::OpenRecentFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    (void)LoadSet(1, path);
+    RefreshPane();
+    return true;
+}
+
+void CMainFrame::SetFileDialogHook(FileDialogHook hook)
+{
+    m_fileDialogHook = std::move(hook);
+}
+
+void CMainFrame::SetMessageHook(MessageHook hook)
+{
+    m_messageHook = std::move(hook);
+}
+
+bool CMainFrame::ShowMessage(MessageKind kind, const QString& text)
+{
+    if (m_messageHook)
+        return m_messageHook(kind, text);
+    const QString title = QStringLiteral("Brawlino");
+    if (kind == MessageKind::Warning) {
+        QMessageBox::warning(this, title, text);
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
+    QPushButton* closeAnyway = box.addButton(QStringLiteral("Close anyway"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return box.clickedButton() == closeAnyway;
+}
+
+QAction* CMainFrame::MenuAction(int nId) const
+{
+    for (QAction* action : m_recentActions) {
+        if (action->data().toInt() == nId)
+            return action;
+    }
+    const auto it = m_actions.find(nId);
+    return it != m_actions.end() ? it->second : nullptr;
+}
+
+std::vector<QAction*> CMainFrame::RecentFileActions() const
+{
+    return m_recentActions;
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // Menu prompts share pane 0 with the score line and the hints. An empty tip (a
+        // separator, or the mouse on the menu bar) blanks the pane only while a menu is open.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty() || m_nMenusOpen > 0)
+            SetStatusText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Start-up problems are told once, over the window rather than before it.
+    if (!m_strStartupWarning.isEmpty()) {
+        QTimer::singleShot(0, this, [this, text = std::exchange(m_strStartupWarning, QString())] {
+            ShowMessage(MessageKind::Warning, text);
+        });
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Both sets go to the working directory as it is now; a running bout is not waited for
+    // (the bout's destructor stops its worker).
+    SaveReport reports[2];
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        reports[0] = SaveProgramFile(m_world.m_set1, kPlayer1File);
+        reports[1] = SaveProgramFile(m_world.m_set2, kPlayer2File);
+    }
+    // A set that could not be saved would be lost: the player may stay and save it elsewhere.
+    QStringList failures;
+    if (!reports[0].ok())
+        failures << SaveFailure(1, QString::fromLatin1(kPlayer1File), reports[0]);
+    if (!reports[1].ok())
+        failures << SaveFailure(2, QString::fromLatin1(kPlayer2File), reports[1]);
+    if (!failures.isEmpty()) {
+        failures << QStringLiteral("Close anyway and lose the changes?");
+        if (!ShowMessage(MessageKind::Question, failures.join(QLatin1Char('\n')))) {
+            event->ignore();
+            return;
+        }
+    }
+    m_recent.WriteList();
+    event->accept();
+}
+
+void CMainFrame::UpdateRecentMenu()
+{
+    if (m_pFileMenu == nullptr || m_pRecentAnchor == nullptr)
+        return;
+    for (QAction* action : m_recentActions) {
+        m_pFileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentActions.clear();
+    m_pFileMenu->removeAction(m_pRecentPlaceholder);
+
+    if (m_recent.IsEmpty()) {
+        m_pFileMenu->insertAction(m_pRecentAnchor, m_pRecentPlaceholder);
+        return;
+    }
+    for (int i = 0; i < m_recent.Size(); ++i) {
+        const int id = res::ID_FILE_MRU_FIRST + i;
+        auto* action = new QAction(m_recent.MenuText(i), m_pFileMenu);
+        action->setData(id);
+        action->setStatusTip(QString::fromLatin1(kRecentPrompt));
+        action->setToolTip(m_recent.At(i));
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_pFileMenu->insertAction(m_pRecentAnchor, action);
+        m_recentActions.push_back(action);
+    }
+}
+
+void CMainFrame::UpdateCheckMarks()
+{
+    const int32_t speed = g_nSpeed.load();
+    const std::pair<int, int32_t> speeds[] = {
+        {res::ID_SPEED1, 1}, {res::ID_SPEED2, 2}, {res::ID_SPEED3, 3}, {res::ID_SPEED0, 0}};
+    for (const auto& [id, value] : speeds)
+        m_actions.at(id)->setChecked(speed == value);
+    m_actions.at(res::ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+}
+
+void CMainFrame::OnMenuShown()
+{
+    ++m_nMenusOpen;
+    UpdateCheckMarks();
+    UpdateRecentMenu();
+    SetStatusText(QString());
+}
+
+void CMainFrame::OnMenuHidden()
+{
+    if (m_nMenusOpen > 0)
+        --m_nMenusOpen;
+    // Moving from one menu to the next hides one before showing the other: decide once the
+    // menus have settled.
+    QTimer::singleShot(0, this, [this] {
+        if (m_nMenusOpen == 0)
+            SetStatusText(QString::fromLatin1(kIdleMessage));
+    });
+}
+
+QString CMainFrame::AskFile(FileDialogKind kind)
+{
+    if (m_fileDialogHook)
+        return m_fileDialogHook(kind, m_strLastPath);
+    QFileDialog dialog(this);
+    dialog.setNameFilter(QString::fromLatin1(kFileFilter));
+    dialog.setDefaultSuffix(QStringLiteral("prg"));
+    if (kind == FileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    if (!m_strLastPath.isEmpty())
+        dialog.selectFile(m_strLastPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void CMainFrame::RefreshPane()
+{
+    // A loaded set has other extents: both views re-measure before the pane repaints.
+    m_pPane->m_viewPlayer1.UpdateScrollBars();
+    m_pPane->m_viewPlayer2.UpdateScrollBars();
+    m_pPane->repaint();
+}
+
+bool CMainFrame::LoadSet(int nPlayer, const QString& path)
+{
+    LoadReport report;
+    {
+        // A damaged file would leave the set half-replaced: load into a copy, which also
+        // carries the run cursor that a load keeps.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
+        CProgramSet scratch = set;
+        report = LoadProgramFile(LocalPath(path), scratch);
+        if (report.ok())
+            set = std::move(scratch);
+    }
+    if (!report.ok()) {
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("Could not open %1: %2.\n%3 were left as they were.")
+                        .arg(path, Reason(DescribeLoadReport(report)), PlayerName(nPlayer)));
+    }
+    return report.ok();
+}
+
+void CMainFrame::SaveSet(int nPlayer, const QString& path)
+{
+    SaveReport report;
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        const CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
+        report = SaveProgramFile(set, LocalPath(path));
+    }
+    if (!report.ok())
+        ShowMessage(MessageKind::Warning, SaveFailure(nPlayer, path, report));
+}
+
+void CMainFrame::OnStartGame()
+{
+    m_bout.OnStartGame();
+}
+
+void CMainFrame::OnPauseGame()
+{
+    m_bout.OnPauseGame();
+}
+
+void CMainFrame::OnFinishGame()
+{
+    m_bout.OnFinishGame();
+}
+
+void CMainFrame::OnAddMove()
+{
+    m_pPane->AddMove(m_nMoveKind, m_nBodyPart);
+}
+
+void CMainFrame::OnAddProgram()
+{
+    m_pPane->AddProgram(m_nMoveKind, m_nBodyPart);
+}
+
+void CMainFrame::OnAddDescendant()
+{
+    m_pPane->AddDescendantProgram(m_nMoveKind, m_nBodyPart);
+}
+
+void CMainFrame::OnDeleteMove()
+{
+    m_pPane->DeleteSelectedMove();
+}
+
+void CMainFrame::OnDeleteProgram()
+{
+    m_pPane->DeleteSelectedProgram();
+}
+
+void CMainFrame::OnMoveKind(int nId)
+{
+    m_nPrevMoveKind = m_nMoveKind;
+    m_nMoveKind = nId - res::ID_KIND_FIRST;
+    m_pPane->SetCellKind(m_nMoveKind);
+}
+
+void CMainFrame::OnOpenProgram1()
+{
+    const QString path = AskFile(FileDialogKind::Open);
+    if (path.isEmpty())
+        return;
+    m_strLastPath = path;
+    if (LoadSet(1, path)) {
+        m_recent.Add(path);
+        UpdateRecentMenu();
+    }
+    RefreshPane();
+}
+
+void CMainFrame::OnOpenProgram2()
+{
+    const QString path = AskFile(FileDialogKind::Open);
+    if (path.isEmpty())
+        return;
+    if (LoadSet(2, path)) {
+        m_recent.Add(path);
+        UpdateRecentMenu();
+    }
+    RefreshPane();
+}
+
+void CMainFrame::OnSaveProgram1()
+{
+    const QString path = AskFile(FileDialogKind::Save);
+    if (!path.isEmpty())
+        SaveSet(1, path);
+}
+
+void CMainFrame::OnSaveProgram2()
+{
+    const QString path = AskFile(FileDialogKind::Save);
+    if (!path.isEmpty())
+        SaveSet(2, path);
+}
+
+void CMainFrame::OnOpenRecentFile(int nId)
+{
+    const int index = nId - res::ID_FILE_MRU_FIRST;
+    if (index >= m_recent.Size())
+        return;  // the grayed place holder
+    const QString path = m_recent.At(index);
+    if (!OpenRecentFile(path)) {
+        m_recent.Remove(index);
+        UpdateRecentMenu();
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("%1 no longer exists and was removed from the recent files.").arg(path));
+    }
+}
+
+void CMainFrame::OnAppExit()
+{
+    close();
+}
+
+void CMainFrame::OnSpeed1()
+{
+    CBout::SetSpeed(1);
+    UpdateCheckMarks();
+}
+
+void CMainFrame::OnSpeed2()
+{
+    CBout::SetSpeed(2);
+    UpdateCheckMarks();
+}
+
+void CMainFrame::OnSpeed3()
+{
+    CBout::SetSpeed(3);
+    UpdateCheckMarks();
+}
+
+void CMainFrame::OnSpeed0()
+{
+    CBout::SetSpeed(0);
+    UpdateCheckMarks();
+}
+
+void CMainFrame::OnViewStatusBar()
+{
+    statusBar()->setHidden(!statusBar()->isHidden());
+    UpdateCheckMarks();
+}
+
+void CMainFrame::OnShowHelp()
+{
+    CHelpDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.exec();
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "match/bout.h"
+#include "shell/bout_bridge.h"
+#include "programs/program_file.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+struct GameWorld;
+class CGamePanel;
+class CHitSoundPlayer;
+class CProgramPane;
+class CRecentFileList;
+class QAction;
+class QLabel;
+class QMenu;
+
+/// The game's main window: the control panel on top, the program pane below it and the
+/// status bar; the menu and its accelerators. Every command (menu, accelerator, panel
+/// button) reaches `OnCommand` by its id and runs through one table. Owns the bout, which
+/// shows its progress through a bridge to the GUI thread. Loads "Human.prg" and "Enemy.prg"
+/// from the working directory when built and saves both there when closed. A program file
+/// that cannot be read or written is reported, and nothing is lost without asking.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    enum class FileDialogKind { Open, Save };
+    /// Asks for a program file; returns the chosen path, or an empty string for Cancel.
+    using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
+    enum class MessageKind { Warning, Question };
+    /// Shows a message titled "Brawlino"; for a question, returns true to go ahead ("Close
+    /// anyway"), false to cancel. The result of a warning is not used.
+    using MessageHook = std::function<bool(MessageKind kind, const QString& text)>;
+
+    /// One row of the menu: a separator when `text` is null.
+    struct MenuEntry {
+        const char* menu;
+        const char* text;
+        int id;
+        const char* shortcut;  ///< portable key text, or null
+        const char* prompt;    ///< shown in status-bar pane 0 while highlighted
+    };
+
+    CMainFrame(GameWorld& world, CRecentFileList& recent, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    /// Runs command `nId`; false when no handler has that id.
+    bool OnCommand(int nId);
+
+    /// Puts `text` into status-bar pane 0 and shows it at once.
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+
+    /// The arena picked body part `nPart`: it becomes the part of the edit commands.
+    void OnBodyPartPicked(int nPart);
+    /// A double click in the arena: the picked part goes into the selected cell.
+    void OnArenaDoubleClick();
+
+    /// Loads `path` into player 1's set when the file exists; false when it does not. A file
+    /// that exists but does not load leaves the set as it was and is reported.
+    bool OpenRecentFile(const QString& path);
+
+    /// Replaces the file dialog (tests answer it without a window); null restores it.
+    void SetFileDialogHook(FileDialogHook hook);
+    /// Replaces the message boxes (tests answer them without a window); null restores them.
+    void SetMessageHook(MessageHook hook);
+
+    int32_t MoveKind() const { return m_nMoveKind; }
+    int32_t PrevMoveKind() const { return m_nPrevMoveKind; }
+    int32_t BodyPart() const { return m_nBodyPart; }
+    const QString& LastPath() const { return m_strLastPath; }
+
+    CGamePanel& Panel() const { return *m_pPanel; }
+    CProgramPane& Pane() const { return *m_pPane; }
+    CBout& Bout() { return m_bout; }
+    CBoutBridge& Bridge() { return m_bridge; }
+    /// The menu item with command `nId` (the first recent file for 57616); null if none.
+    QAction* MenuAction(int nId) const;
+
+    /// The recent-file items as they stand in the File menu now.
+    std::vector<QAction*> RecentFileActions() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct CommandRoute {
+        int nFirst;
+        int nLast;
+        void (CMainFrame::*pfn)();
+        void (CMainFrame::*pfnRange)(int nId);
+    };
+    static const CommandRoute kCommands[];
+    static const MenuEntry kMenu[];
+
+    bool OnCreate();
+    void CreateMenu();
+    void CreateStatusBar();
+    void CreatePanel();
+    void ConnectBout();
+    void LoadPrograms();
+    /// Start-up found `fileName` but could not load it: moves a regular file aside so that
+    /// the save at closing cannot overwrite it. Returns the lines that tell the player.
+    static QString KeepDamagedFile(const char* fileName, const LoadReport& report);
+
+    void UpdateRecentMenu();
+    void UpdateCheckMarks();
+    void OnMenuShown();
+    void OnMenuHidden();
+
+    QString AskFile(FileDialogKind kind);
+    /// Shows a message through the hook or a message box; see MessageHook.
+    bool ShowMessage(MessageKind kind, const QString& text);
+    /// Loads `path` into a player's set under the game lock. The set is replaced only when
+    /// the whole file loaded; otherwise it stays as it was and the player is told why.
+    bool LoadSet(int nPlayer, const QString& path);
+    /// Saves a player's set to `path`; a failure is reported.
+    void SaveSet(int nPlayer, const QString& path);
+    /// Re-measures both program views and repaints the pane at once.
+    void RefreshPane();
+
+    // Commands.
+    void OnStartGame();
+    void OnPauseGame();
+    void OnFinishGame();
+    void OnAddMove();
+    void OnAddProgram();
+    void OnAddDescendant();
+    void OnDeleteMove();
+    void OnDeleteProgram();
+    void OnMoveKind(int nId);
+    void OnOpenProgram1();
+    void OnOpenProgram2();
+    void OnSaveProgram1();
+    void OnSaveProgram2();
+    void OnOpenRecentFile(int nId);
+    void OnAppExit();
+    void OnSpeed1();
+    void OnSpeed2();
+    void OnSpeed3();
+    void OnSpeed0();
+    void OnViewStatusBar();
+    void OnShowHelp();
+    void OnAppAbout();
+
+    GameWorld& m_world;
+    CRecentFileList& m_recent;
+
+    int32_t m_nPrevMoveKind = 0;
+    QString m_strLastPath;
+    int32_t m_nMoveKind = 0;
+    int32_t m_nBodyPart = 0;
+
+    // Child widgets, owned by Qt's parent chain.
+    CGamePanel* m_pPanel = nullptr;
+    CProgramPane* m_pPane = nullptr;
+    QLabel* m_pMessagePane = nullptr;
+    CHitSoundPlayer* m_pHitSound = nullptr;
+
+    std::map<int, QAction*> m_actions;
+    QMenu* m_pFileMenu = nullptr;
+    QAction* m_pRecentPlaceholder = nullptr;
+    QAction* m_pRecentAnchor = nullptr;  ///< the separator after the recent-file items
+    std::vector<QAction*> m_recentActions;
+    int m_nMenusOpen = 0;
+
+    FileDialogHook m_fileDialogHook;
+    MessageHook m_messageHook;
+    /// What start-up could not load, told once the window is shown.
+    QString m_strStartupWarning;
+
+    // Declared last: destroyed first, so the worker is stopped and joined before the bridge
+    // and the widgets it shows its progress on go away.
+    CBoutBridge m_bridge;
+    CBout m_bout;
+};

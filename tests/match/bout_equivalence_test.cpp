@@ -1,0 +1,114 @@
+// Whole bouts of random programs play out tick for tick the same with the pruned collision
+// test and the memoised geometry pass as with the plain ones.
+#include "match/bout.h"
+#include "match/game_world.h"
+#include "fighter/move.h"
+#include "fighter/speed.h"
+#include "reference_collision.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TickLog : public CSilentBoutDisplay {
+public:
+    void RedrawArena(const CFighter& f1, const CFighter& f2) override
+    {
+        // The hips and every segment's tip tell the poses apart cheaply.
+        m_poses.push_back(f1.m_x);
+        m_poses.push_back(f2.m_x);
+        for (const CFighter* f : {&f1, &f2}) {
+            for (const CBodySegment& s : f->m_segments) {
+                m_poses.push_back(s.m_world[3].x);
+                m_poses.push_back(s.m_world[3].y);
+            }
+        }
+    }
+    void TickDone(const TickRecord& r) override
+    {
+        for (const StepRecord& s : r.m_steps) {
+            m_ticks.insert(m_ticks.end(), {s.m_played, s.m_program, s.m_part, s.m_kind, s.m_hit,
+                                           s.m_end});
+        }
+    }
+
+    std::vector<int32_t> m_ticks;
+    std::vector<int32_t> m_poses;
+};
+
+/// A root with a few programs of random moves and IF-conditions, some with descendants.
+CProgramSet RandomSet(std::mt19937& rng)
+{
+    const auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    CProgramSet set;
+    set.m_programs.clear();
+    const int32_t count = pick(2, 7);
+    set.m_programs.resize(count);
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t parent = i == 1 ? 0 : pick(0, i - 1);
+        set.m_programs[i].m_nParent = parent;
+        set.m_programs[parent].m_descendants.push_back(i);
+        std::vector<ProgramCell>& cells = set.m_programs[i].m_cells;
+        for (int32_t e = pick(1, 6); e > 0; --e) {
+            if (pick(0, 4) == 0) {
+                cells.push_back({-1, MK_IF, 0});
+                cells.push_back({pick(0, 14), -1, 0});
+                cells.push_back({-1, pick(-1, 5), 0});
+            } else if (pick(0, 2) == 0) {
+                // Walking forward brings the fighters within reach.
+                cells.push_back({pick(0, 2), -1, 0});
+                cells.push_back({-1, MK_ATTACK, 0});
+            } else {
+                cells.push_back({pick(0, 14), -1, 0});
+                cells.push_back({-1, pick(0, 5), 0});
+            }
+        }
+    }
+    return set;
+}
+
+TickLog PlayBout(const CProgramSet& set1, const CProgramSet& set2)
+{
+    GameWorld world;
+    world.PlaceFighters();
+    world.m_set1 = set1;
+    world.m_set2 = set2;
+    TickLog log;
+    CBout bout(world, log);
+    bout.SetTickLimit(120);
+    bout.RunHere();
+    log.m_ticks.push_back(bout.m_nHits1);
+    log.m_ticks.push_back(bout.m_nHits2);
+    return log;
+}
+
+TEST(BoutEquivalence, RandomProgramsPlayTheSameTicksAsWithThePlainCore)
+{
+    const int32_t speed = g_nSpeed.load();
+    g_nSpeed = 0;
+    std::mt19937 rng(99);
+    int hits = 0;
+    for (int bout = 0; bout < 12; ++bout) {
+        const CProgramSet set1 = RandomSet(rng);
+        const CProgramSet set2 = RandomSet(rng);
+        const TickLog fast = PlayBout(set1, set2);
+        g_pfnCollideGroupOverride = &reference::CollideGroup;
+        g_pfnGeometryPassOverride = &reference::UpdateWorldPolygons;
+        const TickLog plain = PlayBout(set1, set2);
+        g_pfnCollideGroupOverride = nullptr;
+        g_pfnGeometryPassOverride = nullptr;
+        ASSERT_EQ(fast.m_ticks, plain.m_ticks) << "bout " << bout;
+        ASSERT_EQ(fast.m_poses, plain.m_poses) << "bout " << bout;
+        hits += plain.m_ticks.end()[-1] + plain.m_ticks.end()[-2];
+    }
+    EXPECT_GT(hits, 0) << "the bouts should score";
+    g_nSpeed = speed;
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The match on its worker thread: the state table of Start, Pause and Finish, scoring, games,
+// the score line, speed and a safe shutdown. Runs at speed 0 unless a delay is the point.
+#include "match/bout.h"
+#include "fighter/speed.h"
+#include "recording_display.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Sample(const char* name)
+{
+    return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
+}
+
+class BoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedSpeed = g_nSpeed.load();
+        g_nSpeed = 0;
+        m_world.PlaceFighters();
+    }
+    void TearDown() override
+    {
+        m_bout.reset();
+        g_nSpeed = m_savedSpeed;
+    }
+
+    void Load(const char* player1, const char* player2)
+    {
+        ASSERT_TRUE(m_world.m_set1.Load(Sample(player1)));
+        ASSERT_TRUE(m_world.m_set2.Load(Sample(player2)));
+    }
+    CBout& Bout()
+    {
+        if (!m_bout)
+            m_bout = std::make_unique<CBout>(m_world, m_display);
+        return *m_bout;
+    }
+    bool WaitForIdle()
+    {
+        return WaitUntil([this] { return !Bout().IsWorkerAlive(); });
+    }
+    size_t Ticks() { return m_display.Get(&RecordingDisplay::m_ticks).size(); }
+    std::string LastStatus()
+    {
+        const auto status = m_display.Get(&RecordingDisplay::m_status);
+        return status.empty() ? std::string() : status.back();
+    }
+
+    GameWorld m_world;
+    RecordingDisplay m_display;
+    std::unique_ptr<CBout> m_bout;
+    int32_t m_savedSpeed = 1;
+};
+
+TEST_F(BoutTest, StatusLineShowsThePreviousBoutUntilTheNextOneEnds)
+{
+    Load("boxer.prg", "boxer.prg");  // player 1 wins 3 : 2
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(LastStatus(), "Score: 3 : 2 , Games: 1 : 0");
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_scores).back(), (RecordingDisplay::Scores{3, 2, 1, 0}));
+
+    m_display.m_status.clear();
+    m_display.m_scores.clear();
+    m_display.m_startImages.clear();
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitForIdle());
+    const auto status = m_display.Get(&RecordingDisplay::m_status);
+    ASSERT_EQ(status.size(), 2u);
+    EXPECT_EQ(status[0], "Score: 3 : 2 , Games: 1 : 0") << "shown while the second bout runs";
+    EXPECT_EQ(status[1], "Score: 3 : 2 , Games: 2 : 0");
+    const auto scores = m_display.Get(&RecordingDisplay::m_scores);
+    EXPECT_EQ(scores.front(), (RecordingDisplay::Scores{0, 0, 1, 0})) << "labels count from 0";
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_startImages), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Bout().m_bStopped);
+}
+
+TEST_F(BoutTest, EqualHitsAwardNoGameAndLeaveTheLabels)
+{
+    Load("tree.prg", "boxer.prg");  // 2 : 2
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(LastStatus(), "Score: 2 : 2 , Games: 0 : 0");
+    EXPECT_EQ(Bout().m_nGames1, 0);
+    EXPECT_EQ(Bout().m_nGames2, 0);
+    // One reset and one write per hit; the award writes nothing.
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_scores).size(), 5u);
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_sounds), 4);
+}
+
+TEST_F(BoutTest, HitsInTheFinalTickCountAndTheOtherPlayerStillSteps)
+{
+    Load("tree.prg", "kicker.prg");  // player 1 hits in the tick where player 2's program ends
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitForIdle());
+    const auto ticks = m_display.Get(&RecordingDisplay::m_ticks);
+    ASSERT_FALSE(ticks.empty());
+    const TickRecord& last = ticks.back();
+    EXPECT_TRUE(last.m_steps[1].m_end);
+    EXPECT_EQ(last.m_steps[0].m_hit, 0);
+    int hits1 = 0;
+    for (const TickRecord& t : ticks)
+        hits1 += t.m_steps[0].m_hit >= 0 ? 1 : 0;
+    EXPECT_EQ(Bout().m_nHits1, hits1);
+    EXPECT_EQ(LastStatus(), "Score: 4 : 2 , Games: 1 : 0");
+}
+
+TEST_F(BoutTest, DefaultSetsEndAfterTwentyFiveTicks)
+{
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Ticks(), 25u);
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_paneRepaints), 25);
+    EXPECT_EQ(m_world.m_set1.m_nRunProgram, 0);
+    EXPECT_EQ(m_world.m_set1.m_nRunCell, -1);
+}
+
+TEST_F(BoutTest, StartIsIgnoredWhileRunningOrPaused)
+{
+    Load("endless.prg", "endless.prg");
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitUntil([this] { return Ticks() > 10; }));
+    Bout().OnStartGame();
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_startImages).size(), 1u);
+
+    Bout().OnPauseGame();
+    // Paused between ticks: the count settles and Start does not resume it.
+    size_t settled = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        const size_t before = Ticks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        settled = Ticks();
+        return settled == before;
+    }));
+    Bout().OnStartGame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Ticks(), settled);
+    EXPECT_TRUE(Bout().m_bPaused);
+
+    Bout().OnPauseGame();
+    ASSERT_TRUE(WaitUntil([&] { return Ticks() > settled; }));
+    Bout().OnFinishGame();
+    ASSERT_TRUE(WaitForIdle());
+}
+
+TEST_F(BoutTest, PauseWhileIdleIsClearedByStart)
+{
+    Load("boxer.prg", "boxer.prg");
+    Bout().OnPauseGame();
+    EXPECT_TRUE(Bout().m_bPaused);
+    Bout().OnStartGame();
+    EXPECT_FALSE(Bout().m_bPaused);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Ticks(), 11u);
+}
+
+TEST_F(BoutTest, FinishWhilePausedAwardsByTheHitsSoFar)
+{
+    Load("endless.prg", "endless.prg");  // 6 : 3 within the first few dozen ticks, then no end
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitUntil([this] { return Ticks() > 100; }));
+    Bout().OnPauseGame();
+    Bout().OnFinishGame();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Bout().m_nGames1, 1);
+    EXPECT_EQ(LastStatus(), "Score: 6 : 3 , Games: 1 : 0");
+    EXPECT_FALSE(m_display.Get(&RecordingDisplay::m_startImages).back());
+}
+
+TEST_F(BoutTest, FinishWhileIdleOnlyRefreshesTheDisplays)
+{
+    Bout().OnFinishGame();
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_startImages), (std::vector<bool>{false}));
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_redraws), 1);
+    EXPECT_EQ(LastStatus(), "Score: 0 : 0 , Games: 0 : 0");
+    EXPECT_FALSE(Bout().IsWorkerAlive());
+}
+
+TEST_F(BoutTest, SpeedChangeTakesEffectAtTheNextDelay)
+{
+    Load("endless.prg", "endless.prg");
+    g_nSpeed = 3;  // 1.5 s after each tick
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 1; }));
+    CBout::SetSpeed(0);
+    // At the old speed 200 ticks would take minutes.
+    ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 200; }));
+    Bout().OnFinishGame();
+    ASSERT_TRUE(WaitForIdle());
+}
+
+TEST_F(BoutTest, StartAfterFinishWaitsForTheFinishingWorker)
+{
+    Load("endless.prg", "endless.prg");
+    g_nSpeed = 3;
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 1; }));
+    Bout().OnFinishGame();
+    Bout().OnStartGame();  // the old worker may still be in its tick
+    g_nSpeed = 0;
+    ASSERT_TRUE(WaitUntil([this] {
+        const auto images = m_display.Get(&RecordingDisplay::m_startImages);
+        return images.size() >= 4 && Ticks() > 20;
+    }));
+    EXPECT_TRUE(Bout().IsWorkerAlive());
+    const auto ticks = m_display.Get(&RecordingDisplay::m_ticks);
+    int restarts = 0;
+    for (const TickRecord& t : ticks)
+        restarts += t.m_tick == 1 ? 1 : 0;
+    EXPECT_EQ(restarts, 2) << "the second bout started afresh";
+    Bout().OnFinishGame();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(Bout().m_bStopped);
+}
+
+TEST_F(BoutTest, DestroyingTheOwnerStopsTheWorkerAtEverySpeed)
+{
+    for (int32_t speed : {0, 1, 3}) {
+        Load("endless.prg", "endless.prg");
+        g_nSpeed = speed;
+        Bout().OnStartGame();
+        ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 1; }));
+        auto destroyed = std::async(std::launch::async, [this] { m_bout.reset(); });
+        // A hang guard, not a timing check: a stuck join would never finish.
+        ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(10)), std::future_status::ready) << speed;
+        m_display.m_ticks.clear();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The Help and About dialogs.
+#include "shell/about_dialog.h"
+#include "shell/help_dialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QObject>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Stands in for the desktop's mail program.
+class MailCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> m_urls;
+
+public slots:
+    void Open(const QUrl& url) { m_urls << url; }
+};
+
+}  // namespace
+
+TEST(HelpDialog, TextIsTheSevenParagraphsJoined)
+{
+    const QString text = CHelpDlg::HelpText();
+    EXPECT_EQ(text.size(), 1496);
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 8);
+    EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("В этой игре Вам предстоит")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("можно замедлить или ускорить в меню.")));
+    // Blank lines stand before the third and the fifth paragraph only.
+    EXPECT_EQ(text.count(QStringLiteral("\n\n")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("противника.\n\nЧтобы изменить")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Move+\".\n\nПрограмма")));
+    EXPECT_TRUE(text.contains(QStringLiteral("кнопу \"START\"")));
+}
+
+TEST(HelpDialog, ShowsTheTextReadOnlySelectableAndFromTheTop)
+{
+    for (int showing = 0; showing < 2; ++showing) {
+        CHelpDlg dialog;
+        dialog.show();
+        QTextBrowser* text = dialog.TextControl();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Help"));
+        EXPECT_EQ(dialog.size(), QSize(550, 347));  // 367 x 214 dialog units
+        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText());
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+        EXPECT_GT(text->verticalScrollBar()->maximum(), 0);  // it wraps and needs scrolling
+
+        // Typing does not change it; selecting all does select it.
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("xyz"));
+        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText());
+        text->selectAll();
+        EXPECT_EQ(text->textCursor().selectedText().size(), 1496);
+        // Scroll down before closing: the next showing still starts at the top.
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+        dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+}
+
+TEST(AboutDialog, ShowsVersionAndMailLinkThatKeepsTheDialogOpen)
+{
+    MailCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
+    {
+        CAboutDlg dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Brawlino"));
+        EXPECT_EQ(dialog.size(), QSize(310, 144));  // 207 x 89 dialog units
+        auto* version = dialog.findChild<QLabel*>(QStringLiteral("version"));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->text(), QStringLiteral("Brawlino Version 1.0"));
+        auto* icon = dialog.findChild<QLabel*>(QStringLiteral("appIcon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        EXPECT_TRUE(dialog.MailLink()->text().contains(QStringLiteral("maker@example.org")));
+
+        emit dialog.MailLink()->linkActivated(CAboutDlg::MailTarget());
+        ASSERT_EQ(catcher.m_urls.size(), 1);
+        EXPECT_EQ(catcher.m_urls.front(), QUrl(QStringLiteral("mailto:maker@example.org")));
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+#include "dialogs_test.moc"

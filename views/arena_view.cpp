@@ -1,0 +1,191 @@
+#include "views/arena_view.h"
+
+#include "match/game_world.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QRegion>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+QPolygon ToPolygon(const std::array<Point, 7>& outline)
+{
+    QPolygon polygon(static_cast<int>(outline.size()));
+    for (int k = 0; k < polygon.size(); ++k)
+        polygon.setPoint(k, outline[static_cast<size_t>(k)].x, outline[static_cast<size_t>(k)].y);
+    return polygon;
+}
+
+/// Fills the fighters' outlines with a painter: aliased, even-odd, one-pixel solid pen.
+class CPainterCanvas : public IFighterCanvas {
+public:
+    explicit CPainterCanvas(QPainter& painter) : m_painter(painter) {}
+
+    void FillPolygon(const std::array<Point, 7>& outline, Rgb fill, Rgb pen) override
+    {
+        m_painter.setPen(QPen(ToQColor(pen), 1, Qt::SolidLine));
+        m_painter.setBrush(ToQColor(fill));
+        m_painter.drawPolygon(ToPolygon(outline), Qt::OddEvenFill);
+    }
+
+private:
+    QPainter& m_painter;
+};
+
+}  // namespace
+
+bool SegmentContains(const CBodySegment& segment, Point point)
+{
+    return QRegion(ToPolygon(segment.MakeRegion()), Qt::OddEvenFill).contains(QPoint(point.x, point.y));
+}
+
+CArenaView::CArenaView(GameWorld& world, QWidget* parent)
+    : QFrame(parent), m_world(world), m_pickedFighter(&world.m_fighter1)
+{
+    // The sunken two-pixel client edge; fighters live in the area inside it.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+    {
+        std::lock_guard<CGameLock> g(m_world.m_lock);
+        m_world.PlaceFighters();
+        m_snapshot1 = m_world.m_fighter1;
+        m_snapshot2 = m_world.m_fighter2;
+    }
+}
+
+QSize CArenaView::sizeHint() const
+{
+    // The arena of the control panel: 571 x 279 with its edge.
+    return {571, 279};
+}
+
+void CArenaView::RedrawNow()
+{
+    {
+        std::lock_guard<CGameLock> g(m_world.m_lock);
+        m_snapshot1 = m_world.m_fighter1;
+        m_snapshot2 = m_world.m_fighter2;
+    }
+    repaint();
+}
+
+void CArenaView::ShowFighters(const CFighter& fighter1, const CFighter& fighter2)
+{
+    m_snapshot1 = fighter1;
+    m_snapshot2 = fighter2;
+    repaint();
+}
+
+void CArenaView::PaintTo(QPainter& painter, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    // Composed off-screen and copied in one go, so a half-drawn arena is never seen.
+    QPixmap buffer(w, h);
+    if (buffer.isNull())
+        return;
+    buffer.fill(ToQColor(kArenaBackground));
+    {
+        QPainter memory(&buffer);
+        memory.setRenderHint(QPainter::Antialiasing, false);
+        CPainterCanvas canvas(memory);
+        // Player 2 covers player 1 where they overlap.
+        m_snapshot1.Draw(canvas);
+        m_snapshot2.Draw(canvas);
+    }
+    painter.drawPixmap(0, 0, buffer);
+}
+
+void CArenaView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.setClipRect(0, 0, area.width(), area.height());
+    PaintTo(painter, area.width(), area.height());
+    painter.restore();
+    drawFrame(&painter);
+}
+
+Point CArenaView::ToArena(QPoint widgetPos) const
+{
+    const QPoint p = widgetPos - ArenaOrigin();
+    return {p.x(), p.y()};
+}
+
+void CArenaView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Point at = ToArena(event->position().toPoint());
+    CFighter* picked = nullptr;
+    int32_t part = kNoSelectedPart;
+    {
+        std::lock_guard<CGameLock> g(m_world.m_lock);
+        CFighter& f1 = m_world.m_fighter1;
+        CFighter& f2 = m_world.m_fighter2;
+        // The outlines of the last paint may be older than the fighters a bout has moved.
+        f1.UpdateWorldPolygons();
+        f2.UpdateWorldPolygons();
+        // Higher part numbers first; at equal numbers player 1 before player 2.
+        for (int32_t i = kBodyParts - 1; i >= 0 && picked == nullptr; --i) {
+            if (SegmentContains(f1.m_segments[i], at))
+                picked = &f1;
+            else if (SegmentContains(f2.m_segments[i], at))
+                picked = &f2;
+            if (picked != nullptr)
+                part = i;
+        }
+        if (picked != nullptr)
+            picked->m_selectedPart = part;
+    }
+    if (picked == nullptr)
+        return;
+    m_pickedFighter = picked;
+    m_dragging = true;
+    m_lastPoint = at;
+    RedrawNow();
+    // Qt keeps sending the moves to the pressed widget until release, as a mouse capture would.
+    emit bodyPartPicked(part);
+}
+
+void CArenaView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    const Point at = ToArena(event->position().toPoint());
+    const int32_t dx = m_lastPoint.x - at.x;
+    const int32_t dy = m_lastPoint.y - at.y;
+    const auto distance = static_cast<int32_t>(
+        std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    // Moving right turns one way; left or straight up and down the other.
+    const int32_t delta = dx < 0 ? -distance : distance;
+    if (m_pickedFighter != nullptr) {
+        std::lock_guard<CGameLock> g(m_world.m_lock);
+        m_pickedFighter->DragRotate(delta);
+    }
+    RedrawNow();
+    m_lastPoint = at;
+}
+
+void CArenaView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void CArenaView::mouseDoubleClickEvent(QMouseEvent* /*event*/)
+{
+    // The second press of a double click comes only as this event and picks nothing: the
+    // first press already did.
+    emit doubleClicked();
+}

@@ -1,0 +1,30 @@
+#include "widgets/icon_button.h"
+
+#include "widgets/artwork.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+
+CIconButton::CIconButton(QWidget* parent) : QPushButton(parent)
+{
+    // Hints must show without a button held down.
+    setMouseTracking(true);
+    setAutoDefault(false);
+}
+
+void CIconButton::SetPicture(int nBitmap)
+{
+    const QPixmap picture = CArtwork::Bitmap(nBitmap);
+    m_nPicture = nBitmap;
+    // A failed load leaves the button without a picture.
+    setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+    if (!picture.isNull())
+        setIconSize(picture.size());
+}
+
+void CIconButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (isEnabled())
+        emit hint(m_strHint);
+    QPushButton::mouseMoveEvent(event);
+}
