@@ -144,9 +144,7 @@ size_t g_next = 0;
 
 bool Record(const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode)
 {
-    g_pfnCollideGroupOverride = nullptr;
     const bool contact = CollideGroup(self, opponent, part, hitCode);
-    g_pfnCollideGroupOverride = &Record;
     g_answers.push_back({contact, hitCode});
     return contact;
 }
@@ -163,8 +161,8 @@ bool Replay(const CFighter&, const CFighter&, int32_t, int32_t& hitCode)
 }  // namespace replay
 
 /// One bout at speed 0 through the runner's code path, at most 300 ticks.
-void PlayBout(const std::string& player1, const std::string& player2, CountingDisplay& display,
-              benchmark::State& state)
+void PlayBout(const std::string& player1, const std::string& player2, const MoveKernels& kernels,
+              CountingDisplay& display, benchmark::State& state)
 {
     GameWorld world;
     world.PlaceFighters();
@@ -175,6 +173,7 @@ void PlayBout(const std::string& player1, const std::string& player2, CountingDi
         state.SkipWithError("cannot load player 2");
     CBout bout(world, display);
     bout.SetTickLimit(300);
+    bout.SetKernels(kernels);
     bout.RunHere();
 }
 
@@ -186,25 +185,25 @@ void Bout(benchmark::State& state, const std::string& player1, const std::string
     g_nSpeed = 0;
     if (impl == Impl::Free) {
         replay::g_answers.clear();
-        g_pfnCollideGroupOverride = &replay::Record;
         CountingDisplay display;
-        PlayBout(player1, player2, display, state);
+        PlayBout(player1, player2, {&replay::Record, nullptr}, display, state);
     }
-    g_pfnCollideGroupOverride = impl == Impl::Pruned ? nullptr
-        : impl == Impl::Free                         ? &replay::Replay
-                                                     : &reference::CollideGroup;
-    g_pfnGeometryPassOverride = impl == Impl::PlainCore ? &reference::UpdateWorldPolygons : nullptr;
+    MoveKernels kernels;
+    if (impl == Impl::Free)
+        kernels.collideGroup = &replay::Replay;
+    else if (impl != Impl::Pruned)
+        kernels.collideGroup = &reference::CollideGroup;
+    if (impl == Impl::PlainCore)
+        kernels.geometryPass = &reference::UpdateWorldPolygons;
     int64_t ticks = 0;
     int64_t steps = 0;
     for (auto _ : state) {
         replay::g_next = 0;
         CountingDisplay display;
-        PlayBout(player1, player2, display, state);
+        PlayBout(player1, player2, kernels, display, state);
         ticks += display.m_ticks;
         steps += display.m_redraws;
     }
-    g_pfnCollideGroupOverride = nullptr;
-    g_pfnGeometryPassOverride = nullptr;
     g_nSpeed = speed;
     using benchmark::Counter;
     state.counters["ticks/s"] = Counter(static_cast<double>(ticks), Counter::kIsRate);

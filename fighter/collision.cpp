@@ -12,12 +12,12 @@
 // spread farther apart than that (never in a bout) take the plain search instead.
 #include "fighter/fighter.h"
 #include "fighter/move.h"
+#include "fighter/move_kind.h"
 #include "fighter/outline_bounds.h"
 
 #include <algorithm>
 #include <bit>
 
-CollideGroupFn g_pfnCollideGroupOverride = nullptr;
 
 namespace {
 
@@ -179,9 +179,6 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
 BRAWLINO_MULTI_ISA bool CollideGroup(
     const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode)
 {
-    if (g_pfnCollideGroupOverride != nullptr) [[unlikely]]
-        return g_pfnCollideGroupOverride(self, opponent, part, hitCode);
-
     hitCode = -1;
     bool contact = false;
     const int32_t group = part / 3;
@@ -202,7 +199,7 @@ BRAWLINO_MULTI_ISA bool CollideGroup(
                                 : PlainSegmentHitsBody(outline, opponent, hitCode);
         if (hits) {
             contact = true;
-            if (hitCode >= BP_TRUNK && hitCode <= BP_HEAD)
+            if (IsScoringHit(hitCode))
                 return true;
         }
         if (i == last)

@@ -49,7 +49,7 @@ CFighter::CFighter()
     LinkParts(nullptr);
 }
 
-// A copy's outlines are checked afresh by its first pass: m_touchedGroups starts full.
+// A copy's outlines are checked afresh by its first pass.
 CFighter::CFighter(const CFighter& other)
     : m_segments(other.m_segments),
       m_posture(other.m_posture),
@@ -70,7 +70,7 @@ CFighter& CFighter::operator=(const CFighter& other)
         m_y = other.m_y;
         m_selectedPart = other.m_selectedPart;
         m_moving = other.m_moving;
-        m_touchedGroups = kAllGroups;
+        m_outlinesStale = true;
         LinkParts(&other);
     }
     return *this;
@@ -90,7 +90,7 @@ void CFighter::LinkParts(const CFighter* source)
 
 void CFighter::Mirror()
 {
-    Touch(kAllGroups);
+    m_outlinesStale = true;
     for (Point& v : m_segments[BP_TRUNK].m_local)
         v.x = -v.x;
     for (CBodySegment& s : m_segments) {
@@ -143,32 +143,54 @@ void CFighter::ComputeWorldPolygon(int32_t part)
     WorldFromJoint(part, joint, angle);
 }
 
-GeometryPassFn g_pfnGeometryPassOverride = nullptr;
-
 void CFighter::UpdateWorldPolygons()
 {
-    if (g_pfnGeometryPassOverride != nullptr) [[unlikely]] {
-        g_pfnGeometryPassOverride(*this);
-        return;
-    }
     WholePass();
 }
 
-void CFighter::UpdateTouchedPolygons()
+CFighter::Pose CFighter::CurrentPose() const
 {
-    if (g_pfnGeometryPassOverride != nullptr) [[unlikely]] {
-        g_pfnGeometryPassOverride(*this);
+    Pose pose{m_x, m_y, {}};
+    for (int32_t i = 0; i < kBodyParts; ++i)
+        pose.angles[i] = m_segments[i].m_angle;
+    return pose;
+}
+
+uint32_t CFighter::ChangedGroups(const Pose& now) const
+{
+    if (m_outlinesStale || now.x != m_passPose.x || now.y != m_passPose.y ||
+        now.angles[BP_TRUNK] != m_passPose.angles[BP_TRUNK]) {
+        return kAllGroups;
+    }
+    uint32_t changed = 0;
+    for (int32_t i = 1; i < kBodyParts; ++i) {
+        if (now.angles[i] != m_passPose.angles[i])
+            changed |= 1u << (i / 3);
+    }
+    return changed;
+}
+
+void CFighter::UpdateGeometry(GeometryPassFn pass)
+{
+    const Pose now = CurrentPose();
+    const uint32_t changed = ChangedGroups(now);
+    if (changed == 0)
+        return;
+    if (pass != nullptr) {
+        pass(*this);
+        m_passPose = now;
+        m_outlinesStale = false;
         return;
     }
     // A trunk change moves every group; unusual links can tie any segment to any other.
-    if ((m_touchedGroups & 1u) != 0 || !m_skeletonLinks) {
+    if ((changed & 1u) != 0 || !m_skeletonLinks) {
         WholePass();
         return;
     }
     // Limbs only, each a chain hanging from the trunk, whose outline is as the last pass
     // left it.
     for (int32_t group = 1; group < kBodyGroups; ++group) {
-        if ((m_touchedGroups >> group & 1u) == 0)
+        if ((changed >> group & 1u) == 0)
             continue;
         int32_t angle = m_segments[BP_TRUNK].m_angle;
         for (int32_t i = 3 * group; i < 3 * group + 3; ++i) {
@@ -178,7 +200,7 @@ void CFighter::UpdateTouchedPolygons()
             PlaceOutline(s, joint, angle, m_turnCache, i);
         }
     }
-    m_touchedGroups = 0;
+    m_passPose = now;
 }
 
 void CFighter::WholePass()
@@ -208,5 +230,6 @@ void CFighter::WholePass()
         PlaceOutline(s, joint, angle, m_turnCache, i);
     }
     m_skeletonLinks = skeletonLinks;
-    m_touchedGroups = 0;
+    m_passPose = CurrentPose();
+    m_outlinesStale = false;
 }

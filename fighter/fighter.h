@@ -3,6 +3,7 @@
 #include "fighter/body_segment.h"
 #include "fighter/fighter_canvas.h"
 #include "fighter/move_hooks.h"
+#include "fighter/move_kernels.h"
 #include "fighter/turn_cache.h"
 
 #include <array>
@@ -45,12 +46,11 @@ public:
     void ComputeWorldPolygon(int32_t part);
     /// Geometry pass for all 15 segments.
     void UpdateWorldPolygons();
-    /// The geometry pass for the body groups that this fighter's own pose changes
-    /// (StepMotion, DragRotate, ResetPosture, Mirror) touched since the last pass. Only for
-    /// a caller that knows nothing else has written to the fighter since its last pass, as
-    /// the bout does while it holds the game lock; the result is then that of
-    /// UpdateWorldPolygons.
-    void UpdateTouchedPolygons();
+    /// Brings the outlines up to date with the pose, whoever changed it (a motion step, a
+    /// drag, a direct write): passes over the body groups whose hips or angles differ from
+    /// those of the last pass, or hands the whole pass to `pass` when given. The result is
+    /// always that of UpdateWorldPolygons.
+    void UpdateGeometry(GeometryPassFn pass = nullptr);
     /// Runs the geometry pass on every segment while drawing it: trunk on top for a fighter
     /// facing right, rear foot on top for one facing left.
     void Draw(IFighterCanvas& canvas);
@@ -83,13 +83,24 @@ private:
     void WorldFromJoint(int32_t part, Point joint, int32_t angle);
     bool StepBody(int32_t kind, int32_t startX);
     bool StepLimb(int32_t part, int32_t kind);
-    void Touch(uint32_t groups) { m_touchedGroups |= groups; }
     /// The geometry pass over all fifteen segments.
     void WholePass();
+    /// What the outlines were computed from, besides the segments' own outlines.
+    struct Pose {
+        int32_t x = 0;
+        int32_t y = 0;
+        std::array<int32_t, kBodyParts> angles{};
+    };
+    Pose CurrentPose() const;
+    /// Groups whose hips or angles differ from those of the last pass (bit per group).
+    uint32_t ChangedGroups(const Pose& now) const;
 
     static constexpr uint32_t kAllGroups = (1u << kBodyGroups) - 1;
-    /// Groups whose pose the fighter's own changes touched since the last pass.
-    uint32_t m_touchedGroups = kAllGroups;
+    /// The pose of the last pass.
+    Pose m_passPose;
+    /// Whether the outlines no longer fit what the pose leaves out: a new fighter, a copy, a
+    /// mirrored one.
+    bool m_outlinesStale = true;
     /// Whether the last whole pass found every segment linked as the skeleton links it, so
     /// that a group's outlines depend only on the trunk and the group itself.
     bool m_skeletonLinks = false;

@@ -36,11 +36,6 @@ DegreeTrig TrigOfDegrees(int32_t angleDegrees);
 /// The direct computation behind the table (and behind angles outside it).
 DegreeTrig ComputeTrigOfDegrees(int32_t angleDegrees);
 
-using GeometryPassFn = void (*)(CFighter& fighter);
-/// For benchmarks only: when set, CFighter::UpdateWorldPolygons hands the whole pass to this
-/// function (a plain version to compare with). Null in the game; set it only while no bout
-/// runs.
-extern GeometryPassFn g_pfnGeometryPassOverride;
 
 /// floor(v) as a 32-bit integer, without a library call where v is in range.
 inline int32_t FloorToInt32(double v)

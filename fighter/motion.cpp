@@ -1,13 +1,11 @@
 // The one-step motion rules, the original body state, the posture test and mouse dragging.
 #include "fighter/fighter.h"
+#include "fighter/move_kind.h"
 #include "fighter/speed.h"
 
 #include <cstdlib>
 
 namespace {
-
-// Move kinds as stored in programs; motion knows only these numbers.
-enum : int32_t { kAttack = 0, kBack = 1, kBlock = 2, kUp = 3, kDown = 4, kReturn = 5 };
 
 constexpr int32_t kMinHipX = 50;
 constexpr int32_t kMaxHipX = 550;
@@ -35,8 +33,6 @@ bool CFighter::StepMotion(int32_t part, int32_t kind, CFighter& opponent, int32_
                           MoveHooks& hooks)
 {
     (void)opponent;  // the rules do not look at the opponent
-    // A limb step turns its own group only; a body step may move everything.
-    Touch(part >= 3 && part < kBodyParts ? 1u << (part / 3) : kAllGroups);
     const bool finished = part / 3 == 0 ? StepBody(kind, startX) : StepLimb(part, kind);
     hooks.MotionDelay(g_nSpeed.load() * kMotionStepDelayMs);
     return finished;
@@ -51,17 +47,17 @@ bool CFighter::StepBody(int32_t kind, int32_t startX)
     m_segments[BP_TRUNK].m_angle = 0;
 
     switch (kind) {
-    case kAttack:
-    case kBack: {
-        const int32_t newX = m_x + (kind == kAttack ? xStep : -xStep);
+    case MK_ATTACK:
+    case MK_BACK: {
+        const int32_t newX = m_x + (kind == MK_ATTACK ? xStep : -xStep);
         if (newX < kMinHipX || newX > kMaxHipX)
             return true;
         m_x = newX;
         return std::abs(m_x - startX) >= kWalkDistance;
     }
-    case kUp:
-    case kDown: {
-        const bool up = kind == kUp;
+    case MK_UP:
+    case MK_DOWN: {
+        const bool up = kind == MK_UP;
         bool changed = false;
         changed |= StepToward(m_segments[BP_FRONT_THIGH].m_angle, up ? stance : crouch);
         changed |= StepToward(m_segments[BP_FRONT_SHIN].m_angle, up ? 0 : -crouch);
@@ -74,7 +70,7 @@ bool CFighter::StepBody(int32_t kind, int32_t startX)
             ++m_y;
         return !changed;
     }
-    case kReturn:
+    case MK_RETURN:
         ResetPosture();
         return true;
     default:  // Block and unknown kinds: upright trunk only
@@ -96,27 +92,27 @@ bool CFighter::StepLimb(int32_t part, int32_t kind)
     int32_t firstTarget = 0;
     int32_t secondTarget = 0;
     switch (kind) {
-    case kAttack:
+    case MK_ATTACK:
         // A kick needs the other leg under the body: a quarter of the strike angle.
         if (leg && std::abs(m_segments[otherThigh].m_angle) > 22)
             return true;
         firstTarget = strike;
         break;
-    case kBack:
+    case MK_BACK:
         firstTarget = -stance;
         break;
-    case kBlock:
+    case MK_BLOCK:
         firstTarget = strike;
         secondTarget = leg ? -strike : strike;
         break;
-    case kUp:
+    case MK_UP:
         if (leg && std::abs(m_segments[otherThigh].m_angle) > 45)
             return true;
         firstTarget = 2 * strike;
         break;
-    case kDown:
+    case MK_DOWN:
         break;
-    case kReturn:
+    case MK_RETURN:
         ResetPosture();
         return true;
     default:
@@ -129,7 +125,6 @@ bool CFighter::StepLimb(int32_t part, int32_t kind)
 
 void CFighter::ResetPosture()
 {
-    Touch(kAllGroups);
     const int32_t stance = 5 * FacingSign();
     for (int32_t i = 0; i < kBodyParts; ++i) {
         if (i != BP_FRONT_FOOT && i != BP_REAR_FOOT)
@@ -166,7 +161,6 @@ void CFighter::DragRotate(int32_t delta)
 {
     if (m_selectedPart < 0 || m_selectedPart >= kBodyParts)
         return;
-    Touch(m_selectedPart == BP_TRUNK ? kAllGroups : 1u << (m_selectedPart / 3));
     CBodySegment& s = m_segments[m_selectedPart];
     const int32_t oldAngle = s.m_angle;
     int32_t angle = s.IsBuiltUpward() ? oldAngle - delta : oldAngle + delta;

@@ -2,10 +2,9 @@
 #include "fighter/move.h"
 
 #include "fighter/fighter.h"
+#include "fighter/move_kind.h"
 
 namespace {
-
-enum : int32_t { kAttack = 0, kBack = 1, kBlock = 2, kUp = 3, kDown = 4 };
 
 constexpr int32_t kNoHit = -1;
 constexpr int32_t kNoKnock = -1;
@@ -14,30 +13,33 @@ constexpr int32_t kRunUpSteps = 5;
 // A move pressed against the opponent ends after this many knocks.
 constexpr int32_t kMaxKnocks = 40;
 
-bool IsScoringPart(int32_t hitCode)
-{
-    return hitCode >= BP_TRUNK && hitCode <= BP_HEAD;
-}
-
 /// The move kind the struck opponent part takes for one step, or kNoKnock.
 int32_t KnockKind(int32_t kind, int32_t hitCode)
 {
     switch (kind) {
-    case kAttack:
-    case kBlock:
-    case kUp:
-        return IsScoringPart(hitCode) ? kBack : kUp;
-    case kBack:
-    case kDown:
+    case MK_ATTACK:
+    case MK_BLOCK:
+    case MK_UP:
+        return IsScoringHit(hitCode) ? MK_BACK : MK_UP;
+    case MK_BACK:
+    case MK_DOWN:
         return kind;
     default:
         return kNoKnock;
     }
 }
 
-/// Redraws with the mover shown in its stronger colour.
-void RedrawMoving(CFighter& self, CFighter& opponent, MoveHooks& hooks)
+/// Brings both outlines up to date with the poses, for the collision test and the redraw.
+void UpdateGeometry(CFighter& self, CFighter& opponent, const MoveKernels& kernels)
 {
+    self.UpdateGeometry(kernels.geometryPass);
+    opponent.UpdateGeometry(kernels.geometryPass);
+}
+
+/// Redraws with the mover shown in its stronger colour.
+void RedrawMoving(CFighter& self, CFighter& opponent, MoveHooks& hooks, const MoveKernels& kernels)
+{
+    UpdateGeometry(self, opponent, kernels);
     self.m_moving = true;
     hooks.RedrawArena(self, opponent);
     self.m_moving = false;
@@ -45,7 +47,8 @@ void RedrawMoving(CFighter& self, CFighter& opponent, MoveHooks& hooks)
 
 }  // namespace
 
-int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind, MoveHooks& hooks)
+int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind, MoveHooks& hooks,
+                 const MoveKernels& kernels)
 {
     const int32_t startX = self.m_x;
     int32_t runUp = 0;
@@ -54,22 +57,22 @@ int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind,
 
     bool finished = self.StepMotion(part, kind, opponent, startX, hooks);
     while (!finished) {
-        RedrawMoving(self, opponent, hooks);
+        RedrawMoving(self, opponent, hooks, kernels);
         ++runUp;
-        if (CollideGroup(self, opponent, part, hitCode)) {
+        if (kernels.collideGroup(self, opponent, part, hitCode)) {
             // Pressing against the target does not build up a run.
-            if (IsScoringPart(hitCode))
+            if (IsScoringHit(hitCode))
                 --runUp;
             const int32_t knockKind = KnockKind(kind, hitCode);
             if (knockKind != kNoKnock) {
                 (void)opponent.StepMotion(hitCode, knockKind, self, opponent.m_x, hooks);
-                RedrawMoving(self, opponent, hooks);
+                RedrawMoving(self, opponent, hooks, kernels);
                 if (++knocks >= kMaxKnocks) {
                     hitCode = kNoHit;
                     break;
                 }
             }
-            if (runUp >= kRunUpSteps && IsScoringPart(hitCode))
+            if (runUp >= kRunUpSteps && IsScoringHit(hitCode))
                 break;
             hitCode = kNoHit;
         }
@@ -77,6 +80,7 @@ int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind,
     }
 
     self.m_posture[part / 3] = kind;
+    UpdateGeometry(self, opponent, kernels);
     hooks.RedrawArena(self, opponent);
     return hitCode;
 }

@@ -2,6 +2,7 @@
 
 #include "fighter/geometry.h"
 #include "fighter/move_hooks.h"
+#include "fighter/move_kernels.h"
 #include "fighter/multi_isa.h"
 
 #include <cstdint>
@@ -12,18 +13,10 @@ class CFighter;
 /// with a redraw and a collision test after each, knocks on the opponent, and the posture
 /// record at the end. Returns the hit code: -1, or 0, 1, 2 for a scoring hit on the
 /// opponent's trunk, neck or head.
-int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind, MoveHooks& hooks);
+/// Both fighters' outlines are brought up to date before every collision test and redraw.
+int32_t PlayMove(CFighter& self, CFighter& opponent, int32_t part, int32_t kind, MoveHooks& hooks,
+                 const MoveKernels& kernels = {});
 
-using CollideGroupFn = bool (*)(const CFighter& self, const CFighter& opponent, int32_t part,
-                               int32_t& hitCode);
-/// For benchmarks only: when set, CollideGroup hands every test to this function (a plain
-/// version to compare with). Null in the game; set it only while no bout runs.
-extern CollideGroupFn g_pfnCollideGroupOverride;
-
-/// Contact between the body group of `part` of self and any opponent segment; writes the
-/// opponent segment found into hitCode (-1 when none).
-bool CollideGroup(
-    const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode);
 /// Contact between self's segment `segment` and the opponent; the lowest opponent segment wins.
 bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t segment,
                      int32_t& hitCode);

@@ -10,8 +10,9 @@
 /// pass adds the joint to these instead of turning again. Each segment keeps its last turn;
 /// one that keeps turning (a limb swinging through the same few angles again and again in a
 /// bout) also gets slots for many angles, since looking a turn up costs a fraction of
-/// turning. Not part of a fighter's state: a copy starts empty, an assignment keeps what it
-/// has (every entry is checked against the outline it was turned from).
+/// turning. Owned by its fighter, which keeps it from bout to bout. Not part of a fighter's
+/// state: a copy starts empty, an assignment keeps what it has (every entry is checked
+/// against the outline it was turned from).
 class TurnCache {
 public:
     static constexpr int kSegments = 15;
@@ -63,14 +64,6 @@ private:
     };
     using Slots = std::array<Slot, kSlots>;
 
-    /// Slots go back to a pool shared by all fighters when a fighter goes, for the next
-    /// fighter to take: fighters come and go with every bout of a tournament, and fresh
-    /// memory costs a page fault per page on its first use.
-    struct GiveBack {
-        void operator()(Slots* block) const;
-    };
-    using SlotsPtr = std::unique_ptr<Slots, GiveBack>;
-    static SlotsPtr TakeSlots();
 
     static bool SameOutline(const Outline& a, const Outline& b)
     {
@@ -85,5 +78,5 @@ private:
 
     std::array<Last, kSegments> m_last;
     std::array<int32_t, kSegments> m_turns{};
-    std::array<SlotsPtr, kSegments> m_slots;
+    std::array<std::unique_ptr<Slots>, kSegments> m_slots;
 };

@@ -1,6 +1,7 @@
 #include "match/bout.h"
 
 #include "fighter/move_hooks.h"
+#include "fighter/move_kind.h"
 #include "fighter/speed.h"
 
 #include <chrono>
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr int32_t kPausePollMs = 10;
-
-bool IsScoringHit(int32_t hitCode)
-{
-    return hitCode >= 0 && hitCode <= 2;
-}
 
 }  // namespace
 
@@ -26,8 +22,8 @@ public:
     void RedrawArena(CFighter& self, CFighter& opponent) override
     {
         (void)self;
-        (void)opponent;  // always the world's two fighters
-        m_bout.RedrawArenaLocked();
+        (void)opponent;  // always the world's two fighters, their outlines current
+        m_bout.m_display.RedrawArena(m_bout.m_world.m_fighter1, m_bout.m_world.m_fighter2);
     }
     void MotionDelay(int32_t milliseconds) override { m_bout.SleepUnlocked(m_held, milliseconds); }
 
@@ -175,10 +171,7 @@ void CBout::RunOneBout()
             f->ResetPosture();
             f->m_posture.fill(-1);
         }
-        m_world.m_fighter1.m_x = kPlayer1Hips.x;
-        m_world.m_fighter1.m_y = kPlayer1Hips.y;
-        m_world.m_fighter2.m_x = kPlayer2Hips.x;
-        m_world.m_fighter2.m_y = kPlayer2Hips.y;
+        m_world.MoveToStartSpots();
     }
     RedrawArena();
 
@@ -194,7 +187,6 @@ void CBout::RunOneBout()
         record.m_tick = ++tick;
         {
             std::unique_lock<CGameLock> held(m_world.m_lock);
-            m_bHeldSincePass = false;  // the window may have dragged a segment between ticks
             PlayerStep(0, cursor1, record.m_steps[0], boutOver, held);
             PlayerStep(1, cursor2, record.m_steps[1], boutOver, held);
             m_world.m_set1.ShowCursor(cursor1);
@@ -230,20 +222,16 @@ void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bo
     std::atomic<int32_t>& hits = player == 0 ? m_nHits1 : m_nHits2;
 
     const int32_t program = cursor.program;
-    int32_t hitCode = -1;
     BoutMoveHooks hooks(*this, held);
-    record.m_played = set.ExecuteCell(cursor, self, opponent, hitCode, hooks);
-    record.m_hit = hitCode;
-    if (record.m_played) {
-        // The move's two cells lie just before the cursor.
+    const StepResult step = set.ExecuteCell(cursor, self, opponent, hooks, m_kernels);
+    record.m_played = step.played;
+    record.m_hit = step.hit;
+    if (step.played) {
         record.m_program = program;
-        if (set.IsProgram(program) && cursor.cell >= 2 &&
-            static_cast<size_t>(cursor.cell) <= set.m_programs[program].m_cells.size()) {
-            record.m_part = set.m_programs[program].m_cells[cursor.cell - 2].part;
-            record.m_kind = set.m_programs[program].m_cells[cursor.cell - 1].kind;
-        }
+        record.m_part = step.part;
+        record.m_kind = step.kind;
     }
-    if (IsScoringHit(hitCode)) {
+    if (IsScoringHit(step.hit)) {
         ++hits;
         m_display.SetScores(m_nHits1, m_nHits2, m_nGames1, m_nGames2);
         m_display.PlayHitSound();
@@ -256,31 +244,23 @@ void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bo
 
 void CBout::RedrawArenaLocked()
 {
-    for (CFighter* f : {&m_world.m_fighter1, &m_world.m_fighter2}) {
-        if (m_bHeldSincePass)
-            f->UpdateTouchedPolygons();
-        else
-            f->UpdateWorldPolygons();
-    }
-    m_bHeldSincePass = true;
+    m_world.m_fighter1.UpdateGeometry(m_kernels.geometryPass);
+    m_world.m_fighter2.UpdateGeometry(m_kernels.geometryPass);
     m_display.RedrawArena(m_world.m_fighter1, m_world.m_fighter2);
 }
 
 void CBout::RedrawArena()
 {
     std::lock_guard<CGameLock> guard(m_world.m_lock);
-    m_bHeldSincePass = false;
     RedrawArenaLocked();
 }
 
 void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 {
     if (ms <= 0 || m_bShutdown) {
-        if (m_world.m_lock.LetWaitersIn(held))
-            m_bHeldSincePass = false;
+        m_world.m_lock.LetWaitersIn(held);
         return;
     }
-    m_bHeldSincePass = false;
     held.unlock();
     {
         std::unique_lock<std::mutex> sleep(m_sleepMutex);

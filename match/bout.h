@@ -40,6 +40,9 @@ public:
     void RunHere();
     /// Finishes the bout from outside after this many ticks (0: no limit).
     void SetTickLimit(int64_t ticks) { m_nTickLimit = ticks; }
+    /// The algorithms the moves run (tests and benchmarks compare plain ones); only while no
+    /// bout runs.
+    void SetKernels(const MoveKernels& kernels) { m_kernels = kernels; }
 
     /// The score line of the status bar.
     std::string ScoreLine() const;
@@ -61,7 +64,7 @@ private:
     void RunOneBout();
     void PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bool& boutOver,
                     std::unique_lock<CGameLock>& held);
-    /// Recomputes both fighters' outlines and shows them; the game lock is held.
+    /// Brings both fighters' outlines up to date and shows them; the game lock is held.
     void RedrawArenaLocked();
     void RedrawArena();
     /// Sleeps up to ms without the game lock; false when woken for shutdown.
@@ -83,10 +86,7 @@ private:
     std::atomic<bool> m_bShutdown{false};
 
     int64_t m_nTickLimit = 0;
-    /// True while the worker has held the game lock since the last geometry pass, so that
-    /// the fighters changed only through their own motion steps: the next pass may then
-    /// recompute just the body groups those steps touched.
-    bool m_bHeldSincePass = false;
+    MoveKernels m_kernels;
 
     std::mutex m_sleepMutex;
     std::condition_variable m_wake;

@@ -17,6 +17,12 @@ struct GameWorld {
     void PlaceFighters()
     {
         m_fighter2.Mirror();
+        MoveToStartSpots();
+    }
+
+    /// Both fighters' hips at their start spots.
+    void MoveToStartSpots()
+    {
         m_fighter1.m_x = kPlayer1Hips.x;
         m_fighter1.m_y = kPlayer1Hips.y;
         m_fighter2.m_x = kPlayer2Hips.x;

@@ -16,40 +16,39 @@ bool Below(int32_t cell, size_t count)
 
 }  // namespace
 
-bool CProgramSet::ExecuteCell(ProgramCursor& cursor, CFighter& self, CFighter& opponent,
-                              int32_t& hitCode, MoveHooks& hooks)
+StepResult CProgramSet::ExecuteCell(ProgramCursor& cursor, CFighter& self, CFighter& opponent,
+                                    MoveHooks& hooks, const MoveKernels& kernels)
 {
     for (;;) {
-        hitCode = -1;
         if (!IsProgram(cursor.program))
-            return false;
+            return {};
         const std::vector<ProgramCell>& cells = m_programs[static_cast<size_t>(cursor.program)].m_cells;
         const size_t n = cells.size();
         if (!Below(cursor.cell, n))
-            return false;
+            return {};
         const ProgramCell cell = cells[static_cast<size_t>(cursor.cell++)];
 
         if (cell.kind == MK_IF) {
             if (!Below(cursor.cell + 1, n))
-                return false;  // cut short: the cursor stays just past the marker
+                return {};  // cut short: the cursor stays just past the marker
             const int32_t part = cells[static_cast<size_t>(cursor.cell++)].part;
             const int32_t state = cells[static_cast<size_t>(cursor.cell++)].kind;
             if (opponent.TestPosture(part, state))
                 continue;  // a holding IF lets the next element run in this same step
-            return false;
+            return {};
         }
 
         if (cell.kind == MK_NONE && cell.part >= 0 && cell.part < kBodyParts) {
             // A part cell as the program's last cell (only a file can hold one) runs
             // nothing; the cursor is then at the end.
             if (!Below(cursor.cell, n))
-                return false;
+                return {};
             const int32_t kind = cells[static_cast<size_t>(cursor.cell++)].kind;
             // The move may let the other thread in between motion steps, so nothing of the
             // set is touched once it has begun.
-            hitCode = PlayMove(self, opponent, cell.part, kind, hooks);
-            return true;
+            const int32_t hit = PlayMove(self, opponent, cell.part, kind, hooks, kernels);
+            return {true, cell.part, kind, hit};
         }
-        return false;
+        return {};
     }
 }

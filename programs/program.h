@@ -1,20 +1,10 @@
 #pragma once
 
+#include "fighter/move_kind.h"
+
 #include <cstdint>
 #include <vector>
 
-/// Cell codes of the `kind` field.
-enum MoveKind : int32_t {
-    MK_NONE = -1,  ///< the cell is a part cell
-    MK_ATTACK = 0,
-    MK_BACK = 1,
-    MK_BLOCK = 2,
-    MK_UP = 3,
-    MK_DOWN = 4,
-    MK_RETURN = 5,
-    MK_IF = 6,  ///< first cell of an IF element only
-};
-inline constexpr int32_t kMoveKinds = 7;
 
 /// One cell of a program: a body part (kind -1) or a kind (part -1).
 struct ProgramCell {

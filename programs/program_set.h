@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighter/move_hooks.h"
+#include "fighter/move_kernels.h"
 #include "programs/program.h"
 
 #include <cstdint>
@@ -8,6 +9,14 @@
 #include <vector>
 
 class CFighter;
+
+/// What one step of a bout did.
+struct StepResult {
+    bool played = false;  ///< a move was played
+    int32_t part = 0;     ///< the move's body part and kind, when played
+    int32_t kind = 0;
+    int32_t hit = -1;     ///< the move's hit code: -1, or the struck opponent part
+};
 
 /// One player's programs: a tree of programs under the invisible root (program 0).
 /// Plain data: copies are deep. No operation throws; a request that does not fit leaves
@@ -35,8 +44,8 @@ public:
     void MarkCurrent(int32_t parent, int32_t program);
 
     // One step of a bout: passes holding IFs and plays at most one move.
-    bool ExecuteCell(ProgramCursor& cursor, CFighter& self, CFighter& opponent, int32_t& hitCode,
-                     MoveHooks& hooks = MoveHooks::Plain());
+    StepResult ExecuteCell(ProgramCursor& cursor, CFighter& self, CFighter& opponent,
+                           MoveHooks& hooks = MoveHooks::Plain(), const MoveKernels& kernels = {});
 
     // The flow between programs.
     void ClearChoices(int32_t program);

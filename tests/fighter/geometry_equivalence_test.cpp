@@ -238,12 +238,13 @@ TEST(GeometryPass, FollowsEveryChangeBetweenPasses)
     }
 }
 
-TEST(GeometryPass, TouchedPassFollowsTheFightersOwnChanges)
+TEST(GeometryPass, UpdateFollowsEveryChangeOfThePose)
 {
-    // Between passes of only the touched groups the fighter changes only through its own
-    // methods, as in a bout: motion steps of every part and kind (limbs held, walks, crouches,
-    // steps that hit their limits), drags of any part including the trunk, resets, mirroring
-    // and copies. Unusual links make every such pass a whole one.
+    // Between passes over the changed groups the fighter changes through its own methods, as
+    // in a bout (motion steps of every part and kind, limbs held, walks, crouches, steps that
+    // hit their limits, drags of any part including the trunk, resets, mirroring, copies),
+    // and through direct writes of angles and hips, as a drag or a load from another thread
+    // makes. Unusual links make every such pass a whole one.
     std::mt19937 rng(29);
     const auto pick = [&](int32_t low, int32_t high) {
         return std::uniform_int_distribution<int32_t>(low, high)(rng);
@@ -262,7 +263,7 @@ TEST(GeometryPass, TouchedPassFollowsTheFightersOwnChanges)
         }
         f.UpdateWorldPolygons();
         for (int step = 0; step < 5000; ++step) {
-            switch (pick(0, 12)) {
+            switch (pick(0, 13)) {
             case 0:
                 f.m_selectedPart = pick(0, 14);
                 f.DragRotate(pick(-30, 30));
@@ -281,11 +282,17 @@ TEST(GeometryPass, TouchedPassFollowsTheFightersOwnChanges)
                     f = copy;
                 }
                 break;
+            case 4:
+                if (pick(0, 1) == 0)
+                    f.m_segments[static_cast<size_t>(pick(0, 14))].m_angle += pick(-3, 3);
+                else
+                    (pick(0, 1) == 0 ? f.m_x : f.m_y) += pick(-2, 2);
+                break;
             default:
                 (void)f.StepMotion(pick(0, 14), pick(0, 4), opponent, f.m_x);
                 break;
             }
-            f.UpdateTouchedPolygons();
+            f.UpdateGeometry();
             ASSERT_TRUE(MatchesPlainPass(f)) << "run " << run << " step " << step;
         }
     }
@@ -293,8 +300,8 @@ TEST(GeometryPass, TouchedPassFollowsTheFightersOwnChanges)
 
 TEST(GeometryPass, TurnsKeptByEarlierFightersNeverLeakIntoLaterOnes)
 {
-    // Fighters keep turned outlines by segment and angle, and a fighter going away leaves
-    // its slots for the next: those must start empty, whatever the last owner turned.
+    // Fighters keep turned outlines by segment and angle; the memory of a fighter that went
+    // away may come back to the next one, whose turns must start empty all the same.
     for (int generation = 0; generation < 6; ++generation) {
         CFighter f;
         if (generation % 2 == 1)

@@ -244,4 +244,44 @@ TEST(PlayMove, KnockKindFollowsMoveKindAndStruckPart)
     }
 }
 
+TEST(PlayMove, EveryRedrawAndCollisionSeesCurrentOutlinesWithoutAnyDisplay)
+{
+    // The move keeps both fighters' outlines current itself: hooks that show nothing leave
+    // every collision as it was, and a display is always handed outlines that a fresh pass
+    // over its fighters would give.
+    struct CheckingHooks : MoveHooks {
+        int stale = 0;
+        int redraws = 0;
+        void RedrawArena(CFighter& self, CFighter& opponent) override
+        {
+            for (const CFighter* f : {&self, &opponent}) {
+                CFighter fresh = *f;
+                fresh.UpdateWorldPolygons();
+                for (int32_t i = 0; i < kBodyParts; ++i)
+                    stale += fresh.m_segments[i].m_world.points() != f->m_segments[i].m_world.points();
+            }
+            ++redraws;
+        }
+    };
+    const struct {
+        int32_t part;
+        int32_t kind;
+        int32_t opponentX;
+    } moves[] = {
+        {BP_FRONT_FOREARM, kAttack, 170}, {BP_TRUNK, kAttack, 260}, {BP_REAR_SHIN, kUp, 230},
+        {BP_FRONT_THIGH, kAttack, 250},   {BP_HEAD, kDown, 200},    {BP_REAR_UPPER_ARM, kBlock, 180},
+    };
+    for (const auto& m : moves) {
+        Bout shown(m.opponentX);
+        Bout silent(m.opponentX);
+        CheckingHooks hooks;
+        const int32_t hitShown = PlayMove(shown.a, shown.b, m.part, m.kind, hooks);
+        const int32_t hitSilent = PlayMove(silent.a, silent.b, m.part, m.kind, MoveHooks::Plain());
+        EXPECT_EQ(hitShown, hitSilent) << "part " << m.part << " kind " << m.kind;
+        EXPECT_TRUE(SameBody(shown.a, silent.a) && SameBody(shown.b, silent.b)) << "part " << m.part;
+        EXPECT_GT(hooks.redraws, 0);
+        EXPECT_EQ(hooks.stale, 0) << "part " << m.part << " kind " << m.kind;
+    }
+}
+
 }  // namespace

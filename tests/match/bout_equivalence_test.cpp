@@ -73,7 +73,7 @@ CProgramSet RandomSet(std::mt19937& rng)
     return set;
 }
 
-TickLog PlayBout(const CProgramSet& set1, const CProgramSet& set2)
+TickLog PlayBout(const CProgramSet& set1, const CProgramSet& set2, const MoveKernels& kernels)
 {
     GameWorld world;
     world.PlaceFighters();
@@ -82,6 +82,7 @@ TickLog PlayBout(const CProgramSet& set1, const CProgramSet& set2)
     TickLog log;
     CBout bout(world, log);
     bout.SetTickLimit(120);
+    bout.SetKernels(kernels);
     bout.RunHere();
     log.m_ticks.push_back(bout.m_nHits1);
     log.m_ticks.push_back(bout.m_nHits2);
@@ -97,12 +98,9 @@ TEST(BoutEquivalence, RandomProgramsPlayTheSameTicksAsWithThePlainCore)
     for (int bout = 0; bout < 12; ++bout) {
         const CProgramSet set1 = RandomSet(rng);
         const CProgramSet set2 = RandomSet(rng);
-        const TickLog fast = PlayBout(set1, set2);
-        g_pfnCollideGroupOverride = &reference::CollideGroup;
-        g_pfnGeometryPassOverride = &reference::UpdateWorldPolygons;
-        const TickLog plain = PlayBout(set1, set2);
-        g_pfnCollideGroupOverride = nullptr;
-        g_pfnGeometryPassOverride = nullptr;
+        const TickLog fast = PlayBout(set1, set2, {});
+        const TickLog plain =
+            PlayBout(set1, set2, {&reference::CollideGroup, &reference::UpdateWorldPolygons});
         ASSERT_EQ(fast.m_ticks, plain.m_ticks) << "bout " << bout;
         ASSERT_EQ(fast.m_poses, plain.m_poses) << "bout " << bout;
         hits += plain.m_ticks.end()[-1] + plain.m_ticks.end()[-2];

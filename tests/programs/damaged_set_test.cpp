@@ -124,8 +124,9 @@ TEST(DamagedSet, BoutsOnDamagedSetsKeepRunning)
         ProgramCursor cursor{0, 0};
         set.ClearChoices(0);
         for (int32_t tick = 0; tick < 200; ++tick) {
-            int32_t hitCode = -1;
-            if (!set.ExecuteCell(cursor, f.p1, f.p2, hitCode) && set.AdvanceProgram(cursor, f.p2))
+            const StepResult step = set.ExecuteCell(cursor, f.p1, f.p2);
+            const int32_t hitCode = step.hit;
+            if (!step.played && set.AdvanceProgram(cursor, f.p2))
                 break;
             set.ShowCursor(cursor);
             EXPECT_GE(hitCode, -1);

@@ -22,9 +22,8 @@ struct Step {
 Step RunStep(CProgramSet& set, ProgramCursor cursor, Fighters& f)
 {
     f.p2.m_posture[kHeldPart / 3] = kHeldState;
-    int32_t hitCode = 7;
-    const bool moved = set.ExecuteCell(cursor, f.p1, f.p2, hitCode);
-    return {moved, cursor, hitCode};
+    const StepResult step = set.ExecuteCell(cursor, f.p1, f.p2);
+    return {step.played, cursor, step.hit};
 }
 
 }  // namespace

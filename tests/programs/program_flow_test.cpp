@@ -28,8 +28,7 @@ bool PlayerTick(CProgramSet& set, ProgramCursor& cursor, CFighter& self, CFighte
                 int32_t tick, std::vector<MoveRun>& moves)
 {
     const int32_t program = cursor.program;
-    int32_t hitCode = -1;
-    if (set.ExecuteCell(cursor, self, opponent, hitCode)) {
+    if (set.ExecuteCell(cursor, self, opponent).played) {
         moves.push_back({tick, program});
         return false;
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+class CFighter;
+
+/// Contact between the body group of `part` of self and any opponent segment; writes the
+/// opponent segment found into hitCode (-1 when none).
+bool CollideGroup(
+    const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode);
+
+using CollideGroupFn = bool (*)(const CFighter& self, const CFighter& opponent, int32_t part,
+                               int32_t& hitCode);
+/// A whole geometry pass over a fighter.
+using GeometryPassFn = void (*)(CFighter& fighter);
+
+/// The algorithms the move loop runs. The game runs the defaults; tests and benchmarks pass
+/// plain versions to compare them with, for one bout or one call, never for the process.
+struct MoveKernels {
+    CollideGroupFn collideGroup = &CollideGroup;
+    /// Null: the fighter's own pass over what changed since its last pass.
+    GeometryPassFn geometryPass = nullptr;
+};
