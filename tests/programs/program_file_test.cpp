@@ -303,7 +303,7 @@ TEST_F(ProgramFileDir, WriteFailingPartWayKeepsTheOldFile)
     for (size_t limit : {size_t{0}, size_t{1}, size_t{100}, size_t{334}}) {
         SCOPED_TRACE(limit);
         size_t written = 0;
-        const ProgramFileWrite diskFull = [&](int fd, const uint8_t* data,
+        const FileWrite diskFull = [&](int fd, const uint8_t* data,
                                               size_t size) -> std::ptrdiff_t {
             const size_t take = std::min(size, limit - written);
             if (take == 0) {
@@ -327,7 +327,7 @@ TEST_F(ProgramFileDir, ByteByByteWriterStillWritesTheWholeImage)
     const std::string path = PathOf("Enemy.prg");
     WriteBytes(path, {9, 9});
     ::chmod(path.c_str(), 0640);
-    const ProgramFileWrite oneByte = [](int fd, const uint8_t* data, size_t) -> std::ptrdiff_t {
+    const FileWrite oneByte = [](int fd, const uint8_t* data, size_t) -> std::ptrdiff_t {
         return ::write(fd, data, 1);
     };
     EXPECT_TRUE(SaveProgramFile(CProgramSet(), path, oneByte).ok());

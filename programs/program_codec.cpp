@@ -1,0 +1,296 @@
+// The .prg image of a program set: little-endian records, decoded and encoded in memory.
+#include "programs/program_codec.h"
+
+#include "programs/program_set.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <type_traits>
+
+namespace {
+
+constexpr size_t kCellBytes = 12;
+
+std::string ErrorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+/// Bytes from memory.
+class SpanSource final : public ByteSource {
+public:
+    explicit SpanSource(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+
+    bool Ensure(size_t size) override { return m_bytes.size() - m_pos >= size; }
+    const uint8_t* Data() const override { return m_bytes.data() + m_pos; }
+    void Skip(size_t size) override { m_pos += size; }
+    size_t SizeHint() const override { return m_bytes.size() - m_pos; }
+
+private:
+    std::span<const uint8_t> m_bytes;
+    size_t m_pos = 0;
+};
+
+uint16_t GetU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+int32_t GetI32(const uint8_t* p)
+{
+    const uint32_t u = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                       (uint32_t{p[3]} << 24);
+    return static_cast<int32_t>(u);
+}
+
+template <class Source>
+bool ReadU16(Source& source, uint16_t& value)
+{
+    if (!source.Ensure(2))
+        return false;
+    value = GetU16(source.Data());
+    source.Skip(2);
+    return true;
+}
+
+template <class Source>
+bool ReadI32(Source& source, int32_t& value)
+{
+    if (!source.Ensure(4))
+        return false;
+    value = GetI32(source.Data());
+    source.Skip(4);
+    return true;
+}
+
+/// On a little-endian machine a block of cells or descendants in the file has the very
+/// layout of the arrays in memory, so a block is copied as it is.
+constexpr bool kLayoutMatchesFile =
+    std::endian::native == std::endian::little && sizeof(ProgramCell) == kCellBytes &&
+    offsetof(ProgramCell, part) == 0 && offsetof(ProgramCell, kind) == 4 &&
+    offsetof(ProgramCell, reserved) == 8 && std::is_trivially_copyable_v<ProgramCell> &&
+    sizeof(int32_t) == 4;
+
+ProgramCell GetCell(const uint8_t* p)
+{
+    return ProgramCell{GetI32(p), GetI32(p + 4), p[8]};
+}
+
+template <class Source>
+bool ReadProgram(Source& source, CProgram& program)
+{
+    // Each value is stored only once its read delivered every byte.
+    if (!ReadI32(source, program.m_nShownPos) || !ReadI32(source, program.m_nParent))
+        return false;
+    uint16_t count = 0;
+    if (!ReadU16(source, count))
+        return false;
+    if (source.Ensure(4 * size_t{count})) {
+        program.m_descendants.resize(count);
+        if constexpr (kLayoutMatchesFile) {
+            if (count > 0)  // an empty array may have no storage to copy to
+                std::memcpy(program.m_descendants.data(), source.Data(), 4 * size_t{count});
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                program.m_descendants[i] = GetI32(source.Data() + 4 * i);
+        }
+        source.Skip(4 * size_t{count});
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            int32_t entry = 0;
+            if (!ReadI32(source, entry))
+                return false;
+            program.m_descendants.push_back(entry);
+        }
+    }
+    if (!ReadU16(source, count))
+        return false;
+    if (source.Ensure(kCellBytes * count)) {
+        program.m_cells.resize(count);
+        if constexpr (kLayoutMatchesFile) {
+            // The three padding bytes land in the cells' padding, which nothing reads.
+            if (count > 0)
+                std::memcpy(program.m_cells.data(), source.Data(), kCellBytes * count);
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                program.m_cells[i] = GetCell(source.Data() + kCellBytes * i);
+        }
+        source.Skip(kCellBytes * count);
+        return true;
+    }
+    // Cut short within the cells: keep those that are complete.
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!source.Ensure(kCellBytes))
+            return false;
+        program.m_cells.push_back(GetCell(source.Data()));
+        source.Skip(kCellBytes);
+    }
+    return true;
+}
+
+/// Makes a program as new while keeping its arrays' storage for the next record.
+void Recycle(CProgram& program)
+{
+    std::vector<ProgramCell> cells = std::move(program.m_cells);
+    std::vector<int32_t> descendants = std::move(program.m_descendants);
+    cells.clear();
+    descendants.clear();
+    program = CProgram{};
+    program.m_cells = std::move(cells);
+    program.m_descendants = std::move(descendants);
+}
+
+template <class Source>
+LoadReport ReadProgramSet(Source& source, CProgramSet& set)
+{
+    LoadReport report;
+    if (!source.Ensure(1)) {
+        report.status = LoadStatus::Empty;
+        return report;
+    }
+    const uint8_t magic = source.Data()[0];
+    source.Skip(1);
+    if (magic != kProgramFileMagic) {
+        report.status = LoadStatus::BadMagic;
+        report.firstByte = magic;
+        return report;
+    }
+
+    // The set's programs are replaced by the records read. Programs already there are
+    // reused as new ones, so that loading over a set does not free and allocate again
+    // what it will need once more; whatever is not reused goes at the end.
+    std::vector<CProgram>& programs = set.m_programs;
+    const size_t reusable = programs.size();
+    size_t used = 0;
+    const auto nextProgram = [&]() -> CProgram& {
+        if (used < reusable) {
+            Recycle(programs[used]);
+            return programs[used++];
+        }
+        ++used;
+        return programs.emplace_back();
+    };
+    const auto done = [&](LoadStatus status) {
+        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(used), programs.end());
+        report.status = status;
+        return report;
+    };
+
+    uint16_t count = 0;
+    if (!ReadU16(source, count))
+        return done(LoadStatus::CutShort);
+    report.countRead = true;
+    report.announced = count;
+    // Room for the programs announced, but never more than the input can hold: a record
+    // takes at least 12 bytes.
+    constexpr size_t kSmallestRecord = 12;
+    const size_t hint = source.SizeHint();
+    programs.reserve(hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord));
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!ReadProgram(source, nextProgram()))
+            return done(LoadStatus::CutShort);
+        ++report.programsRead;
+    }
+    return done(LoadStatus::Ok);
+}
+
+void PutU16(std::vector<uint8_t>& out, size_t value)
+{
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+void PutI32(std::vector<uint8_t>& out, int32_t value)
+{
+    const auto u = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>((u >> shift) & 0xFF));
+}
+
+}  // namespace
+
+std::string DescribeLoadReport(const LoadReport& report)
+{
+    const std::string progress = report.countRead
+        ? "after " + std::to_string(report.programsRead) + " of " +
+              std::to_string(report.announced) + " programs"
+        : "before the program count";
+    switch (report.status) {
+    case LoadStatus::Ok:
+        return {};
+    case LoadStatus::CannotOpen:
+        return "cannot open (" + ErrorText(report.error) + ")";
+    case LoadStatus::Empty:
+        return "not a program file (empty)";
+    case LoadStatus::BadMagic: {
+        char text[64];
+        std::snprintf(text, sizeof text, "not a program file (first byte 0x%02X, expected 0x%02X)",
+                      report.firstByte, kProgramFileMagic);
+        return text;
+    }
+    case LoadStatus::CutShort:
+        return "cut short " + progress;
+    case LoadStatus::ReadFailed:
+        return "read error " + (report.countRead ? progress + " " : std::string()) + "(" +
+               ErrorText(report.error) + ")";
+    case LoadStatus::CloseFailed:
+        return "close failed (" + ErrorText(report.error) + ")";
+    }
+    return "unknown failure";
+}
+
+LoadReport DecodeProgramSet(ByteSource& source, CProgramSet& set)
+{
+    return ReadProgramSet(source, set);
+}
+
+LoadReport DecodeProgramSet(std::span<const uint8_t> bytes, CProgramSet& set)
+{
+    SpanSource source(bytes);
+    return ReadProgramSet(source, set);
+}
+
+bool FitsProgramFile(const CProgramSet& set)
+{
+    if (set.m_programs.size() > kProgramFileMaxCount)
+        return false;
+    for (const CProgram& program : set.m_programs) {
+        if (program.m_descendants.size() > kProgramFileMaxCount ||
+            program.m_cells.size() > kProgramFileMaxCount)
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> EncodeProgramSet(const CProgramSet& set)
+{
+    if (!FitsProgramFile(set))
+        return std::nullopt;
+    size_t size = 3;
+    for (const CProgram& program : set.m_programs)
+        size += 12 + 4 * program.m_descendants.size() + kCellBytes * program.m_cells.size();
+
+    std::vector<uint8_t> out;
+    out.reserve(size);
+    out.push_back(kProgramFileMagic);
+    PutU16(out, set.m_programs.size());
+    for (const CProgram& program : set.m_programs) {
+        PutI32(out, program.m_nShownPos);
+        PutI32(out, program.m_nParent);
+        PutU16(out, program.m_descendants.size());
+        for (int32_t entry : program.m_descendants)
+            PutI32(out, entry);
+        PutU16(out, program.m_cells.size());
+        for (const ProgramCell& cell : program.m_cells) {
+            PutI32(out, cell.part);
+            PutI32(out, cell.kind);
+            out.push_back(cell.reserved);
+            out.insert(out.end(), 3, uint8_t{0});  // padding
+        }
+    }
+    return out;
+}
