@@ -56,6 +56,53 @@ int32_t ShownNext(const CProgramSet& set, const CProgram& program, ChainMarks& m
     return next;
 }
 
+/// The shown chains of a set, one per top-level program in order, each walked column by
+/// column: the programs along the chain whose descendants make the next column.
+class ChainWalk {
+public:
+    explicit ChainWalk(const CProgramSet& set) : m_set(set), m_marks(set.m_programs.size()) {}
+
+    /// Starts the next top-level program's chain; false when there is none left.
+    bool NextChain(int32_t& top)
+    {
+        if (m_set.m_programs.empty())
+            return false;
+        const std::vector<int32_t>& tops = m_set.m_programs[0].m_descendants;
+        while (m_nextTop < tops.size()) {
+            const int32_t candidate = tops[m_nextTop++];
+            if (!m_set.IsProgram(candidate))
+                continue;
+            m_marks.NewChain();
+            m_marks.Visit(candidate);
+            top = candidate;
+            m_nextColumn = candidate;
+            return true;
+        }
+        return false;
+    }
+
+    /// The next program along the current chain that has descendants; false at its end.
+    bool NextColumn(int32_t& parent)
+    {
+        if (m_nextColumn < 0)
+            return false;
+        const CProgram& program = m_set.m_programs[static_cast<size_t>(m_nextColumn)];
+        if (program.m_descendants.empty()) {
+            m_nextColumn = -1;
+            return false;
+        }
+        parent = m_nextColumn;
+        m_nextColumn = ShownNext(m_set, program, m_marks);
+        return true;
+    }
+
+private:
+    const CProgramSet& m_set;
+    ChainMarks m_marks;
+    size_t m_nextTop = 0;
+    int32_t m_nextColumn = -1;
+};
+
 bool Contains(const RowRect& r, Point p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -63,8 +110,6 @@ bool Contains(const RowRect& r, Point p)
 
 void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
 {
-    if (set.m_programs.empty())
-        return;
     const auto row = [&](int32_t program, Point at, RowStyle style) {
         if (visitor)
             visitor->Row(program, at, style);
@@ -75,14 +120,9 @@ void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
     };
     const int32_t pitch = S + kGap;
 
-    ChainMarks marks(set.m_programs.size());
+    ChainWalk walk(set);
     int32_t bandRows = 0;
-    for (const int32_t top : set.m_programs[0].m_descendants) {
-        if (!set.IsProgram(top))
-            continue;
-        marks.NewChain();
-        marks.Visit(top);
-
+    for (int32_t top = 0; walk.NextChain(top);) {
         const int32_t y0 = kGap + pitch * bandRows;
         CProgram& first = set.m_programs[static_cast<size_t>(top)];
         first.m_rcRow = {kGap, y0, kGap + S * CellCount(first), y0 + S};
@@ -92,11 +132,9 @@ void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
         int32_t colLeft = parentEnd;
         int32_t used = 1;
 
-        for (int32_t p = top; p >= 0;) {
+        for (int32_t p = 0; walk.NextColumn(p);) {
             const CProgram& parent = set.m_programs[static_cast<size_t>(p)];
             const int32_t m = Count(parent.m_descendants);
-            if (m == 0)
-                break;
             const int32_t shown = parent.m_nShownPos;
             const int32_t x = colLeft + kGap;
             int32_t colRight = x;
@@ -126,7 +164,6 @@ void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
             parentRow = shown;
             colLeft = colRight;
             used = std::max(used, m);
-            p = ShownNext(set, parent, marks);
         }
         bandRows += used;
     }
@@ -149,36 +186,27 @@ int32_t MeasureTrees(const CProgramSet& set, int32_t cellSize, int32_t& width)
     int32_t widestCells = 0;
     int32_t widestColumns = 0;
     int32_t totalRows = 0;
-    if (!set.m_programs.empty()) {
-        ChainMarks marks(set.m_programs.size());
-        for (const int32_t top : set.m_programs[0].m_descendants) {
-            if (!set.IsProgram(top))
-                continue;
-            marks.NewChain();
-            marks.Visit(top);
-            int32_t cells = CellCount(set.m_programs[static_cast<size_t>(top)]);
-            int32_t columns = 1;
-            int32_t rows = 1;
-            for (int32_t p = top; p >= 0;) {
-                const CProgram& parent = set.m_programs[static_cast<size_t>(p)];
-                if (parent.m_descendants.empty())
-                    break;
-                int32_t widest = 0;
-                for (const int32_t d : parent.m_descendants) {
-                    if (set.IsProgram(d))
-                        widest = std::max(widest, CellCount(set.m_programs[static_cast<size_t>(d)]));
-                }
-                cells += widest;
-                columns += 1;
-                rows = std::max(rows, Count(parent.m_descendants));
-                p = ShownNext(set, parent, marks);
+    ChainWalk walk(set);
+    for (int32_t top = 0; walk.NextChain(top);) {
+        int32_t cells = CellCount(set.m_programs[static_cast<size_t>(top)]);
+        int32_t columns = 1;
+        int32_t rows = 1;
+        for (int32_t p = 0; walk.NextColumn(p);) {
+            const CProgram& parent = set.m_programs[static_cast<size_t>(p)];
+            int32_t widest = 0;
+            for (const int32_t d : parent.m_descendants) {
+                if (set.IsProgram(d))
+                    widest = std::max(widest, CellCount(set.m_programs[static_cast<size_t>(d)]));
             }
-            if (cells > widestCells) {
-                widestCells = cells;
-                widestColumns = columns;
-            }
-            totalRows += rows;
+            cells += widest;
+            columns += 1;
+            rows = std::max(rows, Count(parent.m_descendants));
         }
+        if (cells > widestCells) {
+            widestCells = cells;
+            widestColumns = columns;
+        }
+        totalRows += rows;
     }
     width = cellSize * widestCells + kGap * widestColumns + 2 * kGap;
     return (cellSize + kGap) * totalRows + 2 * kGap;
@@ -198,23 +226,15 @@ bool HitTest(const CProgramSet& set, Point point, int32_t cellSize, int32_t& pro
         return true;
     };
 
-    ChainMarks marks(set.m_programs.size());
-    for (const int32_t top : set.m_programs[0].m_descendants) {
-        if (!set.IsProgram(top))
-            continue;
-        marks.NewChain();
-        marks.Visit(top);
+    ChainWalk walk(set);
+    for (int32_t top = 0; walk.NextChain(top);) {
         if (hit(top))
             return true;
-        for (int32_t p = top; p >= 0;) {
-            const CProgram& parent = set.m_programs[static_cast<size_t>(p)];
-            if (parent.m_descendants.empty())
-                break;
-            for (const int32_t d : parent.m_descendants) {
+        for (int32_t p = 0; walk.NextColumn(p);) {
+            for (const int32_t d : set.m_programs[static_cast<size_t>(p)].m_descendants) {
                 if (set.IsProgram(d) && hit(d))
                     return true;
             }
-            p = ShownNext(set, parent, marks);
         }
     }
     return false;

@@ -1,6 +1,7 @@
 #include "shell/about_dialog.h"
 
 #include "widgets/artwork.h"
+#include "widgets/dialog_units.h"
 #include "res/resource_ids.h"
 
 #include <QDesktopServices>
@@ -13,12 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-// Template 100 in dialog units, converted with the 8-point base units.
-QRect DluRect(int x, int y, int w, int h)
-{
-    return {x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8};
-}
 
 /// Places a label on its template rectangle, widened where the font needs more room.
 void Place(QLabel* label, QRect rect)
@@ -47,7 +42,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Brawlino"));
     setWindowIcon(CArtwork::AppIcon());
-    setFixedSize(207 * 6 / 4, 89 * 13 / 8);
+    setFixedSize(dlu::Size(207, 89));  // template 100
     // The template's 8-point sans serif, in pixels so the layout does not depend on the DPI.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
@@ -56,13 +51,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("appIcon"));
     icon->setPixmap(CArtwork::AppIcon().pixmap(32, 32));
-    icon->setGeometry(QRect(DluRect(12, 12, 20, 20).topLeft(), QSize(32, 32)));
+    icon->setGeometry(QRect(dlu::Rect(12, 12, 20, 20).topLeft(), QSize(32, 32)));
 
-    AddText(this, QStringLiteral("Brawlino Version 1.0"), DluRect(74, 11, 67, 8))
+    AddText(this, QStringLiteral("Brawlino Version 1.0"), dlu::Rect(74, 11, 67, 8))
         ->setObjectName(QStringLiteral("version"));
-    AddText(this, QStringLiteral("A fight game for two players"), DluRect(66, 24, 85, 8));
-    AddText(this, QStringLiteral("(c) The Brawlino makers"), DluRect(64, 38, 88, 10));
-    AddText(this, QStringLiteral("E-mail:"), DluRect(62, 51, 23, 10));
+    AddText(this, QStringLiteral("A fight game for two players"), dlu::Rect(66, 24, 85, 8));
+    AddText(this, QStringLiteral("(c) The Brawlino makers"), dlu::Rect(64, 38, 88, 10));
+    AddText(this, QStringLiteral("E-mail:"), dlu::Rect(62, 51, 23, 10));
 
     m_ctlMailLink = new QLabel(this);
     m_ctlMailLink->setObjectName(QStringLiteral("mailLink"));
@@ -75,13 +70,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     m_ctlMailLink->setOpenExternalLinks(false);
     m_ctlMailLink->setCursor(Qt::PointingHandCursor);
     m_ctlMailLink->setToolTip(MailTarget());
-    Place(m_ctlMailLink, DluRect(87, 51, 72, 10));
+    Place(m_ctlMailLink, dlu::Rect(87, 51, 72, 10));
     connect(m_ctlMailLink, &QLabel::linkActivated, this, [this] { OnMailLink(); });
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setProperty("controlId", res::IDOK);
-    ok->setGeometry(DluRect(78, 68, 50, 14));
+    ok->setGeometry(dlu::Rect(78, 68, 50, 14));
     ok->setDefault(true);
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

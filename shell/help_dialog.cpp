@@ -1,6 +1,7 @@
 #include "shell/help_dialog.h"
 
 #include "res/resource_ids.h"
+#include "widgets/dialog_units.h"
 
 #include <QPushButton>
 #include <QRect>
@@ -8,12 +9,6 @@
 #include <QTextCursor>
 
 namespace {
-
-// Template 135 in dialog units, converted with the 8-point base units.
-QRect DluRect(int x, int y, int w, int h)
-{
-    return {x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8};
-}
 
 // The seven paragraphs are kept apart as they were written; they are joined with nothing in
 // between (the line feeds belong to the paragraphs).
@@ -53,12 +48,12 @@ QString CHelpDlg::HelpText()
 CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(parent), m_strHelp(HelpText())
 {
     setWindowTitle(QStringLiteral("Help"));
-    setFixedSize(367 * 6 / 4, 214 * 13 / 8);
+    setFixedSize(dlu::Size(367, 214));  // template 135
 
     m_pText = new QTextBrowser(this);
     m_pText->setObjectName(QStringLiteral("helpText"));
     m_pText->setProperty("controlId", res::IDC_HELP_TEXT);
-    m_pText->setGeometry(DluRect(7, 7, 353, 181));
+    m_pText->setGeometry(dlu::Rect(7, 7, 353, 181));
     m_pText->setFrameShape(QFrame::StyledPanel);
     m_pText->setFrameShadow(QFrame::Sunken);
     m_pText->setOpenLinks(false);
@@ -73,7 +68,7 @@ CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(parent), m_strHelp(HelpText())
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setProperty("controlId", res::IDOK);
-    ok->setGeometry(DluRect(167, 194, 50, 14));
+    ok->setGeometry(dlu::Rect(167, 194, 50, 14));
     ok->setDefault(true);
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

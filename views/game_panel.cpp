@@ -5,6 +5,7 @@
 #include "res/resource_ids.h"
 #include "widgets/icon_button.h"
 #include "widgets/score_label.h"
+#include "widgets/dialog_units.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -102,11 +103,6 @@ int IndexOf(const std::array<int, N>& ids, int nId)
 
 }  // namespace
 
-QRect CGamePanel::DialogRect(int x, int y, int w, int h)
-{
-    return {x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8};
-}
-
 CGamePanel::CGamePanel(GameWorld& world, QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(kWidth, kHeight);
@@ -133,7 +129,7 @@ void CGamePanel::CreateControls()
             control = label;
         }
         control->setProperty("controlId", t.nId);
-        control->setGeometry(DialogRect(t.x, t.y, t.w, t.h));
+        control->setGeometry(dlu::Rect(t.x, t.y, t.w, t.h));
     }
 }
 
@@ -151,7 +147,7 @@ void CGamePanel::InitPanel(GameWorld& world)
     // The arena takes the place of its placeholder.
     m_pArena = new CArenaView(world, this);
     m_pArena->setProperty("controlId", IDC_ARENA);
-    m_pArena->setGeometry(DialogRect(kArenaPlaceholder[0], kArenaPlaceholder[1],
+    m_pArena->setGeometry(dlu::Rect(kArenaPlaceholder[0], kArenaPlaceholder[1],
                                      kArenaPlaceholder[2], kArenaPlaceholder[3]));
     m_pArena->show();
 

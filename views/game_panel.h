@@ -38,9 +38,6 @@ public:
     CIconButton* Button(int nId) const;
     CScoreLabel* Label(int nId) const;
 
-    /// A template rectangle in dialog units converted to pixels (8-point base units).
-    static QRect DialogRect(int x, int y, int w, int h);
-
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
 signals:
