@@ -160,12 +160,13 @@ bool Replay(const CFighter&, const CFighter&, int32_t, int32_t& hitCode)
 
 }  // namespace replay
 
-/// One bout at speed 0 through the runner's code path, at most 300 ticks.
-void PlayBout(const std::string& player1, const std::string& player2, const MoveKernels& kernels,
-              CountingDisplay& display, benchmark::State& state)
+/// One bout at speed 0 through the runner's code path, at most 300 ticks, in a world that
+/// keeps its fighters from bout to bout as the game and a tournament's workers do.
+void PlayBout(GameWorld& world, const std::string& player1, const std::string& player2,
+              const MoveKernels& kernels, CountingDisplay& display, benchmark::State& state)
 {
-    GameWorld world;
-    world.PlaceFighters();
+    world.m_set1 = CProgramSet();
+    world.m_set2 = CProgramSet();
     const std::string samples = std::string(BRAWLINO_SAMPLES_DIR) + "/";
     if (!player1.empty() && !world.m_set1.Load(samples + player1))
         state.SkipWithError("cannot load player 1");
@@ -185,8 +186,10 @@ void Bout(benchmark::State& state, const std::string& player1, const std::string
     g_nSpeed = 0;
     if (impl == Impl::Free) {
         replay::g_answers.clear();
+        GameWorld world;
+        world.PlaceFighters();
         CountingDisplay display;
-        PlayBout(player1, player2, {&replay::Record, nullptr}, display, state);
+        PlayBout(world, player1, player2, {&replay::Record, nullptr}, display, state);
     }
     MoveKernels kernels;
     if (impl == Impl::Free)
@@ -195,12 +198,14 @@ void Bout(benchmark::State& state, const std::string& player1, const std::string
         kernels.collideGroup = &reference::CollideGroup;
     if (impl == Impl::PlainCore)
         kernels.geometryPass = &reference::UpdateWorldPolygons;
+    GameWorld world;
+    world.PlaceFighters();
     int64_t ticks = 0;
     int64_t steps = 0;
     for (auto _ : state) {
         replay::g_next = 0;
         CountingDisplay display;
-        PlayBout(player1, player2, kernels, display, state);
+        PlayBout(world, player1, player2, kernels, display, state);
         ticks += display.m_ticks;
         steps += display.m_redraws;
     }

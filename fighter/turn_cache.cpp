@@ -11,7 +11,9 @@ const TurnedOutline& TurnCache::TurnedSlowly(int32_t part, const Outline& local,
     if (last.valid && last.angle == angle && SameOutline(last.local, local))
         return last.turned;
     if (++m_turns[i] >= kTurnsBeforeSlots) {
-        m_slots[i] = std::make_unique<Slots>();
+        // Default-initialised, so that only the marks are written: a key and its turn are
+        // read only after they were written.
+        m_slots[i].reset(new Slots);
         return FromSlots(*m_slots[i], local, angle);
     }
     TurnOutline(local, TrigOfDegrees(angle), last.turned);

@@ -58,8 +58,8 @@ private:
     // are cleared when slots are made; a turned outline is read only after it was written.
     struct Slot {
         bool used = false;
-        int32_t angle = 0;
-        Outline local{};
+        int32_t angle;
+        Outline local;
         TurnedOutline turned;
     };
     using Slots = std::array<Slot, kSlots>;
