@@ -248,8 +248,13 @@ void CMainFrame::ConnectBout()
     sinks.setScores = [this](int32_t h1, int32_t h2, int32_t g1, int32_t g2) {
         m_pPanel->SetScores(h1, h2, g1, g2);
     };
-    sinks.setStartImage = [this](bool running) { m_pPanel->SetStartImage(running); };
-    sinks.repaintPane = [this] { m_pPane->repaint(); };
+    // The start image changes as a bout begins and ends: the views then show the tree as
+    // the bout found or left it.
+    sinks.setStartImage = [this](bool running) {
+        m_pPanel->SetStartImage(running);
+        m_pPane->RefreshViews();
+    };
+    sinks.repaintPane = [this] { m_pPane->RefreshViews(); };
     sinks.setStatusText = [this](const QString& text) { SetStatusText(text); };
     sinks.playHitSound = [this] { m_pHitSound->Play(); };
     m_bridge.SetSinks(std::move(sinks));
@@ -522,9 +527,7 @@ QString CMainFrame::AskFile(FileDialogKind kind)
 void CMainFrame::RefreshPane()
 {
     // A loaded set has other extents: both views re-measure before the pane repaints.
-    m_pPane->m_viewPlayer1.UpdateScrollBars();
-    m_pPane->m_viewPlayer2.UpdateScrollBars();
-    m_pPane->repaint();
+    m_pPane->RefreshViews();
 }
 
 bool CMainFrame::LoadSet(int nPlayer, const QString& path)

@@ -82,6 +82,13 @@ void CProgramPane::OnViewClicked(CProgramView* view, int program, int cell)
     m_nSelCell = cell;
 }
 
+void CProgramPane::RefreshViews()
+{
+    m_viewPlayer1.UpdateScrollBars();
+    m_viewPlayer2.UpdateScrollBars();
+    repaint();
+}
+
 void CProgramPane::Refresh()
 {
     m_pActiveView->UpdateScrollBars();

@@ -46,6 +46,11 @@ public:
     /// Sets the body part of the selected element.
     void SetCellBodyPart(int part);
 
+    /// Re-measures both views and repaints the pane and both views at once: after a load,
+    /// and after each tick of a bout, which moves the executing marks and may unfold branches.
+    /// A view paints on its own viewport, which a repaint of the pane alone does not reach.
+    void RefreshViews();
+
 private:
     GameWorld& m_world;
     bool m_bViewsCreated = false;
