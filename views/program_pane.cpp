@@ -148,7 +148,7 @@ void CProgramPane::DeleteSelectedMove()
             }
         }
     }
-    Repaint();
+    Refresh();
 }
 
 void CProgramPane::DeleteSelectedProgram()
@@ -157,7 +157,7 @@ void CProgramPane::DeleteSelectedProgram()
         const std::lock_guard<CGameLock> guard(m_world.m_lock);
         set->DeleteProgram(m_nSelProgram);
     }
-    Repaint();
+    Refresh();
 }
 
 void CProgramPane::SetCellKind(int kind)
@@ -167,7 +167,7 @@ void CProgramPane::SetCellKind(int kind)
         m_nSelCell = set->SetKindAt(m_nSelProgram, m_nSelCell, kind);
     }
     m_pActiveView->m_nSelCell = m_nSelCell;
-    Repaint();
+    Refresh();
 }
 
 void CProgramPane::SetCellBodyPart(int part)

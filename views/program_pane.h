@@ -68,7 +68,7 @@ protected:
 
 private:
     void PlaceViews();
-    /// Re-measure and repaint the active view (after edits that can grow the content).
+    /// Re-measure and repaint the active view (after edits that change the content's extent).
     void Refresh();
     /// Repaint the active view.
     void Repaint();

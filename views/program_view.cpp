@@ -218,6 +218,10 @@ void CProgramView::UpdateScrollBars()
     };
     setBar(verticalScrollBar(), m_nContentHeight, outerH, m_nScrollY);
     setBar(horizontalScrollBar(), m_nContentWidth, outerW, m_nScrollX);
+    // Content that shrank under the offsets would show cut-off rows with no bar to scroll
+    // back with: the offsets follow the bars, which keep inside their new ranges.
+    m_nScrollX = horizontalScrollBar()->value();
+    m_nScrollY = verticalScrollBar()->value();
     RedrawNow();
 }
 
@@ -327,7 +331,7 @@ void CProgramView::mousePressEvent(QMouseEvent* event)
             const std::unique_lock<CGameLock> guard = LockSet();
             m_pProgramSet->MarkCurrent(m_pProgramSet->ParentOf(program), program);
         }
-        RedrawNow();
+        UpdateScrollBars();  // another branch unfolded: the content has another extent
     }
     // Clicks on the view end here, hit or not; the pane learns of hits through the signal.
     event->accept();

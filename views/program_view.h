@@ -52,7 +52,8 @@ public:
     /// The content extent in pixels: returns the height and stores the width.
     int MeasureTrees(int& width);
     /// Re-measures, sets both scroll bars from the content and the view's outer size, then
-    /// repaints. The scroll offsets stay as they are.
+    /// repaints. The scroll offsets stay as they are unless the content shrank below them;
+    /// then they come back to the bars' ends.
     void UpdateScrollBars();
     /// Moves one bar as the code asks, clamped to [0, content - page + 1], scrolls to the
     /// bars' positions and repaints. EndScroll does nothing.

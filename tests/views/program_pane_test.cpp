@@ -198,6 +198,38 @@ TEST_F(PaneTest, DeletedProgramsKeepTheSelectionNumbers)
     EXPECT_EQ(m_pane.m_nSelCell, 2);
 }
 
+// Every edit that changes the content's extent measures the view anew, so its scroll bars
+// and offsets fit what is left: an IF made from a move widens a row, deletions shrink it.
+TEST_F(PaneTest, EditsThatChangeTheExtentMeasureTheViewAnew)
+{
+    CProgramView& view = m_pane.m_viewPlayer1;
+    const auto measuredAsShown = [&view] {
+        int width = 0;
+        const int height = view.MeasureTrees(width);
+        return view.m_nContentWidth == width && view.m_nContentHeight == height;
+    };
+    m_pane.OnViewClicked(&view, 1, 1);
+    for (int i = 0; i < 30; ++i)
+        m_pane.AddMove(MK_ATTACK, 3);
+    ASSERT_TRUE(measuredAsShown());
+    const int wide = view.m_nContentWidth;
+    view.HandleScroll(Qt::Horizontal, CProgramView::ScrollCode::Bottom);
+    ASSERT_GT(view.m_nScrollX, 0);
+
+    m_pane.SetCellKind(MK_IF);
+    EXPECT_TRUE(measuredAsShown());
+    EXPECT_GT(view.m_nContentWidth, wide);
+    for (int i = 0; i < 30; ++i)
+        m_pane.DeleteSelectedMove();
+    EXPECT_TRUE(measuredAsShown());
+    EXPECT_LT(view.m_nContentWidth, wide);
+    EXPECT_EQ(view.m_nScrollX, 0) << "the row fits the view again";
+
+    m_pane.OnViewClicked(&view, 1, 0);
+    m_pane.DeleteSelectedProgram();
+    EXPECT_TRUE(measuredAsShown());
+}
+
 TEST_F(PaneTest, ClickInTheRightViewMakesPlayer2Active)
 {
     CProgramView& right = m_pane.m_viewPlayer2;

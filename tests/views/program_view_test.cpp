@@ -303,3 +303,63 @@ TEST_F(ViewTest, PaintingAtAnyOffsetShowsThePicturesOfTheWholeContent)
     m_view.verticalScrollBar()->setSliderPosition(1013);
     expectSame("odd offsets");
 }
+
+// Content that shrinks under a scrolled view (another set loaded, programs or moves deleted)
+// takes the offsets along: the view never shows the cut-off ends of rows without a bar to
+// scroll back with.
+TEST_F(ViewTest, OffsetsFollowContentThatShrinks)
+{
+    struct Case {
+        const char* name;
+        Qt::Orientation bar;
+        int movesBefore;  // moves added to program 1
+        int topBefore;    // top-level programs
+        int movesAfter;
+        int topAfter;
+    };
+    const Case cases[] = {
+        {"narrower than the view", Qt::Horizontal, 30, 3, 0, 3},
+        {"still wider than the view", Qt::Horizontal, 30, 3, 12, 3},
+        {"lower than the view", Qt::Vertical, 0, 40, 0, 3},
+        {"still taller than the view", Qt::Vertical, 0, 40, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fill = [&](int moves, int top) {
+            {
+                std::lock_guard<CGameLock> g(m_world.m_lock);
+                Set() = CProgramSet();
+                for (int i = 0; i < moves; ++i)
+                    Set().InsertMove(1, 0, MK_ATTACK, 3);
+            }
+            GrowTopLevel(top);
+        };
+        fill(c.movesBefore, c.topBefore);
+        m_view.HandleScroll(c.bar, Code::Bottom);
+        QScrollBar* bar = c.bar == Qt::Vertical ? m_view.verticalScrollBar() : m_view.horizontalScrollBar();
+        int& offset = c.bar == Qt::Vertical ? m_view.m_nScrollY : m_view.m_nScrollX;
+        const int before = offset;
+        ASSERT_GT(before, 200);
+
+        fill(c.movesAfter, c.topAfter);
+        EXPECT_LT(offset, before);
+        EXPECT_EQ(offset, bar->maximum());
+        EXPECT_EQ(bar->value(), bar->maximum());
+
+        // What shows is the content from the new offsets, as a view that never scrolled
+        // past them paints it.
+        CProgramView fresh;
+        fresh.SetProgramSet(&Set(), &m_world.m_lock);
+        fresh.resize(m_view.size());
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        fresh.UpdateScrollBars();
+        fresh.HandleScroll(c.bar, Code::Bottom);
+        // Compared where both show content: their bars may come and go at other times.
+        const QImage shot = Shot();
+        const QImage expected = ImageOf(fresh.viewport()->grab());
+        const QRect common = shot.rect() & expected.rect();
+        EXPECT_TRUE(shot.copy(common) == expected.copy(common));
+        m_view.HandleScroll(c.bar, Code::Top);
+    }
+}
