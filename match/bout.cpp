@@ -100,6 +100,9 @@ void CBout::UpdateGameState(bool running)
 {
     m_display.SetStartImage(running);
     RedrawArena();
+    // Composed and stored in one step: otherwise Finish on the window thread could compose
+    // its line before the worker's award and store it after the worker's newer one.
+    std::lock_guard<std::mutex> guard(m_scoreLine);
     m_display.SetStatusText(ScoreLine());
 }
 

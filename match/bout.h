@@ -88,6 +88,8 @@ private:
     int64_t m_nTickLimit = 0;
     MoveKernels m_kernels;
 
+    std::mutex m_scoreLine;  ///< orders composing and storing the score line between threads
+
     std::mutex m_sleepMutex;
     std::condition_variable m_wake;
 };

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -172,6 +175,78 @@ TEST_F(BoutTest, FinishWhilePausedAwardsByTheHitsSoFar)
     EXPECT_EQ(Bout().m_nGames1, 1);
     EXPECT_EQ(LastStatus(), "Score: 6 : 3 , Games: 1 : 0");
     EXPECT_FALSE(m_display.Get(&RecordingDisplay::m_startImages).back());
+}
+
+/// Holds the worker after one tick, and lets the status line that Finish composes on the
+/// window thread wait for the worker's own before it is stored: the order in which Finish
+/// once left the line of the games before the award on show.
+class InterleavingDisplay : public RecordingDisplay {
+public:
+    static constexpr int kHoldTick = 100;
+
+    void RepaintPane() override
+    {
+        RecordingDisplay::RepaintPane();
+        std::unique_lock<std::mutex> lock(m_gate);
+        if (++m_nTicks != kHoldTick)
+            return;
+        m_bHeld = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_bReleased; });
+    }
+
+    void SetStatusText(const std::string& text) override
+    {
+        if (std::this_thread::get_id() != m_window) {
+            RecordingDisplay::SetStatusText(text);
+            std::lock_guard<std::mutex> lock(m_gate);
+            m_bWorkerWrote = m_bReleased;
+            m_changed.notify_all();
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> lock(m_gate);
+            if (m_bHeld && !m_bReleased) {
+                m_bReleased = true;
+                m_changed.notify_all();
+                // Long enough for the worker to award and store its line, if it may.
+                m_changed.wait_for(lock, std::chrono::milliseconds(500),
+                                   [this] { return m_bWorkerWrote; });
+            }
+        }
+        RecordingDisplay::SetStatusText(text);
+    }
+
+    bool WaitForHold()
+    {
+        std::unique_lock<std::mutex> lock(m_gate);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_bHeld; });
+    }
+
+private:
+    const std::thread::id m_window = std::this_thread::get_id();
+    std::mutex m_gate;
+    std::condition_variable m_changed;
+    int m_nTicks = 0;
+    bool m_bHeld = false;
+    bool m_bReleased = false;
+    bool m_bWorkerWrote = false;
+};
+
+TEST_F(BoutTest, FinishDuringTheAwardLeavesTheLineOfTheNewGames)
+{
+    Load("endless.prg", "endless.prg");  // 6 : 3 long before the hold, then no end
+    InterleavingDisplay display;
+    {
+        CBout bout(m_world, display);
+        bout.OnStartGame();
+        ASSERT_TRUE(display.WaitForHold());
+        bout.OnFinishGame();
+        ASSERT_TRUE(WaitUntil([&bout] { return !bout.IsWorkerAlive(); }));
+    }
+    const auto scores = display.Get(&RecordingDisplay::m_scores).back();
+    EXPECT_EQ(scores, (RecordingDisplay::Scores{6, 3, 1, 0}));
+    EXPECT_EQ(display.Get(&RecordingDisplay::m_status).back(), "Score: 6 : 3 , Games: 1 : 0");
 }
 
 TEST_F(BoutTest, FinishWhileIdleOnlyRefreshesTheDisplays)
