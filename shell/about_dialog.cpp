@@ -65,8 +65,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     m_ctlMailLink->setTextFormat(Qt::RichText);
     m_ctlMailLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                .arg(MailTarget(), QString::fromLatin1(kMailAddress)));
-    m_ctlMailLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                           Qt::LinksAccessibleByKeyboard);
+    // A static text that reacts to the mouse only: it never takes the focus from OK, so
+    // Enter after a click on the link closes the dialog instead of opening the link again.
+    m_ctlMailLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_ctlMailLink->setFocusPolicy(Qt::NoFocus);
     m_ctlMailLink->setOpenExternalLinks(false);
     m_ctlMailLink->setCursor(Qt::PointingHandCursor);
     m_ctlMailLink->setToolTip(MailTarget());

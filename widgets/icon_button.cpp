@@ -10,6 +10,9 @@ CIconButton::CIconButton(QWidget* parent) : QPushButton(parent)
     // Hints must show without a button held down.
     setMouseTracking(true);
     setAutoDefault(false);
+    // The buttons act on the selection and the bout: a click must not move the keyboard
+    // focus to them, or Space and Enter would press the button clicked last.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void CIconButton::SetPicture(int nBitmap)

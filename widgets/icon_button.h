@@ -4,7 +4,8 @@
 #include <QString>
 
 /// A push button that shows a picture instead of a caption and, while the mouse moves over
-/// it, offers a one-line hint for the status bar. A double click counts as two clicks.
+/// it, offers a one-line hint for the status bar. A double click counts as two clicks. It
+/// never takes the keyboard focus.
 class CIconButton : public QPushButton {
     Q_OBJECT
 

@@ -98,4 +98,32 @@ TEST(AboutDialog, ShowsVersionAndMailLinkThatKeepsTheDialogOpen)
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 }
 
+// Once the link was clicked, Enter still goes to the default button OK and closes the
+// dialog; it does not open a second message.
+TEST(AboutDialog, EnterAfterAClickOnTheLinkClosesTheDialog)
+{
+    MailCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
+    {
+        CAboutDlg dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLabel* link = dialog.MailLink();
+        const QPoint onText(link->fontMetrics().horizontalAdvance(QStringLiteral("mak")),
+                            link->height() / 2);
+        QTest::mouseClick(link, Qt::LeftButton, {}, onText);
+        ASSERT_EQ(catcher.m_urls.size(), 1);
+
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName().toStdString(), "okButton");
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(catcher.m_urls.size(), 1);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
 #include "dialogs_test.moc"

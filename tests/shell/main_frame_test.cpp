@@ -652,6 +652,42 @@ TEST_F(MainFrameTest, CtrlNWhileABoutRunsChangesNothing)
     EXPECT_EQ(frame.Panel().Button(res::ID_START_GAME)->Picture(), res::IDB_START_GAME);
 }
 
+// The picture buttons act on the selection and never take the keyboard focus from a click:
+// after Start and a click on a program cell, keys reach only the accelerators.
+TEST_F(MainFrameTest, NoKeyButTheAcceleratorStartsABoutAfterTheButtonsWereClicked)
+{
+    CopySample("boxer.prg", QStringLiteral("Human.prg"));
+    CopySample("boxer.prg", QStringLiteral("Enemy.prg"));
+    CMainFrame& frame = CreateFrame();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    g_nSpeed = 0;
+    QWidget* const focus = QApplication::focusWidget();
+    const auto games = [&frame] { return frame.Panel().Label(res::IDC_GAMES1)->Text(); };
+    const auto boutEnded = [&frame] { return !frame.Bout().IsWorkerAlive(); };
+
+    for (const int id : {res::ID_PAUSE_GAME, res::ID_FINISH_GAME, res::ID_START_GAME}) {
+        QTest::mouseClick(frame.Panel().Button(id), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), focus) << id;
+    }
+    ASSERT_TRUE(WaitUntil(boutEnded));
+    Settle();
+    ASSERT_EQ(games(), QStringLiteral("1"));
+    QTest::mouseClick(frame.Pane().m_viewPlayer1.viewport(), Qt::LeftButton, {}, QPoint(15, 15));
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_N, Qt::Key_S}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame, key);
+        EXPECT_FALSE(frame.Bout().IsWorkerAlive()) << key;
+        ASSERT_TRUE(WaitUntil(boutEnded));
+        Settle();
+        EXPECT_EQ(games(), QStringLiteral("1")) << key;
+    }
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil(boutEnded));
+    Settle();
+    EXPECT_EQ(games(), QStringLiteral("2"));
+}
+
 TEST_F(MainFrameTest, ClosingDuringABoutSavesAndReturnsAtOnce)
 {
     CopySample("endless.prg", QStringLiteral("Human.prg"));
