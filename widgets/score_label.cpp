@@ -1,7 +1,42 @@
 #include "widgets/score_label.h"
 
-#include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+/// How a named face is drawn: the families to try in order, its metric twin from the game's
+/// own font package first, and that twin's design ascent and descent per em. The size comes
+/// from these figures rather than from whichever font the system substitutes, whose line
+/// spacing can be far larger and would shrink the text to a few pixels.
+struct FaceFamilies {
+    const char* face;
+    const char* families;  ///< comma-separated, in the order tried
+    QFont::StyleHint hint;
+    double ascent;
+    double descent;
+};
+
+constexpr FaceFamilies kFaces[] = {
+    {"Times New Roman",
+     "Liberation Serif,Times New Roman,Tinos,Nimbus Roman,FreeSerif,DejaVu Serif",
+     QFont::Serif, 1825.0 / 2048, 443.0 / 2048},
+    {"Courier", "Liberation Mono,Courier New,Cousine,Nimbus Mono PS,FreeMono,DejaVu Sans Mono",
+     QFont::TypeWriter, 1705.0 / 2048, 615.0 / 2048},
+};
+
+const FaceFamilies& FamiliesOf(const QString& face)
+{
+    for (const FaceFamilies& f : kFaces) {
+        if (face.compare(QLatin1String(f.face), Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return kFaces[0];  // an unknown face still gets the serif figures for its size
+}
+
+}  // namespace
 
 CScoreLabel::CScoreLabel(Qt::Alignment horz, Qt::Alignment vert, QWidget* parent)
     : QWidget(parent), m_horz(horz & Qt::AlignHorizontal_Mask), m_vert(vert & Qt::AlignVertical_Mask)
@@ -74,15 +109,25 @@ void CScoreLabel::SetText(const QString& strText, bool bRedraw)
 
 void CScoreLabel::ResolveFont()
 {
-    QFont font(m_strFace);
+    const FaceFamilies& known = FamiliesOf(m_strFace);
+    QFont font;
+    if (m_strFace.compare(QLatin1String(known.face), Qt::CaseInsensitive) == 0) {
+        font.setFamilies(QString::fromLatin1(known.families).split(QLatin1Char(',')));
+        font.setStyleHint(known.hint);
+    } else {
+        font.setFamilies({m_strFace});
+    }
     font.setBold(m_bBold);
     if (m_nHeight > 0) {
-        // A positive height asks for the whole character cell; shrink the em until the
-        // cell fits, so small labels are not clipped.
+        // A positive height asks for the whole character cell: the largest em in pixels
+        // whose rounded ascent and descent fit it.
         int pixels = m_nHeight;
+        const auto cell = [&known](int em) {
+            return static_cast<int>(std::lround(em * known.ascent) + std::lround(em * known.descent));
+        };
+        while (pixels > 1 && cell(pixels) > m_nHeight)
+            --pixels;
         font.setPixelSize(pixels);
-        while (pixels > 1 && QFontMetrics(font).height() > m_nHeight)
-            font.setPixelSize(--pixels);
     }
     m_font = font;
 }

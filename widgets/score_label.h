@@ -15,9 +15,12 @@ public:
     explicit CScoreLabel(Qt::Alignment horz = Qt::AlignHCenter,
                          Qt::Alignment vert = Qt::AlignVCenter, QWidget* parent = nullptr);
 
+    /// "Times New Roman" and "Courier" are drawn with their metric twins from the game's font
+    /// package when the system has them, else with the closest of a list of look-alikes.
     void SetFontName(const QString& strFace, bool bRedraw = true);
     /// The requested height in pixels, as a positive font height: the character cell
-    /// (ascent plus descent), not the em.
+    /// (ascent plus descent), not the em. The em follows from the named face's own figures,
+    /// never from the metrics of a font the system substitutes.
     void SetFontHeight(int nHeight, bool bRedraw = true);
     void SetFontBold(bool bBold, bool bRedraw = true);
     void SetTextColor(const QColor& colour, bool bRedraw = true);

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -187,6 +188,60 @@ TEST_F(PanelTest, LabelsAreStyledByRole)
             purple = purple || heading.pixelColor(x, y) == QColor(100, 60, 150);
     EXPECT_TRUE(purple) << "the text colour shows on screen";
     EXPECT_EQ(heading.pixelColor(heading.width() - 1, 0), QColor(255, 255, 255));
+}
+
+/// The height of the ink that `text` leaves when drawn in `font`, black on white.
+int InkHeight(const QFont& font, const QString& text)
+{
+    QImage image(200, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, text);
+    }
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The labels' sizes do not depend on the font the system puts in place of the faces they
+// name: the player names render at 12/14 of the headings' height, whatever the substitute.
+TEST(PanelLabels, NamesAreTwelveFourteenthsOfTheHeadingsWhateverTheSubstitutes)
+{
+    // Fonts with other line spacing than the named faces stand in for them, as on systems
+    // without a metric twin of the face. Qt asks for them first when a face is not installed.
+    QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("DejaVu Sans Mono"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif"));
+    GameWorld world;
+    CGamePanel panel(world);
+    const auto font = [&panel](int nId) { return panel.Label(nId)->DrawingFont(); };
+
+    // The em sizes that the faces' own figures give for cells of 14 and 12 pixels.
+    const std::pair<int, int> ems[] = {
+        {IDC_SCORE_HEADING, 12}, {IDC_GAMES_HEADING, 12}, {IDC_HITS1, 12},
+        {IDC_MAN1, 11},          {IDC_MAN2, 11},          {IDC_HITS_SEPARATOR, 11}};
+    for (const auto& [nId, em] : ems)
+        EXPECT_EQ(font(nId).pixelSize(), em) << nId;
+
+    const int heading = InkHeight(font(IDC_SCORE_HEADING), QStringLiteral("SCORE:"));
+    ASSERT_GT(heading, 0);
+    EXPECT_EQ(InkHeight(font(IDC_GAMES_HEADING), QStringLiteral("GAMES:")), heading);
+    for (const int nId : {IDC_MAN1, IDC_MAN2}) {
+        const int name = InkHeight(font(nId), panel.Label(nId)->Text());
+        EXPECT_NEAR(name, heading * 12.0 / 14.0, 1.0) << nId << ": " << name << " against " << heading;
+    }
+    QFont::removeSubstitutions(QStringLiteral("Courier"));
+    QFont::removeSubstitutions(QStringLiteral("Times New Roman"));
 }
 
 TEST_F(PanelTest, StartButtonSwapsItsPictureWithTheBoutState)
