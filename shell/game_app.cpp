@@ -3,6 +3,7 @@
 #include "widgets/artwork.h"
 #include "shell/main_frame.h"
 #include "shell/recent_files.h"
+#include "shell/termination_signals.h"
 
 CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -17,8 +18,17 @@ CGameApp::~CGameApp() = default;
 
 bool CGameApp::InitInstance()
 {
+    // From the start: a signal that comes while the window is being built waits in the
+    // watcher's pipe until the event loop runs.
+    m_pTermination = std::make_unique<CTerminationSignals>();
     m_pRecentFileList = std::make_unique<CRecentFileList>();
     m_pMainFrame = std::make_unique<CMainFrame>(m_world, *m_pRecentFileList);
+    // The system ends the game (logout, kill, a closed terminal): close as the window does,
+    // then leave every event loop, a dialog's included.
+    connect(m_pTermination.get(), &CTerminationSignals::received, this, [this] {
+        m_pMainFrame->CloseForTheSystem();
+        quit();
+    });
     m_pMainFrame->show();
     m_pMainFrame->repaint();
     return true;

@@ -8,6 +8,7 @@
 
 class CMainFrame;
 class CRecentFileList;
+class CTerminationSignals;
 
 /// The application object. The game objects live here, so they are built right after it
 /// (player 1's set, player 2's set, player 1's fighter, player 2's fighter) and destroyed in
@@ -19,7 +20,8 @@ public:
     CGameApp(int& argc, char** argv);
     ~CGameApp() override;
 
-    /// Reads the recent-file list, builds and shows the main window. Always true.
+    /// Watches the termination signals, reads the recent-file list, builds and shows the main
+    /// window. Always true.
     bool InitInstance();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
@@ -27,6 +29,7 @@ public:
 
 private:
     GameWorld m_world;
+    std::unique_ptr<CTerminationSignals> m_pTermination;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     // Last: the window (and with it the bout worker) goes before the list and the world.
     std::unique_ptr<CMainFrame> m_pMainFrame;

@@ -149,6 +149,11 @@ bool CMainFrame::OnCreate()
     setCentralWidget(client);
 
     m_pPane->CreateViews();
+    m_pAutoSave = new QTimer(this);
+    m_pAutoSave->setSingleShot(true);
+    m_pAutoSave->setInterval(kAutoSaveDelayMs);
+    connect(m_pAutoSave, &QTimer::timeout, this, &CMainFrame::AutoSave);
+    connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::OnSetsEdited);
 
     CreateMenu();
     ConnectBout();
@@ -422,19 +427,15 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Both sets go to the working directory as it is now; a running bout is not waited for
     // (the bout's destructor stops its worker).
-    SaveReport reports[2];
-    {
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        reports[0] = SaveProgramFile(m_world.m_set1, kPlayer1File);
-        reports[1] = SaveProgramFile(m_world.m_set2, kPlayer2File);
-    }
-    // A set that could not be saved would be lost: the player may stay and save it elsewhere.
-    QStringList failures;
-    if (!reports[0].ok())
-        failures << SaveFailure(1, QString::fromLatin1(kPlayer1File), reports[0]);
-    if (!reports[1].ok())
-        failures << SaveFailure(2, QString::fromLatin1(kPlayer2File), reports[1]);
-    if (!failures.isEmpty()) {
+    m_pAutoSave->stop();
+    QStringList failures = SaveBothSets();
+    if (!failures.isEmpty() && m_bClosingForTheSystem) {
+        // The files keep what the last save that worked wrote there.
+        for (const QString& failure : failures)
+            qWarning("%s", qUtf8Printable(failure));
+    } else if (!failures.isEmpty()) {
+        // A set that could not be saved would be lost: the player may stay and save it
+        // elsewhere.
         failures << QStringLiteral("Close anyway and lose the changes?");
         if (!ShowMessage(MessageKind::Question, failures.join(QLatin1Char('\n')))) {
             event->ignore();
@@ -443,6 +444,58 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_recent.WriteList();
     event->accept();
+}
+
+void CMainFrame::CloseForTheSystem()
+{
+    m_bClosingForTheSystem = true;
+    close();
+}
+
+QStringList CMainFrame::SaveBothSets()
+{
+    m_bSaving = true;
+    SaveReport reports[2];
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        reports[0] = SaveProgramFile(m_world.m_set1, kPlayer1File);
+        reports[1] = SaveProgramFile(m_world.m_set2, kPlayer2File);
+    }
+    m_bSaving = false;
+    QStringList failures;
+    if (!reports[0].ok())
+        failures << SaveFailure(1, QString::fromLatin1(kPlayer1File), reports[0]);
+    if (!reports[1].ok())
+        failures << SaveFailure(2, QString::fromLatin1(kPlayer2File), reports[1]);
+    return failures;
+}
+
+bool CMainFrame::AutoSavePending() const
+{
+    return m_pAutoSave->isActive();
+}
+
+void CMainFrame::OnSetsEdited()
+{
+    m_pAutoSave->start();
+}
+
+void CMainFrame::AutoSave()
+{
+    if (m_bSaving) {
+        m_pAutoSave->start();  // never two saves at once: after this one
+        return;
+    }
+    const QStringList failures = SaveBothSets();
+    if (failures.isEmpty()) {
+        m_strAutoSaveFailure.clear();
+        return;
+    }
+    const QString text = failures.join(QLatin1Char(' '));
+    if (text == m_strAutoSaveFailure)
+        return;  // already told; the next edit or the close tries again
+    m_strAutoSaveFailure = text;
+    SetStatusText(text);
 }
 
 void CMainFrame::UpdateRecentMenu()
@@ -543,6 +596,8 @@ bool CMainFrame::LoadSet(int nPlayer, const QString& path)
         if (report.ok())
             set = std::move(scratch);
     }
+    if (report.ok())
+        OnSetsEdited();
     if (!report.ok()) {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Could not open %1: %2.\n%3 were left as they were.")

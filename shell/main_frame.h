@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -20,13 +21,15 @@ class CRecentFileList;
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 
 /// The game's main window: the control panel on top, the program pane below it and the
 /// status bar; the menu and its accelerators. Every command (menu, accelerator, panel
 /// button) reaches `OnCommand` by its id and runs through one table. Owns the bout, which
 /// shows its progress through a bridge to the GUI thread. Loads "Human.prg" and "Enemy.prg"
-/// from the working directory when built and saves both there when closed. A program file
-/// that cannot be read or written is reported, and nothing is lost without asking.
+/// from the working directory when built and saves both there when closed, and also shortly
+/// after every edit, so that a crash loses nothing. A program file that cannot be read or
+/// written is reported, and nothing is lost without asking.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 
@@ -62,6 +65,16 @@ public:
     void OnBodyPartPicked(int nPart);
     /// A double click in the arena: the picked part goes into the selected cell.
     void OnArenaDoubleClick();
+
+    /// Closes as the window's close does, for the system (a termination signal): both sets
+    /// are saved, and a save that fails is reported on the standard error instead of asking,
+    /// since nobody may be there to answer.
+    void CloseForTheSystem();
+
+    /// Time after the last edit until both sets are saved in the background.
+    static constexpr int kAutoSaveDelayMs = 1500;
+    /// True while an edit waits for its background save.
+    bool AutoSavePending() const;
 
     /// Loads `path` into player 1's set when the file exists; false when it does not. A file
     /// that exists but does not load leaves the set as it was and is reported.
@@ -125,6 +138,14 @@ private:
     bool LoadSet(int nPlayer, const QString& path);
     /// Saves a player's set to `path`; a failure is reported.
     void SaveSet(int nPlayer, const QString& path);
+    /// Saves both sets to "Human.prg" and "Enemy.prg" in the working directory, each written
+    /// whole or not at all; returns one line per set that could not be saved.
+    QStringList SaveBothSets();
+    /// The sets changed: the background save waits for the edits to pause.
+    void OnSetsEdited();
+    /// The background save; a failure is shown once in the status bar and tried again at the
+    /// next edit and at closing.
+    void AutoSave();
     /// Re-measures both program views and repaints the pane at once.
     void RefreshPane();
 
@@ -177,6 +198,12 @@ private:
     MessageHook m_messageHook;
     /// What start-up could not load, told once the window is shown.
     QString m_strStartupWarning;
+
+    QTimer* m_pAutoSave = nullptr;
+    bool m_bSaving = false;
+    bool m_bClosingForTheSystem = false;
+    /// The failure of the last background save as shown, empty after a success.
+    QString m_strAutoSaveFailure;
 
     // Declared last: destroyed first, so the worker is stopped and joined before the bridge
     // and the widgets it shows its progress on go away.

@@ -80,6 +80,7 @@ void CProgramPane::OnViewClicked(CProgramView* view, int program, int cell)
     m_pActiveView = view;
     m_nSelProgram = program;
     m_nSelCell = cell;
+    emit edited();  // the view unfolds the clicked branch next, and the files keep that too
 }
 
 void CProgramPane::RefreshViews()
@@ -111,6 +112,7 @@ void CProgramPane::AddProgram(int kind, int part)
     }
     if (bAdded)
         Refresh();
+    emit edited();
 }
 
 void CProgramPane::AddMove(int kind, int part)
@@ -123,6 +125,7 @@ void CProgramPane::AddMove(int kind, int part)
     m_nSelCell += kind == MK_IF ? 3 : 2;
     m_pActiveView->m_nSelCell = m_nSelCell;
     Refresh();
+    emit edited();
 }
 
 void CProgramPane::AddDescendantProgram(int kind, int part)
@@ -132,6 +135,7 @@ void CProgramPane::AddDescendantProgram(int kind, int part)
         set->AddDescendant(m_nSelProgram, kind, part);
     }
     Refresh();
+    emit edited();
 }
 
 void CProgramPane::DeleteSelectedMove()
@@ -149,6 +153,7 @@ void CProgramPane::DeleteSelectedMove()
         }
     }
     Refresh();
+    emit edited();
 }
 
 void CProgramPane::DeleteSelectedProgram()
@@ -158,6 +163,7 @@ void CProgramPane::DeleteSelectedProgram()
         set->DeleteProgram(m_nSelProgram);
     }
     Refresh();
+    emit edited();
 }
 
 void CProgramPane::SetCellKind(int kind)
@@ -168,6 +174,7 @@ void CProgramPane::SetCellKind(int kind)
     }
     m_pActiveView->m_nSelCell = m_nSelCell;
     Refresh();
+    emit edited();
 }
 
 void CProgramPane::SetCellBodyPart(int part)
@@ -177,4 +184,5 @@ void CProgramPane::SetCellBodyPart(int part)
         set->SetPartAt(m_nSelProgram, m_nSelCell, part);
     }
     Repaint();
+    emit edited();
 }

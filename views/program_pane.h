@@ -51,6 +51,10 @@ public:
     /// A view paints on its own viewport, which a repaint of the pane alone does not reach.
     void RefreshViews();
 
+signals:
+    /// An edit command or a click changed what the players' files would hold.
+    void edited();
+
 private:
     GameWorld& m_world;
     bool m_bViewsCreated = false;
