@@ -1,0 +1,150 @@
+// The game binary on a real X display: a click on Start makes the arena move and the program
+// views repaint with the red frame of the executing cell, as the screen shows them; SIGTERM
+// then closes the game and leaves both players' files. Clicks come from xdotool, pictures
+// from the X server itself.
+#include <QGuiApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kRunningRed = qRgb(255, 0, 0);
+/// What the built-in default programs take in a file.
+constexpr qint64 kDefaultSetBytes = 335;
+
+/// Runs xdotool; its standard output, trimmed.
+QString Xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+/// The game's main window, found by its process and title; 0 until it shows.
+QString WaitForWindow(qint64 pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        const QString found = Xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
+                                       "--name", "^Brawlino$"});
+        if (!found.isEmpty())
+            return found.split(QLatin1Char('\n')).constFirst();
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+QRect Geometry(const QString& window)
+{
+    QRect rect;
+    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+        const QStringList pair = line.split(QLatin1Char('='));
+        if (pair.size() != 2)
+            continue;
+        const int value = pair[1].toInt();
+        if (pair[0] == "X")
+            rect.moveLeft(value);
+        else if (pair[0] == "Y")
+            rect.moveTop(value);
+        else if (pair[0] == "WIDTH")
+            rect.setWidth(value);
+        else if (pair[0] == "HEIGHT")
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+bool HasColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+TEST(GameOnX11, ViewsFollowTheBoutOnScreenAndSigtermSavesBothFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess game;
+    game.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    game.setProcessEnvironment(env);
+    game.setProcessChannelMode(QProcess::ForwardedChannels);
+    game.start(QStringLiteral(BRAWLINO_GAME), {});
+    ASSERT_TRUE(game.waitForStarted());
+    const QString window = WaitForWindow(game.processId());
+    ASSERT_FALSE(window.isEmpty()) << "the game shows no window";
+    const QRect frame = Geometry(window);
+    ASSERT_GE(frame.width(), 886);
+    ASSERT_GE(frame.height(), 600);
+
+    // The control panel sits under the menu bar, whose height the desktop's font decides:
+    // this point lies on Start for any menu bar between 15 and 35 pixels.
+    const QPoint start = frame.topLeft() + QPoint(31, 56);
+    Xdotool({"mousemove", QString::number(start.x()), QString::number(start.y()), "click", "1"});
+
+    // Below the panel (304 pixels, under the menu bar) lie the two views, side by side; the
+    // arena lies inside the panel.
+    const QRect views(frame.left(), frame.top() + 345, frame.width(), frame.height() - 345 - 40);
+    const QRect left(views.topLeft(), QSize(views.width() / 2 - 2, views.height()));
+    const QRect right(views.left() + views.width() / 2 + 2, views.top(), views.width() / 2 - 2,
+                      views.height());
+    const QRect arena(frame.left() + 240, frame.top() + 60, 540, 220);
+    QSet<QByteArray> viewPictures;
+    QSet<QByteArray> arenaPictures;
+    bool redLeft = false;
+    bool redRight = false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (int shot = 0; shot < 12; ++shot) {
+        QThread::msleep(400);
+        const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shownViews = image.copy(views);
+        const QImage shownArena = image.copy(arena);
+        viewPictures.insert(QByteArray(reinterpret_cast<const char*>(shownViews.constBits()),
+                                       shownViews.sizeInBytes()));
+        arenaPictures.insert(QByteArray(reinterpret_cast<const char*>(shownArena.constBits()),
+                                        shownArena.sizeInBytes()));
+        redLeft = redLeft || HasColour(image.copy(left), kRunningRed);
+        redRight = redRight || HasColour(image.copy(right), kRunningRed);
+        const QByteArray keep = qgetenv("BRAWLINO_SHOT_DIR");
+        if (!keep.isEmpty())
+            image.copy(frame).save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_%1.png").arg(shot));
+    }
+    EXPECT_GT(arenaPictures.size(), 2) << "the arena moves";
+    EXPECT_GT(viewPictures.size(), 2) << "the views change with the executing cells";
+    EXPECT_TRUE(redLeft) << "player 1's executing cell is framed in red";
+    EXPECT_TRUE(redRight) << "player 2's executing cell is framed in red";
+
+    game.terminate();  // SIGTERM
+    ASSERT_TRUE(game.waitForFinished(20000));
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.exitCode(), 0);
+    for (const char* name : {"Human.prg", "Enemy.prg"})
+        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).size(), kDefaultSetBytes) << name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
