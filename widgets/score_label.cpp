@@ -27,13 +27,14 @@ constexpr FaceFamilies kFaces[] = {
      QFont::TypeWriter, 1705.0 / 2048, 615.0 / 2048},
 };
 
-const FaceFamilies& FamiliesOf(const QString& face)
+/// The entry of a face the table knows; null for any other face.
+const FaceFamilies* FamiliesOf(const QString& face)
 {
     for (const FaceFamilies& f : kFaces) {
         if (face.compare(QLatin1String(f.face), Qt::CaseInsensitive) == 0)
-            return f;
+            return &f;
     }
-    return kFaces[0];  // an unknown face still gets the serif figures for its size
+    return nullptr;
 }
 
 }  // namespace
@@ -109,14 +110,16 @@ void CScoreLabel::SetText(const QString& strText, bool bRedraw)
 
 void CScoreLabel::ResolveFont()
 {
-    const FaceFamilies& known = FamiliesOf(m_strFace);
+    const FaceFamilies* entry = FamiliesOf(m_strFace);
     QFont font;
-    if (m_strFace.compare(QLatin1String(known.face), Qt::CaseInsensitive) == 0) {
-        font.setFamilies(QString::fromLatin1(known.families).split(QLatin1Char(',')));
-        font.setStyleHint(known.hint);
+    if (entry != nullptr) {
+        font.setFamilies(QString::fromLatin1(entry->families).split(QLatin1Char(',')));
+        font.setStyleHint(entry->hint);
     } else {
         font.setFamilies({m_strFace});
     }
+    // Any other face is sized by the serif figures.
+    const FaceFamilies& known = entry != nullptr ? *entry : kFaces[0];
     font.setBold(m_bBold);
     if (m_nHeight > 0) {
         // A positive height asks for the whole character cell: the largest em in pixels
