@@ -596,9 +596,9 @@ bool CMainFrame::LoadSet(int nPlayer, const QString& path)
         if (report.ok())
             set = std::move(scratch);
     }
-    if (report.ok())
+    if (report.ok()) {
         OnSetsEdited();
-    if (!report.ok()) {
+    } else {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Could not open %1: %2.\n%3 were left as they were.")
                         .arg(path, Reason(DescribeLoadReport(report)), PlayerName(nPlayer)));
