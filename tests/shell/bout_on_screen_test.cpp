@@ -82,10 +82,13 @@ TEST_F(BoutOnScreenTest, ViewsRepaintEveryTickWithTheExecutingMark)
     // Ticks come every half second at speed 1: three of them reach both views.
     EXPECT_TRUE(WaitUntil([&] { return paints1.m_nPaints >= 3 && paints2.m_nPaints >= 3; }, 10000))
         << paints1.m_nPaints << " and " << paints2.m_nPaints << " paints";
-    EXPECT_TRUE(WaitUntil([&] {
-        return HasColour(OnScreen(pane.m_viewPlayer1), kRunningRed) &&
-               HasColour(OnScreen(pane.m_viewPlayer2), kRunningRed);
-    }, 10000)) << "the executing cells are framed in red on the screen";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return HasColour(OnScreen(pane.m_viewPlayer1), kRunningRed) &&
+                   HasColour(OnScreen(pane.m_viewPlayer2), kRunningRed);
+        },
+        10000))
+        << "the executing cells are framed in red on the screen";
 
     frame.OnCommand(res::ID_FINISH_GAME);
     ASSERT_TRUE(WaitUntil([&frame] { return !frame.Bout().IsWorkerAlive(); }));

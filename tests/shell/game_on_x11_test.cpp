@@ -2,10 +2,10 @@
 // views repaint with the red frame of the executing cell, as the screen shows them; SIGTERM
 // then closes the game and leaves both players' files. Clicks come from xdotool, pictures
 // from the X server itself.
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -38,8 +38,8 @@ QString WaitForWindow(qint64 pid)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 20000) {
-        const QString found = Xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
-                                       "--name", "^Brawlino$"});
+        const QString found = Xdotool(
+            {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Brawlino$"});
         if (!found.isEmpty())
             return found.split(QLatin1Char('\n')).constFirst();
         QThread::msleep(100);
@@ -125,7 +125,8 @@ TEST(GameOnX11, ViewsFollowTheBoutOnScreenAndSigtermSavesBothFiles)
         redRight = redRight || HasColour(image.copy(right), kRunningRed);
         const QByteArray keep = qgetenv("BRAWLINO_SHOT_DIR");
         if (!keep.isEmpty())
-            image.copy(frame).save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_%1.png").arg(shot));
+            image.copy(frame).save(QString::fromLocal8Bit(keep) +
+                                   QStringLiteral("/x11_%1.png").arg(shot));
     }
     EXPECT_GT(arenaPictures.size(), 2) << "the arena moves";
     EXPECT_GT(viewPictures.size(), 2) << "the views change with the executing cells";
@@ -137,7 +138,8 @@ TEST(GameOnX11, ViewsFollowTheBoutOnScreenAndSigtermSavesBothFiles)
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0);
     for (const char* name : {"Human.prg", "Enemy.prg"})
-        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).size(), kDefaultSetBytes) << name;
+        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).size(), kDefaultSetBytes)
+            << name;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // close the game as its window does.
 #include "app_fixture.h"
 
-#include "shell/termination_signals.h"
 #include "res/resource_ids.h"
+#include "shell/termination_signals.h"
 #include "views/program_pane.h"
 
 #include <QSignalSpy>
