@@ -138,7 +138,7 @@ TEST_F(BoutTest, StartIsIgnoredWhileRunningOrPaused)
     size_t settled = 0;
     ASSERT_TRUE(WaitUntil([&] {
         const size_t before = Ticks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         settled = Ticks();
         return settled == before;
     }));
