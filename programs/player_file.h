@@ -1,0 +1,38 @@
+#pragma once
+
+// A player's program file read by its name, as the runner, the tournaments and the tools
+// take it: ".brawl" is program text, any other name a binary program file.
+
+#include "programs/program_file.h"
+#include "programs/program_text.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CProgramSet;
+
+enum class PlayerFileFormat { Binary, Text };
+
+/// Text for a name ending in ".brawl" (any letter case), binary for every other name.
+PlayerFileFormat PlayerFileFormatOf(const std::string& path);
+
+/// What loading a player's file did.
+struct PlayerFileReport {
+    PlayerFileFormat format = PlayerFileFormat::Binary;
+    LoadReport binary;       ///< for a binary file
+    ProgramTextReport text;  ///< for a text file that was read
+    /// One line that names the file and says what failed: "PATH: cut short after 3 of 9
+    /// programs" or "PATH:LINE:COLUMN: message"; empty when the load succeeded.
+    std::string message;
+
+    bool ok() const { return message.empty(); }
+};
+
+/// Loads the file into the set. A binary file leaves the set as a binary load does (on a
+/// failure, whatever was read); a text that fails to read leaves the set unchanged.
+PlayerFileReport LoadPlayerFile(const std::string& path, CProgramSet& set);
+
+/// The same for bytes already in memory (standard input); `name` goes into the message.
+PlayerFileReport ReadPlayerBytes(std::span<const uint8_t> bytes, PlayerFileFormat format,
+                                 const std::string& name, CProgramSet& set);
