@@ -4,6 +4,7 @@
 #include "programs/program_set.h"
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -19,18 +20,20 @@ std::string ErrorText(int error)
     return std::generic_category().message(error);
 }
 
-/// The whole file, or false with errno (EFBIG for a file beyond the text limit).
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+enum class ReadResult { Ok, CannotOpen, ReadFailed, TooLong };
+
+/// The whole file; errno tells why not for CannotOpen and ReadFailed.
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return ReadResult::CannotOpen;
     struct stat info {};
     if (::fstat(fd, &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
             ::close(fd);
             errno = EISDIR;
-            return false;
+            return ReadResult::CannotOpen;
         }
         if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kProgramTextMaxBytes)
             bytes.reserve(static_cast<size_t>(info.st_size));
@@ -45,19 +48,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
             const int error = errno;
             ::close(fd);
             errno = error;
-            return false;
+            return ReadResult::ReadFailed;
         }
         if (got == 0)
             break;
         if (bytes.size() + static_cast<size_t>(got) > kProgramTextMaxBytes) {
             ::close(fd);
-            errno = EFBIG;
-            return false;
+            return ReadResult::TooLong;
         }
         bytes.append(block, static_cast<size_t>(got));
     }
     ::close(fd);
-    return true;
+    return ReadResult::Ok;
 }
 
 PlayerFileReport ReadText(std::string_view text, const std::string& name, CProgramSet& set)
@@ -66,6 +68,9 @@ PlayerFileReport ReadText(std::string_view text, const std::string& name, CProgr
     report.format = PlayerFileFormat::Text;
     report.text = ReadProgramText(text, set);
     report.message = DescribeProgramTextReport(name, report.text);
+    if (!report.text.ok)
+        report.reason = "line " + std::to_string(report.text.line) + ", column " +
+                        std::to_string(report.text.column) + ": " + report.text.message;
     return report;
 }
 
@@ -90,18 +95,22 @@ PlayerFileReport LoadPlayerFile(const std::string& path, CProgramSet& set)
     if (PlayerFileFormatOf(path) == PlayerFileFormat::Binary) {
         PlayerFileReport report;
         report.binary = LoadProgramFile(path, set);
-        if (!report.binary.ok())
-            report.message = path + ": " + DescribeLoadReport(report.binary);
+        if (!report.binary.ok()) {
+            report.reason = DescribeLoadReport(report.binary);
+            report.message = path + ": " + report.reason;
+        }
         return report;
     }
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    const ReadResult result = ReadWholeFile(path, text);
+    if (result != ReadResult::Ok) {
         PlayerFileReport report;
         report.format = PlayerFileFormat::Text;
         report.text.ok = false;
-        report.message = errno == EFBIG
-            ? path + ": too long for program text (more than 256 MiB)"
-            : path + ": cannot read (" + ErrorText(errno) + ")";
+        report.reason = result == ReadResult::TooLong ? "too long for program text (more than 256 MiB)"
+                        : result == ReadResult::CannotOpen ? "cannot open (" + ErrorText(errno) + ")"
+                                                           : "read error (" + ErrorText(errno) + ")";
+        report.message = path + ": " + report.reason;
         return report;
     }
     return ReadText(text, path, set);
@@ -115,7 +124,19 @@ PlayerFileReport ReadPlayerBytes(std::span<const uint8_t> bytes, PlayerFileForma
                         name, set);
     PlayerFileReport report;
     report.binary = DecodeProgramSet(bytes, set);
-    if (!report.binary.ok())
-        report.message = name + ": " + DescribeLoadReport(report.binary);
+    if (!report.binary.ok()) {
+        report.reason = DescribeLoadReport(report.binary);
+        report.message = name + ": " + report.reason;
+    }
     return report;
+}
+
+SaveReport SavePlayerFile(const CProgramSet& set, const std::string& path)
+{
+    if (PlayerFileFormatOf(path) == PlayerFileFormat::Binary)
+        return SaveProgramFile(set, path);
+    const std::optional<std::string> text = WriteProgramText(set);
+    if (!text)
+        return SaveReport{SaveStatus::TooLarge, 0};
+    return ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A player's program file read by its name, as the runner, the tournaments and the tools
-// take it: ".brawl" is program text, any other name a binary program file.
+// A player's program file by its name, as the game, the runner, the tournaments and the
+// tools take it: ".brawl" is program text, any other name a binary program file.
 
 #include "programs/program_file.h"
 #include "programs/program_text.h"
@@ -25,6 +25,9 @@ struct PlayerFileReport {
     /// One line that names the file and says what failed: "PATH: cut short after 3 of 9
     /// programs" or "PATH:LINE:COLUMN: message"; empty when the load succeeded.
     std::string message;
+    /// The same without the file's name, for a sentence that names it already: "cut short
+    /// after 3 of 9 programs", "line 2, column 3: unknown body part 'hed'; ...".
+    std::string reason;
 
     bool ok() const { return message.empty(); }
 };
@@ -36,3 +39,7 @@ PlayerFileReport LoadPlayerFile(const std::string& path, CProgramSet& set);
 /// The same for bytes already in memory (standard input); `name` goes into the message.
 PlayerFileReport ReadPlayerBytes(std::span<const uint8_t> bytes, PlayerFileFormat format,
                                  const std::string& name, CProgramSet& set);
+
+/// Saves the set by the file's name, as program text or as a binary program file; either way
+/// the file is replaced only when the whole content was written (see atomic_file.h).
+SaveReport SavePlayerFile(const CProgramSet& set, const std::string& path);

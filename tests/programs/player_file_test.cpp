@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -47,14 +48,17 @@ TEST(PlayerFile, FormatComesFromTheName)
     EXPECT_EQ(PlayerFileFormatOf(""), PlayerFileFormat::Binary);
 }
 
-TEST_F(PlayerFileDir, TextAndBinaryFilesLoadTheSameSet)
+TEST_F(PlayerFileDir, SavedByNameAsTextOrBinaryAndLoadedBackTheSame)
 {
     CProgramSet edited;
     edited.AddDescendant(3, MK_IF, 9);
     edited.MarkCurrent(3, 9);
     const std::string prg = (m_dir / "p.prg").string();
-    ASSERT_TRUE(edited.Save(prg));
-    const std::string brawl = Put("p.brawl", WriteProgramText(edited).value());
+    const std::string brawl = (m_dir / "p.BRAWL").string();
+    ASSERT_TRUE(SavePlayerFile(edited, prg).ok());
+    ASSERT_TRUE(SavePlayerFile(edited, brawl).ok());
+    std::ifstream in(brawl);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), WriteProgramText(edited).value());
 
     CProgramSet fromBinary;
     CProgramSet fromText;
@@ -74,28 +78,33 @@ TEST_F(PlayerFileDir, FailuresAreOneLineNamingTheFile)
     const std::string missing = (m_dir / "missing.brawl").string();
     const struct {
         std::string path;
-        std::string message;
+        std::string where;  ///< what follows the name in the message
+        std::string reason;
         bool unchanged;
     } cases[] = {
-        {badText, badText + ":2:8: unknown kind 'upp'; did you mean 'up'?", true},
-        {binaryAsText, binaryAsText + ":1:1: not program text but a binary program file (first byte 0xAD)", true},
-        {missing, missing + ": cannot read (No such file or directory)", true},
-        {m_dir.string() + "/.brawl", m_dir.string() + "/.brawl: cannot read (No such file or directory)", true},
-        {cut, cut + ": cut short after 0 of 2 programs", false},
+        {badText, ":2:8: ", "unknown kind 'upp'; did you mean 'up'?", true},
+        {binaryAsText, ":1:1: ", "not program text but a binary program file (first byte 0xAD)", true},
+        {missing, ": ", "cannot open (No such file or directory)", true},
+        {m_dir.string() + "/.brawl", ": ", "cannot open (No such file or directory)", true},
+        {cut, ": ", "cut short after 0 of 2 programs", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         CProgramSet set;
         const PlayerFileReport report = LoadPlayerFile(c.path, set);
         EXPECT_FALSE(report.ok());
-        EXPECT_EQ(report.message, c.message);
+        EXPECT_EQ(report.message, c.path + c.where + c.reason);
+        // The reason alone, for a sentence that names the file already.
+        const std::string line = c.where == ": " ? "" : "line " + c.where.substr(1, 1) + ", column " +
+                                                            c.where.substr(3, 1) + ": ";
+        EXPECT_EQ(report.reason, line + c.reason);
         EXPECT_EQ(set == CProgramSet(), c.unchanged);
     }
     // A folder named like a text file.
     fs::create_directory(m_dir / "folder.brawl");
     CProgramSet set;
     EXPECT_EQ(LoadPlayerFile((m_dir / "folder.brawl").string(), set).message,
-              (m_dir / "folder.brawl").string() + ": cannot read (Is a directory)");
+              (m_dir / "folder.brawl").string() + ": cannot open (Is a directory)");
 }
 
 TEST(PlayerFile, BytesInMemoryReadAsTheFormatSays)
