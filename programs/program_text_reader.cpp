@@ -157,6 +157,14 @@ std::string Lower(std::string_view word)
     return lower;
 }
 
+/// A word as a message shows it: a long one cut short.
+std::string Shown(std::string_view word)
+{
+    constexpr size_t kShownLength = 40;
+    return word.size() <= kShownLength ? std::string(word)
+                                       : std::string(word.substr(0, kShownLength)) + "...";
+}
+
 size_t EditDistance(std::string_view a, std::string_view b)
 {
     std::vector<size_t> row(b.size() + 1);
@@ -181,6 +189,8 @@ size_t EditDistance(std::string_view a, std::string_view b)
 std::string_view Nearest(std::string_view word, std::string_view (*name)(int32_t), int32_t first,
                          int32_t last)
 {
+    if (word.size() > 32)
+        return {};  // no name is near, and measuring would take long
     const std::string lower = Lower(word);
     for (int32_t i = first; i <= last; ++i) {
         const std::string_view c = name(i);
@@ -464,7 +474,7 @@ std::string Reader::Describe(const Token& t) const
         return text;
     case Tok::Int:
         text = "the number ";
-        text += Text(t);
+        text += Shown(Text(t));
         return text;
     case Tok::Punct:
         text = "'";
@@ -475,7 +485,7 @@ std::string Reader::Describe(const Token& t) const
         break;
     }
     text = t.word == Word::Part ? "the body part '" : t.word == Word::Kind ? "the kind '" : "'";
-    text += Text(t);
+    text += Shown(Text(t));
     text += '\'';
     return text;
 }
@@ -667,7 +677,7 @@ bool Reader::Integer(const Token& t, int64_t lo, int64_t hi, const char* what, i
         return Fail(t.begin, std::string("expected ") + what + ", found " + Describe(t));
     if (t.overflow || t.number < lo || t.number > hi)
         return Fail(t.begin, std::string(what) + " runs from " + std::to_string(lo) + " to " +
-                                 std::to_string(hi) + ", found " + std::string(Text(t)));
+                                 std::to_string(hi) + ", found " + Shown(Text(t)));
     value = t.number;
     return true;
 }
@@ -886,7 +896,7 @@ bool Reader::NoKind(const Token& t, std::string_view after)
     if (t.type == Tok::Name && t.word == Word::Unknown) {
         const std::string_view nearest = Nearest(Text(t), MoveKindName, MK_ATTACK, MK_RETURN);
         if (!nearest.empty())
-            return Fail(t.begin, "unknown kind '" + std::string(Text(t)) + "'; did you mean '" +
+            return Fail(t.begin, "unknown kind '" + Shown(Text(t)) + "'; did you mean '" +
                                      std::string(nearest) + "'?");
     }
     return Fail(t.begin, "expected a kind after '" + std::string(after) + "' (" + kKindList +
@@ -900,7 +910,7 @@ bool Reader::NotAPart(size_t p, const Token& t, const char* expected)
         std::string joined(Text(t));
         for (int more = 0; more < 2; ++more) {
             Token next;
-            if (!Next(p, next) || next.type != Tok::Name)
+            if (!Next(p, next) || next.type != Tok::Name || joined.size() + next.end - next.begin > 15)
                 break;
             joined += '-';
             joined += Text(next);
@@ -911,7 +921,7 @@ bool Reader::NotAPart(size_t p, const Token& t, const char* expected)
         }
         const std::string_view nearest = Nearest(Text(t), BodyPartName, 0, kBodyParts - 1);
         if (!nearest.empty())
-            return Fail(t.begin, "unknown body part '" + std::string(Text(t)) + "'; did you mean '" +
+            return Fail(t.begin, "unknown body part '" + Shown(Text(t)) + "'; did you mean '" +
                                      std::string(nearest) + "'?");
     }
     return Fail(t.begin, std::string("expected ") + expected + ", found " + Describe(t));

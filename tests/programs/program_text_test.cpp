@@ -240,6 +240,17 @@ TEST(ProgramText, MistakesGiveOneMessageWithItsPlace)
     }
 }
 
+TEST(ProgramText, LongWordsAreCutShortInMessages)
+{
+    CProgramSet set;
+    const std::string word(1000000, 'x');
+    ProgramTextReport report = ReadProgramText("trunk attack " + word + "\n", set);
+    EXPECT_EQ(report.message, "expected a body part or 'if', found '" + word.substr(0, 40) + "...'");
+    report = ReadProgramText("cell(" + std::string(1000, '9') + ", 1)\n", set);
+    EXPECT_EQ(report.message, "a cell value runs from -2147483648 to 2147483647, found " +
+                                  std::string(40, '9') + "...");
+}
+
 TEST(ProgramText, LimitsAreThoseOfTheProgramFile)
 {
     // Programs: the root and 65,534 lines.
