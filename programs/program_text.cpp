@@ -2,15 +2,13 @@
 #include "programs/program_text.h"
 
 #include "fighter/fighter.h"
-#include "programs/program_file.h"
+#include "programs/program_codec.h"
 #include "programs/program_set.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 

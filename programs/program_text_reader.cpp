@@ -4,7 +4,7 @@
 #include "programs/program_text.h"
 
 #include "fighter/fighter.h"
-#include "programs/program_file.h"
+#include "programs/program_codec.h"
 #include "programs/program_set.h"
 
 #include <algorithm>
