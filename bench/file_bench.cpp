@@ -6,6 +6,7 @@
 // that does not reach the disk is not a save, and Save flushes).
 #include "programs/program_file.h"
 #include "programs/program_set.h"
+#include "program_files.h"
 #include "ratio_report.h"
 
 #include <benchmark/benchmark.h>
@@ -19,64 +20,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-/// A full set: 65,535 programs in a tree, each with 0 to 3 descendants and 0 to 12 cells
-/// of moves and IF-conditions.
-CProgramSet LargeSet()
-{
-    CProgramSet set;
-    set.m_programs.assign(kProgramFileMaxCount, CProgram{});
-    for (size_t i = 0; i < set.m_programs.size(); ++i) {
-        CProgram& p = set.m_programs[i];
-        p.m_nParent = i == 0 ? 0 : static_cast<int32_t>((i - 1) / 3);
-        p.m_nShownPos = static_cast<int32_t>(i % 7);
-        for (size_t c = 3 * i + 1; c <= 3 * i + 3 && c < set.m_programs.size(); ++c)
-            p.m_descendants.push_back(static_cast<int32_t>(c));
-        for (size_t k = 0; k < i % 7; ++k) {
-            if (k % 3 == 2) {
-                p.m_cells.push_back({-1, MK_IF, 0});
-                p.m_cells.push_back({static_cast<int32_t>(k % 15), -1, 0});
-                p.m_cells.push_back({-1, static_cast<int32_t>(k % 6), 0});
-            } else {
-                p.m_cells.push_back({static_cast<int32_t>(i % 15), -1, 0});
-                p.m_cells.push_back({-1, static_cast<int32_t>(k % 6), 0});
-            }
-        }
-    }
-    return set;
-}
-
-/// A folder for the benchmark's files, removed at exit.
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brawlino-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_dir = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        if (!m_dir.empty())
-            fs::remove_all(m_dir, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string Path(const char* name) const { return (fs::path(m_dir) / name).string(); }
-    bool Ok() const { return !m_dir.empty(); }
-
-private:
-    std::string m_dir;
-};
-
 struct Fixture {
-    Scratch scratch;
-    CProgramSet set = LargeSet();
+    bench::Scratch scratch;
+    CProgramSet set = bench::LargeSet();
     std::vector<uint8_t> image = EncodeProgramSet(set).value();
     std::string loadPath = scratch.Path("large.prg");
 

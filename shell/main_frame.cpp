@@ -7,6 +7,7 @@
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
 #include "fighter/speed.h"
+#include "programs/player_file.h"
 #include "views/arena_view.h"
 #include "res/resource_ids.h"
 #include "views/game_panel.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr const char* kIdleMessage = "Ready";
 constexpr const char* kPlayer1File = "Human.prg";
 constexpr const char* kPlayer2File = "Enemy.prg";
-constexpr const char* kFileFilter = "Brawlino programs (*.prg)";
+constexpr const char* kFileFilter = "Brawlino programs (*.prg *.brawl)";
 constexpr const char* kRecentPrompt = "Open program";
 
 constexpr int kWindowWidth = 900;
@@ -585,14 +586,15 @@ void CMainFrame::RefreshPane()
 
 bool CMainFrame::LoadSet(int nPlayer, const QString& path)
 {
-    LoadReport report;
+    // A program file or program text (.brawl), by the file's name.
+    PlayerFileReport report;
     {
         // A damaged file would leave the set half-replaced: load into a copy, which also
         // carries the run cursor that a load keeps.
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
         CProgramSet scratch = set;
-        report = LoadProgramFile(LocalPath(path), scratch);
+        report = LoadPlayerFile(LocalPath(path), scratch);
         if (report.ok())
             set = std::move(scratch);
     }
@@ -601,7 +603,7 @@ bool CMainFrame::LoadSet(int nPlayer, const QString& path)
     } else {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Could not open %1: %2.\n%3 were left as they were.")
-                        .arg(path, Reason(DescribeLoadReport(report)), PlayerName(nPlayer)));
+                        .arg(path, Reason(report.reason), PlayerName(nPlayer)));
     }
     return report.ok();
 }
@@ -612,7 +614,7 @@ void CMainFrame::SaveSet(int nPlayer, const QString& path)
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         const CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
-        report = SaveProgramFile(set, LocalPath(path));
+        report = SavePlayerFile(set, LocalPath(path));  // text for a .brawl name
     }
     if (!report.ok())
         ShowMessage(MessageKind::Warning, SaveFailure(nPlayer, path, report));

@@ -2,7 +2,7 @@
 #include "match/bout.h"
 #include "match/game_world.h"
 #include "fighter/speed.h"
-#include "programs/program_file.h"
+#include "programs/player_file.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -61,15 +61,17 @@ private:
     bool m_trace;
 };
 
-/// Loads one player's set; false (after one line on standard error) when the bout must not run.
+/// Loads one player's set, a program file or program text (.brawl); false (after one line
+/// on standard error) when the bout must not run. A text that does not read leaves the set
+/// as it was, so with acceptDamaged the bout runs on the default set.
 bool LoadPlayer(const std::string& path, CProgramSet& set, bool acceptDamaged)
 {
     if (path == kDefaultSet)
         return true;
-    const LoadReport report = LoadProgramFile(path, set);
+    const PlayerFileReport report = LoadPlayerFile(path, set);
     if (report.ok() || acceptDamaged)
         return true;
-    std::cerr << "brawlino-bout: " << path << ": " << DescribeLoadReport(report) << '\n';
+    std::cerr << "brawlino-bout: " << report.message << '\n';
     return false;
 }
 
@@ -97,8 +99,8 @@ int main(int argc, char** argv)
         ->check(CLI::Range(int64_t{1}, INT64_MAX));
     app.add_flag("--accept-damaged", acceptDamaged,
                  "run on whatever a failed load left in the set");
-    app.add_option("PLAYER1", player1, "player 1's program file, or :default")->required();
-    app.add_option("PLAYER2", player2, "player 2's program file, or :default")->required();
+    app.add_option("PLAYER1", player1, "player 1's program file (.prg or .brawl), or :default")->required();
+    app.add_option("PLAYER2", player2, "player 2's program file (.prg or .brawl), or :default")->required();
 
     try {
         app.parse(argc, argv);

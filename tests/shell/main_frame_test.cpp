@@ -373,6 +373,32 @@ TEST_F(MainFrameTest, FileDialogsProposeThePathLastOpenedForPlayerOne)
     EXPECT_EQ(m_recent->Paths(), (QStringList{kicker, tree}));
 }
 
+// Program text opens and saves like a program file, by its name; a mistake in it is shown
+// with its line and column and leaves the programs as they were.
+TEST_F(MainFrameTest, ProgramTextOpensAndSavesByItsName)
+{
+    CMainFrame& frame = CreateFrame();
+    QString answer;
+    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return answer; });
+
+    answer = CopySample("tree.brawl", QStringLiteral("tree.brawl"));
+    frame.OnCommand(res::ID_OPEN_PROGRAM1);
+    EXPECT_EQ(Image(m_world->m_set1), SampleImage("tree.prg"));
+    EXPECT_EQ(m_recent->Paths(), QStringList{answer});
+
+    answer = m_dir.filePath(QStringLiteral("copy.brawl"));
+    frame.OnCommand(res::ID_SAVE_PROGRAM1);
+    EXPECT_EQ(FileBytes(answer), FileBytes(Sample("tree.brawl")));
+
+    answer = WriteFile(QStringLiteral("bad.brawl"), QByteArray("trunk attack\n  hed up\n"));
+    frame.OnCommand(res::ID_OPEN_PROGRAM1);
+    EXPECT_EQ(Image(m_world->m_set1), SampleImage("tree.prg"));
+    EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
+              QStringList{"Could not open " + answer +
+                          ": line 2, column 3: unknown body part 'hed'; did you mean 'head'?.\n"
+                          "Player 1's programs were left as they were."});
+}
+
 TEST_F(MainFrameTest, FileOpenedForPlayerTwoIsOfferedAndLoadsIntoPlayerOne)
 {
     CMainFrame& frame = CreateFrame();

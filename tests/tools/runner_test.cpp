@@ -159,6 +159,13 @@ TEST(Runner, GoldenTracesStayTheSame)
         EXPECT_EQ(r.status, 0) << g.file;
         EXPECT_EQ(r.out, ReadFile(fs::path(BRAWLINO_GOLDEN_DIR) / (std::string(g.file) + ".trace")))
             << g.file;
+
+        // The samples' program texts play the very same bouts.
+        for (std::string& a : args) {
+            if (a.size() > 4 && a.ends_with(".prg"))
+                a.replace(a.size() - 4, 4, ".brawl");
+        }
+        EXPECT_EQ(RunBout(args).out, r.out) << g.file << " from program text";
     }
 }
 
@@ -175,6 +182,8 @@ TEST(Runner, BadInputExitsTwoWithOneLineAndNoOutput)
     std::ofstream(wrongMagic) << "ABC";
     const std::string empty = (dir / "empty.prg").string();
     std::ofstream(empty).close();
+    const std::string badText = (dir / "bad.brawl").string();
+    std::ofstream(badText) << "trunk attack\n  if neck\n";
 
     const std::vector<ErrorCase> cases = {
         {{(dir / "Human.prg").string(), ":default"},
@@ -184,6 +193,8 @@ TEST(Runner, BadInputExitsTwoWithOneLineAndNoOutput)
         {{Sample("cut-short.prg"), ":default"},
          "brawlino-bout: " + Sample("cut-short.prg") + ": cut short after 1 of 9 programs\n"},
         {{empty, ":default"}, "brawlino-bout: " + empty + ": not a program file"},
+        {{":default", badText},
+         "brawlino-bout: " + badText + ":2:10: an IF without a condition: expected a kind after 'if neck'"},
         {{dir.string(), ":default"}, "brawlino-bout: " + dir.string() + ": cannot open"},
         {{}, "brawlino-bout: "},
         {{":default"}, "brawlino-bout: "},

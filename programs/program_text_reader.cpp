@@ -1,0 +1,1007 @@
+// Reading program text. The whole text is read into drafts first and the set is built only
+// when all of it has read, reusing the set's storage as a binary load does; on an error the
+// set stays as it was and the report says where and what was expected.
+#include "programs/program_text.h"
+
+#include "fighter/fighter.h"
+#include "programs/program_codec.h"
+#include "programs/program_set.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxCount = kProgramFileMaxCount;
+/// Some editors begin UTF-8 files with it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* kKindList = "attack, back, block, up, down or reset";
+
+// ---- words ---------------------------------------------------------------------------------
+
+enum class Word : uint8_t { Unknown, Part, Kind, If, Cell, Flat, Parent, Shown, Descendants };
+
+struct NameEntry {
+    std::string_view name;
+    Word word = Word::Unknown;
+    int32_t value = 0;
+    uint64_t lower[2] = {0, 0};  ///< the name's bytes, little-endian, zero after its end
+};
+
+/// Every word the reader knows, in any letter case. No two share their length, first
+/// letter and last letter, so those three find the one candidate to compare with.
+class Names {
+public:
+    Names()
+    {
+        m_slots.fill(-1);
+        for (int32_t i = 0; i < kBodyParts; ++i)
+            Add({BodyPartName(i), Word::Part, i});
+        for (int32_t i = MK_ATTACK; i < MK_IF; ++i)
+            Add({MoveKindName(i), Word::Kind, i});
+        Add({MoveKindName(MK_IF), Word::If, MK_IF});
+        Add({"cell", Word::Cell, 0});
+        Add({"flat", Word::Flat, 0});
+        Add({"parent", Word::Parent, 0});
+        Add({"shown", Word::Shown, 0});
+        Add({"descendants", Word::Descendants, 0});
+    }
+
+    /// The entry for the word text[0, size), or null. With `wide`, 16 bytes from `text` may
+    /// be read whatever the word's size.
+    [[gnu::always_inline]] const NameEntry* Find(const char* text, size_t size, bool wide) const
+    {
+        const int slot = Slot(text, size);
+        if (slot < 0 || m_slots[static_cast<size_t>(slot)] < 0)
+            return nullptr;
+        const NameEntry& entry = m_entries[static_cast<size_t>(m_slots[static_cast<size_t>(slot)])];
+        if (wide && std::endian::native == std::endian::little) {
+            // Two loads, the bytes past the word masked off, letters lowered all at once.
+            uint64_t word[2];
+            std::memcpy(word, text, sizeof word);
+            const uint64_t mask0 = size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+            const uint64_t mask1 = size <= 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
+            constexpr uint64_t kLower = 0x2020202020202020ull;
+            return ((word[0] | kLower) & mask0) == entry.lower[0] &&
+                           ((word[1] | kLower) & mask1) == entry.lower[1]
+                       ? &entry
+                       : nullptr;
+        }
+        for (size_t i = 1; i + 1 < size; ++i) {
+            if (Lower(text[i]) != static_cast<uint8_t>(entry.name[i]))
+                return nullptr;
+        }
+        return &entry;
+    }
+
+private:
+    static constexpr size_t kLongest = 15;
+
+    // OR-ing 0x20 lowers letters; names hold nothing else that it changes.
+    static uint32_t Lower(char c) { return static_cast<uint8_t>(c) | 0x20u; }
+    /// The slot for a word of this length and these first and last letters; -1 when no name
+    /// could be such a word.
+    static int Slot(const char* text, size_t size)
+    {
+        if (size < 2 || size > kLongest)
+            return -1;
+        const uint32_t first = Lower(text[0]) - 'a';
+        const uint32_t last = Lower(text[size - 1]) - 'a';
+        if (first >= 26 || last >= 26)
+            return -1;
+        return static_cast<int>((size * 26 + first) * 26 + last);
+    }
+
+    void Add(NameEntry entry)
+    {
+        for (size_t i = 0; i < entry.name.size(); ++i)
+            entry.lower[i / 8] |= uint64_t{static_cast<uint8_t>(entry.name[i])} << (8 * (i % 8));
+        const int slot = Slot(entry.name.data(), entry.name.size());
+        if (slot < 0 || m_slots[static_cast<size_t>(slot)] >= 0)
+            std::abort();  // a name that the table cannot tell apart: a fault in this file
+        m_slots[static_cast<size_t>(slot)] = static_cast<int8_t>(m_count);
+        m_entries[m_count++] = entry;
+    }
+
+    std::array<NameEntry, 32> m_entries{};
+    size_t m_count = 0;
+    std::array<int8_t, (kLongest + 1) * 26 * 26> m_slots{};
+};
+
+const Names kNames;
+
+enum CharClass : uint8_t { kOther, kSpace, kLetter, kDigit, kNameMark, kPunct };
+
+constexpr std::array<uint8_t, 256> kClass = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0x21; c < 0x7F; ++c)
+        table[static_cast<size_t>(c)] = kPunct;
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[static_cast<size_t>(c)] = kLetter;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[static_cast<size_t>(c)] = kLetter;
+    for (int c = '0'; c <= '9'; ++c)
+        table[static_cast<size_t>(c)] = kDigit;
+    table['-'] = kNameMark;
+    table['_'] = kNameMark;
+    table[' '] = kSpace;
+    table['\t'] = kSpace;
+    table['\r'] = kSpace;
+    return table;
+}();
+
+constexpr std::array<bool, 256> kNameChar = [] {
+    std::array<bool, 256> table{};
+    for (size_t c = 0; c < 256; ++c)
+        table[c] = kClass[c] == kLetter || kClass[c] == kDigit || kClass[c] == kNameMark;
+    return table;
+}();
+
+std::string Lower(std::string_view word)
+{
+    std::string lower(word);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+/// A word as a message shows it: a long one cut short.
+std::string Shown(std::string_view word)
+{
+    constexpr size_t kShownLength = 40;
+    return word.size() <= kShownLength ? std::string(word)
+                                       : std::string(word.substr(0, kShownLength)) + "...";
+}
+
+size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+/// The name among `first` to `last` (part numbers or kind codes) that a person most likely
+/// meant by `word`, or empty when none is close: one that has the word as one of its
+/// hyphenated pieces ("arm", "thigh"), else the nearest by edit distance if that is at most
+/// half the word's length.
+std::string_view Nearest(std::string_view word, std::string_view (*name)(int32_t), int32_t first,
+                         int32_t last)
+{
+    if (word.size() > 32)
+        return {};  // no name is near, and measuring would take long
+    const std::string lower = Lower(word);
+    for (int32_t i = first; i <= last; ++i) {
+        const std::string_view c = name(i);
+        for (size_t start = 0; start <= c.size();) {
+            size_t end = c.find('-', start);
+            if (end == std::string_view::npos)
+                end = c.size();
+            if (c.substr(start, end - start) == lower)
+                return c;
+            start = end + 1;
+        }
+    }
+    std::string_view best;
+    size_t bestDistance = lower.size() / 2 + 1;
+    for (int32_t i = first; i <= last; ++i) {
+        const size_t d = EditDistance(lower, name(i));
+        if (d < bestDistance) {
+            best = name(i);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+/// Offset of the first byte that is not part of well-formed UTF-8, or npos.
+size_t FirstBadUtf8(std::string_view text)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        // Plain ASCII eight bytes at a time.
+        if (i + 8 <= n) {
+            uint64_t word = 0;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const uint8_t c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint32_t min = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            min = 0x10000;
+        } else {
+            return i;
+        }
+        if (n - i < length)
+            return i;
+        uint32_t code = c & (0x7Fu >> length);
+        for (size_t k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return i;
+            code = (code << 6) | (s[i + k] & 0x3Fu);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+// ---- the reader ----------------------------------------------------------------------------
+
+enum class Tok : uint8_t { End, Name, Int, Punct };
+
+struct Token {
+    Tok type = Tok::End;
+    char punct = 0;
+    Word word = Word::Unknown;
+    bool overflow = false;  ///< an integer beyond 40 bits
+    int32_t value = 0;      ///< the part or kind of a name
+    int64_t number = 0;     ///< the value of an integer
+    size_t begin = 0;       ///< offsets in the text
+    size_t end = 0;
+};
+
+/// One program as read, before the set is built.
+struct Draft {
+    uint32_t cellBegin = 0;  ///< in the cell pool
+    uint32_t cellCount = 0;
+    uint32_t descendantBegin = 0;  ///< in the descendant pool (flat form)
+    uint32_t descendantCount = 0;
+    int32_t parent = 0;  ///< tree form: the parent's draft; flat form: as written
+    int32_t shown = 0;
+    int32_t number = 0;  ///< numbered tree form: the program's number
+    uint32_t line = 0;
+    uint32_t children = 0;    ///< tree form
+    int32_t lastNumber = 0;   ///< numbered tree form: the number of the last descendant so far
+    uint32_t shownLine = 0;   ///< tree form: the line of the descendant marked '*'
+    uint32_t numberAt = 0;    ///< offset of the number in the text
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : m_text(text) {}
+
+    /// Reads the whole text and then replaces the set's programs; false (and the set as it
+    /// was) with the report saying why when the text does not read.
+    bool Read(CProgramSet& set);
+
+    ProgramTextReport m_report;
+
+private:
+    enum class Form { Undecided, Tree, Flat };
+
+    /// A program line whose descendants may still follow.
+    struct Open {
+        std::string_view indent;
+        int32_t draft = 0;
+    };
+
+    bool Fail(size_t offset, std::string message);
+    bool Next(size_t& p, Token& t);
+    bool NextOther(size_t& p, Token& t);
+    bool Line(size_t begin);
+    bool TreeLine(std::string_view indent, size_t& p, Token& t);
+    bool TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number);
+    bool FlatLine(size_t& p, Token& t);
+    bool Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen);
+    bool Integer(const Token& t, int64_t lo, int64_t hi, const char* what, int64_t& value);
+    bool Cells(size_t& p, Token& t, bool atLeastOne, Draft& draft);
+    bool Element(size_t& p, Token& t, size_t programBegin);
+    bool RawCell(size_t& p, Token& t, ProgramCell& cell);
+    bool NoKind(const Token& t, std::string_view after);
+    bool NotAPart(size_t p, const Token& t, const char* expected);
+    bool Check();
+    void Build(CProgramSet& set) const;
+
+    std::string_view Text(const Token& t) const { return m_text.substr(t.begin, t.end - t.begin); }
+    std::string Describe(const Token& t) const;
+    static bool Is(const Token& t, char punct) { return t.type == Tok::Punct && t.punct == punct; }
+    std::string LineOf(int32_t draft) const { return std::to_string(m_drafts[static_cast<size_t>(draft)].line); }
+
+    std::string_view m_text;
+    size_t m_lineEnd = 0;
+    uint32_t m_lineNumber = 0;
+    Form m_form = Form::Undecided;
+
+    std::vector<Draft> m_drafts;  ///< in line order; [0] is the root
+    /// The cells of all programs back to back, in storage that is written only as cells are
+    /// read (a cell is an aggregate, so its objects begin there when they are assigned).
+    struct FreeCells {
+        void operator()(ProgramCell* cells) const { ::operator delete(cells); }
+    };
+    using CellPool = std::unique_ptr<ProgramCell, FreeCells>;
+    static CellPool NewPool(size_t cells)
+    {
+        return CellPool(static_cast<ProgramCell*>(::operator new(cells * sizeof(ProgramCell))));
+    }
+    CellPool m_cells;  ///< the first m_cellCount are the cells read
+    size_t m_cellCount = 0;
+    size_t m_cellRoom = 0;
+    std::vector<int32_t> m_descendants;
+
+    // The tree form.
+    std::vector<Open> m_open;
+    std::string_view m_topIndent;
+    bool m_numbered = false;
+    std::vector<uint32_t> m_lineOfNumber;  ///< by number: the line that has it, 0 = none yet
+};
+
+bool Reader::Fail(size_t offset, std::string message)
+{
+    offset = std::min(offset, m_text.size());
+    uint32_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset; ++i) {
+        if (m_text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    if (lineStart == 0 && m_text.substr(0, 3) == kByteOrderMark)
+        lineStart = std::min<size_t>(3, offset);
+    uint32_t column = 1;
+    for (size_t i = lineStart; i < offset; ++i) {
+        if ((static_cast<uint8_t>(m_text[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    m_report.ok = false;
+    m_report.line = line;
+    m_report.column = column;
+    m_report.message = std::move(message);
+    return false;
+}
+
+/// The next token of the current line; End at the line's end or at a comment.
+[[gnu::always_inline]] inline bool Reader::Next(size_t& p, Token& t)
+{
+    const char* s = m_text.data();
+    while (p < m_lineEnd && kClass[static_cast<uint8_t>(s[p])] == kSpace)
+        ++p;
+    t.begin = p;
+    if (p == m_lineEnd || s[p] == '#') {
+        t.type = Tok::End;
+        t.end = p;
+        return true;
+    }
+    if (s[p] == ',') {
+        t.type = Tok::Punct;
+        t.punct = ',';
+        t.end = ++p;
+        return true;
+    }
+    if (kClass[static_cast<uint8_t>(s[p])] != kLetter)
+        return NextOther(p, t);
+    size_t q = p + 1;
+    while (q < m_lineEnd && kNameChar[static_cast<uint8_t>(s[q])])
+        ++q;
+    t.type = Tok::Name;
+    t.end = q;
+    const NameEntry* entry = kNames.Find(s + p, q - p, p + 16 <= m_text.size());
+    t.word = entry != nullptr ? entry->word : Word::Unknown;
+    t.value = entry != nullptr ? entry->value : 0;
+    p = q;
+    return true;
+}
+
+/// Numbers, signs, and characters that the form does not use.
+bool Reader::NextOther(size_t& p, Token& t)
+{
+    const char* s = m_text.data();
+    const auto c = static_cast<uint8_t>(s[p]);
+    const uint8_t cls = kClass[c];
+    if (cls == kDigit || cls == kNameMark || cls == kPunct) {
+        size_t q = c == '-' ? p + 1 : p;
+        if (q < m_lineEnd && kClass[static_cast<uint8_t>(s[q])] == kDigit) {
+            int64_t value = 0;
+            bool overflow = false;
+            for (; q < m_lineEnd && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q) {
+                value = value * 10 + (s[q] - '0');
+                if (value > (int64_t{1} << 40)) {
+                    overflow = true;
+                    value = int64_t{1} << 40;
+                }
+            }
+            t.type = Tok::Int;
+            t.number = c == '-' ? -value : value;
+            t.overflow = overflow;
+            t.end = q;
+            p = q;
+            return true;
+        }
+        t.type = Tok::Punct;
+        t.punct = static_cast<char>(c);
+        t.end = p + 1;
+        ++p;
+        return true;
+    }
+    if (c < 0x80) {
+        char text[64];
+        std::snprintf(text, sizeof text, "unexpected control character (byte 0x%02X)", c);
+        return Fail(p, text);
+    }
+    size_t q = p + 1;
+    while (q < m_lineEnd && (static_cast<uint8_t>(s[q]) & 0xC0) == 0x80)
+        ++q;
+    return Fail(p, "unexpected character '" + std::string(m_text.substr(p, q - p)) + "'");
+}
+
+std::string Reader::Describe(const Token& t) const
+{
+    // Built by appending: GCC 12 warns falsely about some concatenations of literals.
+    std::string text;
+    switch (t.type) {
+    case Tok::End:
+        text = "the end of the line";
+        return text;
+    case Tok::Int:
+        text = "the number ";
+        text += Shown(Text(t));
+        return text;
+    case Tok::Punct:
+        text = "'";
+        text += t.punct;
+        text += '\'';
+        return text;
+    case Tok::Name:
+        break;
+    }
+    text = t.word == Word::Part ? "the body part '" : t.word == Word::Kind ? "the kind '" : "'";
+    text += Shown(Text(t));
+    text += '\'';
+    return text;
+}
+
+bool Reader::Read(CProgramSet& set)
+{
+    if (m_text.size() > kProgramTextMaxBytes)
+        return Fail(0, "too long for program text (more than 256 MiB)");
+    if (const size_t bad = FirstBadUtf8(m_text); bad != std::string_view::npos) {
+        char text[128];
+        const auto byte = static_cast<uint8_t>(m_text[bad]);
+        if (bad == 0 && byte == kProgramFileMagic)
+            std::snprintf(text, sizeof text,
+                          "not program text but a binary program file (first byte 0x%02X)", byte);
+        else
+            std::snprintf(text, sizeof text, "not UTF-8 text (byte 0x%02X)", byte);
+        return Fail(bad, text);
+    }
+    // Room for what a text of this size most likely holds, so that the pools seldom move.
+    m_drafts.reserve(std::min(kMaxCount, m_text.size() / 32 + 1));
+    m_cellRoom = std::clamp<size_t>(m_text.size() / 8, 64, size_t{1} << 20);
+    m_cells = NewPool(m_cellRoom);
+    m_drafts.emplace_back();  // the root
+    size_t begin = m_text.substr(0, 3) == kByteOrderMark ? 3 : 0;
+    while (begin < m_text.size()) {
+        const void* newline = std::memchr(m_text.data() + begin, '\n', m_text.size() - begin);
+        m_lineEnd = newline != nullptr
+            ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
+            : m_text.size();
+        ++m_lineNumber;
+        if (!Line(begin))
+            return false;
+        begin = m_lineEnd + 1;
+    }
+    if (!Check())
+        return false;
+    Build(set);
+    return true;
+}
+
+bool Reader::Line(size_t begin)
+{
+    size_t p = begin;
+    while (p < m_lineEnd && (m_text[p] == ' ' || m_text[p] == '\t'))
+        ++p;
+    const std::string_view indent = m_text.substr(begin, p - begin);
+    Token t;
+    if (!Next(p, t))
+        return false;
+    if (t.type == Tok::End)
+        return true;  // blank or a comment
+    const bool flatWord = t.type == Tok::Name && t.word == Word::Flat;
+    if (m_form == Form::Undecided) {
+        m_form = flatWord ? Form::Flat : Form::Tree;
+        if (flatWord) {
+            m_report.raw = true;
+            if (!Next(p, t))
+                return false;
+            return t.type == Tok::End ||
+                   Fail(t.begin, "expected the end of the line after 'flat', found " + Describe(t));
+        }
+    } else if (flatWord) {
+        return Fail(t.begin, "'flat' can only be the first line");
+    }
+    return m_form == Form::Tree ? TreeLine(indent, p, t) : FlatLine(p, t);
+}
+
+bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
+{
+    const size_t lineStart = t.begin;
+    const auto extends = [](std::string_view longer, std::string_view shorter) {
+        return longer.size() > shorter.size() && longer.substr(0, shorter.size()) == shorter;
+    };
+    // The parent: the nearest open line that this one is indented under.
+    int32_t parent = 0;
+    bool dedented = false;
+    for (;;) {
+        if (m_open.empty()) {
+            if (m_drafts.size() == 1) {
+                m_topIndent = indent;
+                break;
+            }
+            return Fail(lineStart, "indented less than the first program (line " + LineOf(1) + ")");
+        }
+        const Open& top = m_open.back();
+        if (indent == top.indent) {
+            m_open.pop_back();
+            parent = m_open.empty() ? 0 : m_open.back().draft;
+            break;
+        }
+        if (extends(indent, top.indent)) {
+            if (dedented)
+                return Fail(lineStart, "the indentation does not line up with any program above");
+            parent = top.draft;
+            break;
+        }
+        if (extends(top.indent, indent)) {
+            m_open.pop_back();
+            dedented = true;
+            continue;
+        }
+        return Fail(lineStart, "the indentation mixes tabs and spaces differently from line " +
+                                   LineOf(top.draft));
+    }
+    if (m_drafts.size() == kMaxCount)
+        return Fail(lineStart, "too many programs: a set holds at most 65535 (the root and 65534 lines)");
+    const auto self = static_cast<int32_t>(m_drafts.size());
+    Draft draft;
+    draft.parent = parent;
+    draft.line = m_lineNumber;
+
+    if (t.type == Tok::Int && self == 1) {
+        m_numbered = true;
+        m_lineOfNumber.assign(kMaxCount, 0);
+    }
+    if (m_numbered) {
+        draft.numberAt = static_cast<uint32_t>(t.begin);
+        int64_t number = 0;
+        if (!TreeNumber(p, t, parent, number))
+            return false;
+        draft.number = static_cast<int32_t>(number);
+    } else if (t.type == Tok::Int) {
+        Token after;
+        size_t q = p;
+        if (Next(q, after) && Is(after, ':'))
+            return Fail(t.begin, "a program number, but the lines above have none: number every line or none");
+    }
+
+    // The mark of the shown descendant.
+    if (Is(t, '*')) {
+        Draft& above = m_drafts[static_cast<size_t>(parent)];
+        if (above.shownLine != 0)
+            return Fail(t.begin, "a second '*' among the descendants of " +
+                                     (parent == 0 ? std::string("the root") : "the program on line " + LineOf(parent)) +
+                                     ": only one is shown (the first is on line " +
+                                     std::to_string(above.shownLine) + ")");
+        above.shownLine = m_lineNumber;
+        above.shown = static_cast<int32_t>(above.children);
+        if (!Next(p, t))
+            return false;
+    }
+
+    if (!Cells(p, t, true, draft))
+        return false;
+    Draft& above = m_drafts[static_cast<size_t>(parent)];
+    ++above.children;
+    above.lastNumber = draft.number;
+    m_drafts.push_back(draft);
+    m_open.push_back({indent, self});
+    return true;
+}
+
+bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
+{
+    if (t.type != Tok::Int)
+        return Fail(t.begin, "expected a program number as on the lines above ('4: trunk attack'), found " +
+                                 Describe(t));
+    if (!Integer(t, 1, static_cast<int64_t>(kMaxCount) - 1, "a program number", number))
+        return false;
+    // The messages are made only when they are needed: this runs for every line.
+    const auto name = [number] { return "program " + std::to_string(number); };
+    const Draft& above = m_drafts[static_cast<size_t>(parent)];
+    const auto parentName = [&] {
+        return parent == 0 ? std::string("the root") : "program " + std::to_string(above.number);
+    };
+    uint32_t& line = m_lineOfNumber[static_cast<size_t>(number)];
+    if (line != 0)
+        return Fail(t.begin, name() + " is numbered already on line " + std::to_string(line));
+    if (number <= above.number)
+        return Fail(t.begin, name() + " is a descendant of " + parentName() + ", so its number must be higher");
+    if (above.lastNumber > 0) {
+        const int32_t previous = above.lastNumber;
+        if (number <= previous)
+            return Fail(t.begin, name() + " comes after program " + std::to_string(previous) +
+                                     " among the descendants of " + parentName() +
+                                     ", so its number must be higher");
+    }
+    line = m_lineNumber;
+    if (!Next(p, t))
+        return false;
+    if (!Is(t, ':'))
+        return Fail(t.begin, "expected ':' after the program number, found " + Describe(t));
+    return Next(p, t);
+}
+
+bool Reader::Integer(const Token& t, int64_t lo, int64_t hi, const char* what, int64_t& value)
+{
+    if (t.type != Tok::Int)
+        return Fail(t.begin, std::string("expected ") + what + ", found " + Describe(t));
+    if (t.overflow || t.number < lo || t.number > hi)
+        return Fail(t.begin, std::string(what) + " runs from " + std::to_string(lo) + " to " +
+                                 std::to_string(hi) + ", found " + Shown(Text(t)));
+    value = t.number;
+    return true;
+}
+
+bool Reader::FlatLine(size_t& p, Token& t)
+{
+    const bool rootGiven = m_drafts[0].line != 0;
+    const size_t expected = rootGiven ? m_drafts.size() : 0;
+    if (expected == kMaxCount)
+        return Fail(t.begin, "too many programs: a set holds at most 65535");
+    if (t.type != Tok::Int || t.overflow || t.number != static_cast<int64_t>(expected))
+        return Fail(t.begin, "expected program " + std::to_string(expected) +
+                                 " (the flat form numbers its programs in order from 0), found " + Describe(t));
+    if (!Next(p, t))
+        return false;
+    if (!Is(t, ':'))
+        return Fail(t.begin, "expected ':' after the program number, found " + Describe(t));
+    if (!Next(p, t))
+        return false;
+    Draft draft;
+    draft.line = m_lineNumber;
+    draft.descendantBegin = static_cast<uint32_t>(m_descendants.size());
+    uint8_t seen = 0;
+    while (t.type == Tok::Name &&
+           (t.word == Word::Parent || t.word == Word::Shown || t.word == Word::Descendants)) {
+        if (!Attribute(p, t, draft, seen))
+            return false;
+    }
+    if (!Cells(p, t, false, draft))
+        return false;
+    if (rootGiven)
+        m_drafts.push_back(draft);
+    else
+        m_drafts[0] = draft;
+    return true;
+}
+
+bool Reader::Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen)
+{
+    const Word word = t.word;
+    const uint8_t bit = word == Word::Parent ? 1 : word == Word::Shown ? 2 : 4;
+    const Token attribute = t;
+    if ((seen & bit) != 0)
+        return Fail(t.begin, "'" + Lower(Text(attribute)) + "' is given twice");
+    seen |= bit;
+    if (!Next(p, t))
+        return false;
+    if (!Is(t, '='))
+        return Fail(t.begin, "expected '=' after '" + Lower(Text(attribute)) + "', found " + Describe(t));
+    if (!Next(p, t))
+        return false;
+    int64_t value = 0;
+    if (word != Word::Descendants) {
+        if (!Integer(t, INT32_MIN, INT32_MAX, "a number", value))
+            return false;
+        (word == Word::Parent ? draft.parent : draft.shown) = static_cast<int32_t>(value);
+        return Next(p, t);
+    }
+    if (!Is(t, '['))
+        return Fail(t.begin, "expected '[' after 'descendants=', found " + Describe(t));
+    if (!Next(p, t))
+        return false;
+    if (Is(t, ']'))
+        return Next(p, t);
+    for (;;) {
+        if (draft.descendantCount == kMaxCount)
+            return Fail(t.begin, "too many descendants: a program has at most 65535");
+        if (!Integer(t, INT32_MIN, INT32_MAX, "a program number", value))
+            return false;
+        m_descendants.push_back(static_cast<int32_t>(value));
+        ++draft.descendantCount;
+        if (!Next(p, t))
+            return false;
+        if (Is(t, ']'))
+            return Next(p, t);
+        if (!Is(t, ','))
+            return Fail(t.begin, "expected ',' or ']' in the list of descendants, found " + Describe(t));
+        if (!Next(p, t))
+            return false;
+    }
+}
+
+bool Reader::Cells(size_t& p, Token& t, bool atLeastOne, Draft& draft)
+{
+    const size_t begin = m_cellCount;
+    bool first = true;
+    while (t.type != Tok::End) {
+        if (!first && Is(t, ',')) {
+            if (!Next(p, t))
+                return false;
+            if (t.type == Tok::End)
+                return Fail(t.begin, "expected a move after ','");
+        }
+        if (!Element(p, t, begin))
+            return false;
+        first = false;
+    }
+    if (first && atLeastOne)
+        return Fail(t.begin, "expected the program's moves, e.g. 'trunk attack'");
+    draft.cellBegin = static_cast<uint32_t>(begin);
+    draft.cellCount = static_cast<uint32_t>(m_cellCount - begin);
+    return true;
+}
+
+/// One element: a move, an IF or a raw cell.
+bool Reader::Element(size_t& p, Token& t, size_t programBegin)
+{
+    const size_t begin = t.begin;
+    // Room for three more cells in the pool, and within the program's limit.
+    if (m_cellCount + 3 > m_cellRoom) [[unlikely]] {
+        CellPool larger = NewPool(2 * m_cellRoom);
+        std::copy_n(m_cells.get(), m_cellCount, larger.get());
+        m_cells = std::move(larger);
+        m_cellRoom *= 2;
+    }
+    const auto room = [&](size_t cells) {
+        return m_cellCount - programBegin + cells <= kMaxCount ||
+               Fail(begin, "too many cells: a program has at most 65535");
+    };
+    ProgramCell* const cells = m_cells.get();
+    if (t.type != Tok::Name)
+        return NotAPart(p, t, "a body part or 'if'");
+    switch (t.word) {
+    case Word::Part: {
+        const int32_t part = t.value;
+        const std::string_view partText = Text(t);
+        if (!Next(p, t))
+            return false;
+        if (t.type != Tok::Name || t.word != Word::Kind)
+            return NoKind(t, partText);
+        if (!room(2))
+            return false;
+        cells[m_cellCount++] = {part, MK_NONE, 0};
+        cells[m_cellCount++] = {-1, t.value, 0};
+        return Next(p, t);
+    }
+    case Word::If: {
+        if (!Next(p, t))
+            return false;
+        if (t.type == Tok::End)
+            return Fail(t.begin, "an IF without a condition: expected a body part and a kind after '" +
+                                     std::string(m_text.substr(begin, 2)) + "', e.g. 'if head block'");
+        if (t.type != Tok::Name || t.word != Word::Part)
+            return NotAPart(p, t, "a body part after 'if' (an IF reads 'if head block')");
+        const int32_t part = t.value;
+        const std::string_view condition = m_text.substr(begin, t.end - begin);
+        if (!Next(p, t))
+            return false;
+        if (t.type == Tok::End)
+            return Fail(t.begin, "an IF without a condition: expected a kind after '" +
+                                     std::string(condition) + "' (" + kKindList + ")");
+        if (t.type == Tok::Name && t.word == Word::If)
+            return Fail(t.begin, std::string("an IF cannot test for 'if': expected ") + kKindList);
+        if (t.type != Tok::Name || t.word != Word::Kind)
+            return NoKind(t, condition);
+        if (!room(3))
+            return false;
+        cells[m_cellCount++] = {-1, MK_IF, 0};
+        cells[m_cellCount++] = {part, MK_NONE, 0};
+        cells[m_cellCount++] = {-1, t.value, 0};
+        return Next(p, t);
+    }
+    case Word::Cell: {
+        ProgramCell cell;
+        if (!RawCell(p, t, cell) || !room(1))
+            return false;
+        cells[m_cellCount++] = cell;
+        m_report.raw = true;
+        return Next(p, t);
+    }
+    case Word::Kind:
+        return Fail(t.begin, "expected a body part before the kind '" + std::string(Text(t)) +
+                                 "': a move reads 'trunk " + Lower(Text(t)) + "'");
+    case Word::Parent:
+    case Word::Shown:
+    case Word::Descendants:
+        return Fail(t.begin, m_form == Form::Flat
+                                 ? "'" + Lower(Text(t)) + "=' comes right after the program number"
+                                 : "'" + Lower(Text(t)) + "=' belongs to the flat form (after a line 'flat')");
+    default:
+        return NotAPart(p, t, "a body part or 'if'");
+    }
+}
+
+/// cell(part, kind) or cell(part, kind, reserved); `t` ends on the closing parenthesis.
+bool Reader::RawCell(size_t& p, Token& t, ProgramCell& cell)
+{
+    if (!Next(p, t))
+        return false;
+    if (!Is(t, '('))
+        return Fail(t.begin, "expected '(' after 'cell', as in 'cell(-1, 9)', found " + Describe(t));
+    int64_t values[3] = {0, 0, 0};
+    for (size_t count = 0;;) {
+        if (!Next(p, t))
+            return false;
+        const bool ok = count == 2 ? Integer(t, 0, 255, "a reserved byte", values[count])
+                                   : Integer(t, INT32_MIN, INT32_MAX, "a cell value", values[count]);
+        if (!ok)
+            return false;
+        ++count;
+        if (!Next(p, t))
+            return false;
+        if (Is(t, ')') && count >= 2)
+            break;
+        if (!Is(t, ',') || count == 3)
+            return Fail(t.begin, std::string(count >= 2 ? "expected ')'" : "expected ','") +
+                                     " in the raw cell, found " + Describe(t));
+    }
+    cell = {static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+            static_cast<uint8_t>(values[2])};
+    return true;
+}
+
+bool Reader::NoKind(const Token& t, std::string_view after)
+{
+    if (t.type == Tok::Name && t.word == Word::Unknown) {
+        const std::string_view nearest = Nearest(Text(t), MoveKindName, MK_ATTACK, MK_RETURN);
+        if (!nearest.empty())
+            return Fail(t.begin, "unknown kind '" + Shown(Text(t)) + "'; did you mean '" +
+                                     std::string(nearest) + "'?");
+    }
+    return Fail(t.begin, "expected a kind after '" + std::string(after) + "' (" + kKindList +
+                             "), found " + Describe(t));
+}
+
+bool Reader::NotAPart(size_t p, const Token& t, const char* expected)
+{
+    if (t.type == Tok::Name && t.word == Word::Unknown) {
+        // "front upper arm" for "front-upper-arm".
+        std::string joined(Text(t));
+        for (int more = 0; more < 2; ++more) {
+            Token next;
+            if (!Next(p, next) || next.type != Tok::Name || joined.size() + next.end - next.begin > 15)
+                break;
+            joined += '-';
+            joined += Text(next);
+            const std::string lower = Lower(joined);
+            const NameEntry* entry = kNames.Find(lower.data(), lower.size(), false);
+            if (entry != nullptr && entry->word == Word::Part)
+                return Fail(t.begin, "body part names are joined with hyphens: write '" + lower + "'");
+        }
+        const std::string_view nearest = Nearest(Text(t), BodyPartName, 0, kBodyParts - 1);
+        if (!nearest.empty())
+            return Fail(t.begin, "unknown body part '" + Shown(Text(t)) + "'; did you mean '" +
+                                     std::string(nearest) + "'?");
+    }
+    return Fail(t.begin, std::string("expected ") + expected + ", found " + Describe(t));
+}
+
+/// What can only be checked once every line has been read.
+bool Reader::Check()
+{
+    if (m_form == Form::Flat)
+        return true;
+    const size_t n = m_drafts.size();
+    if (n == 1)
+        return Fail(m_text.size(), "no programs: a set needs at least one, e.g. 'trunk attack'");
+    if (m_numbered) {
+        for (size_t k = 1; k < n; ++k) {
+            const Draft& d = m_drafts[k];
+            if (static_cast<size_t>(d.number) >= n)
+                return Fail(d.numberAt, "program " + std::to_string(d.number) + ", but there are only " +
+                                            std::to_string(n - 1) + " programs: number them 1 to " +
+                                            std::to_string(n - 1));
+        }
+    }
+    return true;
+}
+
+/// The set from the drafts; the programs already in it lend their storage.
+void Reader::Build(CProgramSet& set) const
+{
+    const bool flat = m_form == Form::Flat;
+    const size_t n = flat && m_drafts[0].line == 0 ? 0 : m_drafts.size();  // "flat" alone: empty
+    std::vector<int32_t> index(n);
+    for (size_t k = 0; k < n; ++k)
+        index[k] = m_numbered ? m_drafts[k].number : static_cast<int32_t>(k);
+
+    // The tree's descendant lists in line order, gathered by parent: list k is
+    // children[start[k]] up to children[start[k + 1]].
+    std::vector<uint32_t> start;
+    std::vector<int32_t> children;
+    if (!flat) {
+        start.assign(n + 1, 0);
+        for (size_t k = 1; k < n; ++k)
+            ++start[static_cast<size_t>(m_drafts[k].parent) + 1];
+        for (size_t k = 0; k < n; ++k)
+            start[k + 1] += start[k];
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        children.resize(n - 1);
+        for (size_t k = 1; k < n; ++k)
+            children[next[static_cast<size_t>(m_drafts[k].parent)]++] = index[k];
+    }
+
+    std::vector<CProgram>& programs = set.m_programs;
+    programs.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Draft& d = m_drafts[k];
+        CProgram& p = programs[static_cast<size_t>(index[k])];
+        const ProgramCell* cells = m_cells.get() + d.cellBegin;
+        p.m_cells.assign(cells, cells + d.cellCount);
+        if (flat) {
+            p.m_descendants.assign(m_descendants.begin() + d.descendantBegin,
+                                   m_descendants.begin() + d.descendantBegin + d.descendantCount);
+            p.m_nParent = d.parent;
+        } else {
+            if (start[k] == start[k + 1])
+                p.m_descendants.clear();
+            else
+                p.m_descendants.assign(children.begin() + start[k], children.begin() + start[k + 1]);
+            p.m_nParent = index[static_cast<size_t>(d.parent)];
+        }
+        p.m_nShownPos = d.shown;
+        p.m_nSeqPos = 0;
+        p.m_nIfChoice = 0;
+        p.m_rcRow = {};
+    }
+}
+
+}  // namespace
+
+ProgramTextReport ReadProgramText(std::string_view text, CProgramSet& set)
+{
+    Reader reader(text);
+    (void)reader.Read(set);
+    return reader.m_report;
+}

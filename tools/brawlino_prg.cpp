@@ -1,0 +1,214 @@
+// brawlino-prg: program files to text and back, and a check of hand-written files.
+#include "programs/player_file.h"
+#include "programs/program_file.h"
+#include "programs/program_set.h"
+#include "programs/program_text.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kVersion = "brawlino-prg 1.0";
+constexpr const char* kStdin = "-";
+constexpr const char* kStdinName = "<stdin>";
+
+// Exit statuses.
+constexpr int kOk = 0;
+constexpr int kOutputFailed = 1;
+constexpr int kBadInput = 2;
+
+void Complain(const std::string& message)
+{
+    std::cerr << "brawlino-prg: " << message << '\n';
+}
+
+/// All of standard input, at most one byte over the text limit (which the reader refuses).
+bool ReadStandardInput(std::vector<uint8_t>& bytes)
+{
+    uint8_t block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.insert(bytes.end(), block, block + got);
+        if (bytes.size() > kProgramTextMaxBytes)
+            return true;
+    }
+}
+
+enum class Damaged { Refuse, Convert, NotOffered };
+
+/// Loads a file by its name, or standard input for "-", told apart by its first byte
+/// (a binary program file begins with a byte that UTF-8 text never begins with).
+/// Prints the failure as one line that starts with the file's name, as compilers do, so
+/// that editors can go to it; true when the set may be used.
+bool Load(const std::string& path, CProgramSet& set, Damaged damaged)
+{
+    PlayerFileReport report;
+    if (path == kStdin) {
+        std::vector<uint8_t> bytes;
+        if (!ReadStandardInput(bytes)) {
+            std::cerr << kStdinName << ": cannot read (" << std::strerror(errno) << ")\n";
+            return false;
+        }
+        const PlayerFileFormat format = !bytes.empty() && bytes[0] == kProgramFileMagic
+            ? PlayerFileFormat::Binary
+            : PlayerFileFormat::Text;
+        report = ReadPlayerBytes(bytes, format, kStdinName, set);
+    } else {
+        report = LoadPlayerFile(path, set);
+    }
+    if (report.ok())
+        return true;
+    // What a failed binary load keeps is a set too; converting it is asked for, not assumed.
+    const bool partial = report.format == PlayerFileFormat::Binary &&
+                         report.binary.status != LoadStatus::CannotOpen &&
+                         report.binary.status != LoadStatus::Empty &&
+                         report.binary.status != LoadStatus::BadMagic;
+    if (partial && damaged == Damaged::Convert) {
+        std::cerr << report.message << "; converting what was read\n";
+        return true;
+    }
+    const bool hint = partial && damaged == Damaged::Refuse;
+    std::cerr << report.message << (hint ? " (--accept-damaged converts what was read)" : "") << '\n';
+    return false;
+}
+
+/// Writes the bytes to standard output, or saves them as the file `path`.
+int Write(std::span<const uint8_t> bytes, const std::string& path)
+{
+    if (path.empty() || path == kStdin) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+            std::fflush(stdout) != 0) {
+            Complain(std::string("cannot write to standard output (") + std::strerror(errno) + ")");
+            return kOutputFailed;
+        }
+        return kOk;
+    }
+    const SaveReport report = ReplaceFile(path, bytes);
+    if (!report.ok()) {
+        Complain(path + ": " + DescribeSaveReport(report));
+        return kOutputFailed;
+    }
+    return kOk;
+}
+
+Damaged DamagedFrom(bool accept)
+{
+    return accept ? Damaged::Convert : Damaged::Refuse;
+}
+
+int ToText(const std::string& in, const std::string& out, bool acceptDamaged)
+{
+    CProgramSet set;
+    if (!Load(in, set, DamagedFrom(acceptDamaged)))
+        return kBadInput;
+    const std::optional<std::string> text = WriteProgramText(set);
+    if (!text) {
+        Complain(in + ": too large for a program file (more than 65535 programs, descendants or cells)");
+        return kBadInput;
+    }
+    return Write(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()), out);
+}
+
+int ToPrg(const std::string& in, const std::string& out, bool acceptDamaged)
+{
+    if (out.empty() || out == kStdin) {
+        if (::isatty(STDOUT_FILENO)) {
+            Complain("will not write a binary program file to a terminal; give -o FILE");
+            return kBadInput;
+        }
+    }
+    CProgramSet set;
+    if (!Load(in, set, DamagedFrom(acceptDamaged)))
+        return kBadInput;
+    const std::optional<std::vector<uint8_t>> image = EncodeProgramSet(set);
+    if (!image) {
+        Complain(in + ": too large for a program file (more than 65535 programs, descendants or cells)");
+        return kBadInput;
+    }
+    return Write(*image, out);
+}
+
+int Check(const std::vector<std::string>& files)
+{
+    int status = kOk;
+    for (const std::string& file : files) {
+        CProgramSet set;
+        if (!Load(file, set, Damaged::NotOffered))
+            status = kBadInput;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Converts Brawlino program files (.prg) to program text (.brawl) and back, and "
+                 "checks program files. A file is read as text when its name ends in .brawl, "
+                 "otherwise as a binary program file; \"-\" is standard input (either kind) or "
+                 "standard output."};
+    app.set_version_flag("--version", kVersion);
+    app.require_subcommand(1);
+    app.footer("Exit status: 0 done; 1 the output could not be written; 2 an input did not read "
+               "whole or the command line was wrong.");
+
+    std::string input;
+    std::string output;
+    bool acceptDamaged = false;
+    std::vector<std::string> files;
+
+    CLI::App* toText = app.add_subcommand("to-text", "write a program file as text");
+    toText->add_option("IN", input, "the program file (.prg, or .brawl to rewrite it), or -")->required();
+    toText->add_option("-o,--output", output, "the text file to write (default: standard output)");
+    toText->add_flag("--accept-damaged", acceptDamaged,
+                     "convert what a failed load of a binary file kept");
+
+    CLI::App* toPrg = app.add_subcommand("to-prg", "write program text as a binary program file");
+    toPrg->add_option("IN", input, "the program text (.brawl), or -")->required();
+    toPrg->add_option("-o,--output", output, "the program file to write, or - for standard output")
+        ->required();
+    toPrg->add_flag("--accept-damaged", acceptDamaged,
+                    "convert what a failed load of a binary file kept");
+
+    CLI::App* check = app.add_subcommand(
+        "check", "read each file whole; print one line for each that does not read");
+    check->add_option("FILE", files, "program files (.prg or .brawl), or -")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        Complain(std::string(e.what()) + " (see --help)");
+        return kBadInput;
+    }
+
+    if (toText->parsed())
+        return ToText(input, output, acceptDamaged);
+    if (toPrg->parsed())
+        return ToPrg(input, output, acceptDamaged);
+    return Check(files);
+}
