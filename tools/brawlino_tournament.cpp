@@ -145,13 +145,11 @@ int Merge(const Options& o)
     std::vector<ShardPart> parts;
     bool readable = true;
     for (const std::string& path : o.shardFiles) {
-        ShardPart part;
         std::string error;
-        if (!ReadShardFile(path, part, error)) {
+        if (!ReadShardFile(path, parts, error)) {
             std::cerr << kTool << ": " << path << ": " << error << '\n';
             readable = false;
         }
-        parts.push_back(std::move(part));
     }
     if (!readable)
         return kUsageError;
@@ -206,7 +204,8 @@ int main(int argc, char** argv)
     CLI::App* merge = app.add_subcommand(
         "merge", "combine the results of all N slices into the standings of one run");
     merge->fallthrough();
-    merge->add_option("SHARD", o.shardFiles, "the slices' JSON lines files")->required();
+    merge->add_option("SHARD", o.shardFiles, "files of the slices' JSON lines (one or more slices each)")
+        ->required();
     app.require_subcommand(0, 1);
 
     try {

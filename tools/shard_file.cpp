@@ -25,7 +25,7 @@ std::string Hex(uint64_t value)
 bool ReadHeader(const Json& line, ShardHeader& h, std::string& error)
 {
     if (!line.is_object() || line.value("format", "") != kFormat) {
-        error = "not a shard of brawlino-tournament (no header line)";
+        error = "not a shard of brawlino-tournament (no header)";
         return false;
     }
     const auto shard = line.at("shard").get<std::vector<int64_t>>();
@@ -91,14 +91,14 @@ void WriteShardBout(std::ostream& out, const BoutRecord& bout, const std::vector
     out << Dump(line) << '\n';
 }
 
-bool ReadShardFile(const std::string& path, ShardPart& part, std::string& error)
+bool ReadShardFile(const std::string& path, std::vector<ShardPart>& parts, std::string& error)
 {
-    part.source = path;
     std::ifstream in(path);
     if (!in) {
         error = std::string("cannot open (") + std::strerror(errno) + ")";
         return false;
     }
+    std::vector<ShardPart> found;
     std::map<std::string, int32_t> index;
     int64_t number = 0;
     for (std::string text; std::getline(in, text);) {
@@ -108,28 +108,40 @@ bool ReadShardFile(const std::string& path, ShardPart& part, std::string& error)
             error = "line " + std::to_string(number) + " is not JSON (cut short?)";
             return false;
         }
+        const bool header = line.is_object() && line.contains("format");
         try {
-            if (number == 1) {
-                if (!ReadHeader(line, part.header, error))
+            if (header || found.empty()) {
+                found.emplace_back();
+                ShardPart& part = found.back();
+                if (!ReadHeader(line, part.header, error)) {
+                    error = "line " + std::to_string(number) + ": " + error;
                     return false;
+                }
+                index.clear();
                 for (size_t i = 0; i < part.header.programs.size(); ++i)
                     index[part.header.programs[i]] = static_cast<int32_t>(i);
             } else {
-                part.bouts.push_back(ReadBout(line, index));
+                found.back().bouts.push_back(ReadBout(line, index));
             }
         } catch (const std::exception&) {
             error = "line " + std::to_string(number) + " is not a " +
-                    (number == 1 ? "shard header" : "bout of this shard's programs");
+                    (header ? "shard header" : "bout of its shard's programs");
             return false;
         }
-    }
-    if (number == 0) {
-        error = "empty: not a shard of brawlino-tournament";
-        return false;
     }
     if (in.bad()) {
         error = std::string("read failed (") + std::strerror(errno) + ")";
         return false;
+    }
+    if (found.empty()) {
+        error = "empty: not a shard of brawlino-tournament";
+        return false;
+    }
+    for (ShardPart& part : found) {
+        part.source = found.size() == 1 ? path
+                                        : path + " (slice " + std::to_string(part.header.shard.index) +
+                                              "/" + std::to_string(part.header.shard.count) + ")";
+        parts.push_back(std::move(part));
     }
     return true;
 }

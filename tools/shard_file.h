@@ -12,6 +12,8 @@ void WriteShardHeader(std::ostream& out, const ShardHeader& header);
 void WriteShardBout(std::ostream& out, const BoutRecord& bout,
                     const std::vector<std::string>& names);
 
-/// Reads a shard file written by the two above; false with a one-line reason when it is not
-/// one (a line that is not JSON, a bout that names a program the header does not list...).
-bool ReadShardFile(const std::string& path, ShardPart& part, std::string& error);
+/// Reads a file of one or more shards written by the two above (shards written one after
+/// the other, as GNU parallel gathers its jobs' output) and appends them to `parts`; false
+/// with a one-line reason when it is not such a file (a line that is not JSON, a bout that
+/// names a program its header does not list...).
+bool ReadShardFile(const std::string& path, std::vector<ShardPart>& parts, std::string& error);

@@ -212,19 +212,30 @@ TEST_F(TournamentCli, ThreeShardsThroughGnuParallelMergedAreTheSingleRun)
 {
     if (Shell("command -v parallel", m_dir).status != 0)
         GTEST_SKIP() << "GNU parallel is not installed (scripts/deps.sh installs it)";
-    const std::string shards = (m_dir / "shard-{}.jsonl").string();
-    const Result spread = Shell(
-        "parallel --will-cite --halt now,fail=1 " + Quote(BRAWLINO_TOURNAMENT) +
-            " --quiet --max-ticks 2000 --shard {}/3 " + Quote(m_field) + " '>' " + Quote(shards) +
-            " ::: 1 2 3",
-        m_dir);
-    ASSERT_EQ(spread.status, 0) << spread.err;
-    const Result merged = Shell(Command(BRAWLINO_TOURNAMENT, {"merge", "--json"}) + " " +
-                                    Quote((m_dir / "shard-").string()) + "*.jsonl",
-                                m_dir);
-    ASSERT_EQ(merged.status, 0) << merged.err;
+    const std::string tool = Quote(BRAWLINO_TOURNAMENT) + " --quiet --max-ticks 2000 --shard {}/3 " +
+                             Quote(m_field);
+    const std::string files = Quote((m_dir / "shard-").string());
+    const std::string stream = Quote((m_dir / "all.jsonl").string());
     const Result whole = Tournament({"--json", "--max-ticks", "2000", m_field});
-    EXPECT_EQ(merged.out, whole.out);
+    const struct {
+        const char* how;
+        std::string spread;
+        std::string shards;
+    } ways[] = {
+        // A file per slice, as on local cores.
+        {"files", "parallel --will-cite " + tool + " '>' " + files + "{}.jsonl ::: 1 2 3",
+         files + "*.jsonl"},
+        // The jobs' output gathered in one stream, as from --sshlogin hosts.
+        {"one stream", "parallel --will-cite " + tool + " ::: 1 2 3 >" + stream, stream},
+    };
+    for (const auto& way : ways) {
+        const Result spread = Shell(way.spread, m_dir);
+        ASSERT_EQ(spread.status, 0) << way.how << ": " << spread.err;
+        const Result merged =
+            Shell(Command(BRAWLINO_TOURNAMENT, {"merge", "--json"}) + " " + way.shards, m_dir);
+        ASSERT_EQ(merged.status, 0) << way.how << ": " << merged.err;
+        EXPECT_EQ(merged.out, whole.out) << way.how;
+    }
 }
 
 TEST_F(TournamentCli, DamagedFilesAcceptedPlayAsTheRunnerPlaysThem)
