@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     auto* csv = app.add_flag("--csv", o.csv, "print the standings as CSV");
     auto* json = app.add_flag("--json", o.json, "print standings and bouts as one JSON object");
     csv->excludes(json);
-    app.add_flag("--matrix", o.matrix, "add the head-to-head table");
+    auto* matrix = app.add_flag("--matrix", o.matrix, "add the head-to-head table");
     app.add_flag("-q,--quiet", o.quiet, "no progress bar");
     auto* maxTicks = app.add_option("--max-ticks", o.maxTicks, "finish a bout after this many ticks")
                          ->check(CLI::Range(int64_t{1}, INT64_MAX))
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     auto* shard = app.add_option("--shard", o.shard,
                                  "play only slice K of N of the bouts and write them as JSON lines")
                       ->type_name("K/N");
-    shard->excludes(csv)->excludes(json);
+    shard->excludes(csv)->excludes(json)->excludes(matrix);
     app.add_option("FILE|DIR", o.inputs, "program files, folders of .prg files, or :default");
 
     CLI::App* merge = app.add_subcommand(
