@@ -3,9 +3,9 @@
 #include "tournament_report.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <map>
+#include <system_error>
 
 namespace {
 
@@ -95,7 +95,7 @@ bool ReadShardFile(const std::string& path, std::vector<ShardPart>& parts, std::
 {
     std::ifstream in(path);
     if (!in) {
-        error = std::string("cannot open (") + std::strerror(errno) + ")";
+        error = "cannot open (" + std::generic_category().message(errno) + ")";
         return false;
     }
     std::vector<ShardPart> found;
@@ -130,7 +130,7 @@ bool ReadShardFile(const std::string& path, std::vector<ShardPart>& parts, std::
         }
     }
     if (in.bad()) {
-        error = std::string("read failed (") + std::strerror(errno) + ")";
+        error = "read failed (" + std::generic_category().message(errno) + ")";
         return false;
     }
     if (found.empty()) {
