@@ -58,12 +58,26 @@ BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& wa
     return result;
 }
 
+CHeadlessBouts::CHeadlessBouts()
+{
+    m_world.PlaceFighters();
+    m_placed1 = m_world.m_fighter1;
+    m_placed2 = m_world.m_fighter2;
+}
+
+BoutResult CHeadlessBouts::Play(const CProgramSet& set1, const CProgramSet& set2, int64_t maxTicks)
+{
+    // Assignment copies all of a fighter's state and keeps the target's turn slots.
+    m_world.m_fighter1 = m_placed1;
+    m_world.m_fighter2 = m_placed2;
+    m_world.m_set1 = set1;
+    m_world.m_set2 = set2;
+    CSilentBoutDisplay silent;
+    return PlayHeadlessBout(m_world, maxTicks, silent);
+}
+
 BoutResult PlayHeadlessBout(const CProgramSet& set1, const CProgramSet& set2, int64_t maxTicks)
 {
-    GameWorld world;
-    world.PlaceFighters();
-    world.m_set1 = set1;
-    world.m_set2 = set2;
-    CSilentBoutDisplay silent;
-    return PlayHeadlessBout(world, maxTicks, silent);
+    CHeadlessBouts bouts;
+    return bouts.Play(set1, set2, maxTicks);
 }

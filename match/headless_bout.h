@@ -31,6 +31,22 @@ const char* BoutEndName(BoutEnd reason);
 /// `watcher` sees every tick.
 BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& watcher);
 
-/// The same in a fresh world of its own with copies of the two sets, so that bouts on
-/// different threads share nothing and a bout never depends on the one before.
+/// Bouts one after another on one thread, each as in a fresh world: the fighters start as
+/// built and placed, the sets as given. Only the fighters' turn slots (memory, not state)
+/// carry over from bout to bout, which spares every bout their allocation and first touch.
+class CHeadlessBouts {
+public:
+    CHeadlessBouts();
+    CHeadlessBouts(const CHeadlessBouts&) = delete;
+    CHeadlessBouts& operator=(const CHeadlessBouts&) = delete;
+
+    BoutResult Play(const CProgramSet& set1, const CProgramSet& set2, int64_t maxTicks);
+
+private:
+    GameWorld m_world;
+    CFighter m_placed1;
+    CFighter m_placed2;
+};
+
+/// One bout in a fresh world of its own with copies of the two sets.
 BoutResult PlayHeadlessBout(const CProgramSet& set1, const CProgramSet& set2, int64_t maxTicks);

@@ -83,6 +83,7 @@ private:
     void Work()
     {
         const auto n = static_cast<int64_t>(m_entrants.size());
+        CHeadlessBouts bouts;
         for (;;) {
             int64_t k = 0;
             {
@@ -98,9 +99,9 @@ private:
             BoutRecord record;
             record.index = m_run.shard.BoutAt(k);
             record.pairing = PairingAt(record.index, n);
-            record.result = PlayHeadlessBout(m_entrants[static_cast<size_t>(record.pairing.p1)].set,
-                                             m_entrants[static_cast<size_t>(record.pairing.p2)].set,
-                                             m_run.maxTicks);
+            record.result = bouts.Play(m_entrants[static_cast<size_t>(record.pairing.p1)].set,
+                                       m_entrants[static_cast<size_t>(record.pairing.p2)].set,
+                                       m_run.maxTicks);
             bool first = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -172,15 +173,16 @@ int64_t RunTournament(const std::vector<Entrant>& entrants, const TournamentRun&
         return ordered.Run(sink);
     }
     // One job: no threads, no hand-over.
+    CHeadlessBouts bouts;
     auto lastProgress = std::chrono::steady_clock::now();
     int64_t k = 0;
     for (; k < total && !run.stop.stop_requested(); ++k) {
         BoutRecord record;
         record.index = run.shard.BoutAt(k);
         record.pairing = PairingAt(record.index, n);
-        record.result = PlayHeadlessBout(entrants[static_cast<size_t>(record.pairing.p1)].set,
-                                         entrants[static_cast<size_t>(record.pairing.p2)].set,
-                                         run.maxTicks);
+        record.result = bouts.Play(entrants[static_cast<size_t>(record.pairing.p1)].set,
+                                   entrants[static_cast<size_t>(record.pairing.p2)].set,
+                                   run.maxTicks);
         sink(record);
         const auto now = std::chrono::steady_clock::now();
         if (run.progress && (now - lastProgress >= kProgressEvery || k + 1 == total)) {
