@@ -1,6 +1,6 @@
 // Tournaments: the in-process runner against a shell script that runs brawlino-bout for
-// every ordered pair of the same field; one job against two; the peak memory of the whole
-// command as the field (and the number of bouts) grows.
+// every ordered pair of the same field; one job against two; how far memory rises as the
+// field (and the number of bouts) grows.
 #include "match/standings.h"
 #include "match/tournament.h"
 #include "programs/program_file.h"
@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,10 +54,9 @@ const std::string& Field()
 
 struct Child {
     int status = -1;
-    long peakKb = 0;
 };
 
-/// Runs a command (no shell) with its output thrown away; its exit status and peak memory.
+/// Runs a command (no shell) with its output thrown away; its exit status.
 Child Run(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
@@ -73,11 +71,8 @@ Child Run(const std::vector<std::string>& args)
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
+        if (waitpid(pid, &status, 0) == pid)
             child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            child.peakKb = usage.ru_maxrss;
-        }
     }
     posix_spawn_file_actions_destroy(&actions);
     return child;
@@ -151,20 +146,41 @@ void RunnerLoop(benchmark::State& state)
     SetBouts(state, BoutCount(20));
 }
 
-/// The peak memory of the whole command for a field of `programs` random programs, printing
-/// the standings (nothing kept per bout) or the JSON form (which lists every bout).
-void CommandMemory(benchmark::State& state, int programs, const std::string& form)
+long StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    }
+    return -1;
+}
+
+/// How far the peak memory rises above what was resident before while a tournament of
+/// `programs` random programs runs in process, summing the standings (nothing kept per bout)
+/// or also keeping every bout as the JSON form does. The peak is reset first (clear_refs).
+void MemoryGrowth(benchmark::State& state, int programs, bool keepBouts)
 {
     const std::string field = MakeField("memory" + std::to_string(programs), programs, false);
-    long peak = 0;
+    long growth = 0;
     for (auto _ : state) {
-        std::vector<std::string> args = {BRAWLINO_TOURNAMENT, "--quiet", "--jobs", "1", field};
-        if (!form.empty())
-            args.push_back(form);
-        peak = std::max(peak, Run(args).peakKb);
+        const EntrantList list = GatherEntrants({field}, false);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKb("VmRSS:");
+        CStandings standings(static_cast<int32_t>(list.entrants.size()));
+        std::vector<BoutRecord> bouts;
+        TournamentRun run;
+        RunTournament(list.entrants, run, [&](const BoutRecord& r) {
+            standings.Add(r.pairing, r.result);
+            if (keepBouts)
+                bouts.push_back(r);
+        });
+        benchmark::DoNotOptimize(bouts.data());
+        growth = StatusKb("VmHWM:") - before;
     }
     state.counters["bouts"] = static_cast<double>(BoutCount(programs));
-    state.counters["peak_kb"] = static_cast<double>(peak);
+    state.counters["growth_kb"] = static_cast<double>(growth);
     fs::remove_all(field);
 }
 
@@ -183,12 +199,13 @@ std::vector<bench::Ratio> RegisterAll()
     }
     benchmark::RegisterBenchmark("Tournament/runner_loop", RunnerLoop)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (const char* form : {"", "--json"}) {
+    for (bool keepBouts : {false, true}) {
         for (int programs : {10, 40, 160}) {
-            const std::string name = std::string("Tournament/memory") + (*form ? "/json" : "/text") +
+            const std::string name = std::string("Tournament/memory/") +
+                                     (keepBouts ? "bouts_kept" : "standings") +
                                      "/programs:" + std::to_string(programs);
-            benchmark::RegisterBenchmark(name.c_str(), [programs, form](benchmark::State& s) {
-                CommandMemory(s, programs, form);
+            benchmark::RegisterBenchmark(name.c_str(), [programs, keepBouts](benchmark::State& s) {
+                MemoryGrowth(s, programs, keepBouts);
             })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         }
     }
