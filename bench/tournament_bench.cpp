@@ -104,9 +104,9 @@ std::string RunnerScript(const std::string& field)
 
 void SetBouts(benchmark::State& state, int64_t bouts)
 {
-    state.counters["bouts/s"] = benchmark::Counter(static_cast<double>(bouts) *
-                                                       static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["bouts/s"] =
+        benchmark::Counter(static_cast<double>(bouts) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 /// What the tool does without its printing: load the field, play, sum the standings.
@@ -118,9 +118,8 @@ void InProcess(benchmark::State& state, int32_t jobs)
         CStandings standings(static_cast<int32_t>(list.entrants.size()));
         TournamentRun run;
         run.jobs = jobs;
-        bouts = RunTournament(list.entrants, run, [&](const BoutRecord& r) {
-            standings.Add(r.pairing, r.result);
-        });
+        bouts = RunTournament(list.entrants, run,
+                              [&](const BoutRecord& r) { standings.Add(r.pairing, r.result); });
         benchmark::DoNotOptimize(standings);
     }
     SetBouts(state, bouts);
@@ -192,37 +191,62 @@ std::vector<bench::Ratio> RegisterAll()
         const std::string suffix = "/jobs:" + std::to_string(jobs);
         benchmark::RegisterBenchmark(("Tournament/in_process" + suffix).c_str(),
                                      [jobs](benchmark::State& s) { InProcess(s, jobs); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("Tournament/command" + suffix).c_str(),
                                      [jobs](benchmark::State& s) { Command(s, jobs); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::RegisterBenchmark("Tournament/runner_loop", RunnerLoop)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     for (bool keepBouts : {false, true}) {
         for (int programs : {10, 40, 160}) {
             const std::string name = std::string("Tournament/memory/") +
                                      (keepBouts ? "bouts_kept" : "standings") +
                                      "/programs:" + std::to_string(programs);
-            benchmark::RegisterBenchmark(name.c_str(), [programs, keepBouts](benchmark::State& s) {
-                MemoryGrowth(s, programs, keepBouts);
-            })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [programs, keepBouts](benchmark::State& s) {
+                                             MemoryGrowth(s, programs, keepBouts);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
         }
     }
 
     // Benchmark names carry "/real_time" when timed by the wall clock.
-    const auto real = [](const std::string& name) {
-        return name + "/real_time";
-    };
+    const auto real = [](const std::string& name) { return name + "/real_time"; };
     return {
-        {"tournament --jobs 1 vs brawlino-bout loop", real("Tournament/command/jobs:1"),
-         real("Tournament/runner_loop"), Compare::FasterBy, 5, Clock::Real, {}},
-        {"in process, 1 job vs brawlino-bout loop", real("Tournament/in_process/jobs:1"),
-         real("Tournament/runner_loop"), Compare::FasterBy, 0, Clock::Real, {}},
-        {"tournament --jobs 2 vs --jobs 1", real("Tournament/command/jobs:2"),
-         real("Tournament/command/jobs:1"), Compare::FasterBy, 0, Clock::Real, {}},
-        {"in process, 2 jobs vs 1", real("Tournament/in_process/jobs:2"),
-         real("Tournament/in_process/jobs:1"), Compare::FasterBy, 0, Clock::Real, {}},
+        {"tournament --jobs 1 vs brawlino-bout loop",
+         real("Tournament/command/jobs:1"),
+         real("Tournament/runner_loop"),
+         Compare::FasterBy,
+         5,
+         Clock::Real,
+         {}},
+        {"in process, 1 job vs brawlino-bout loop",
+         real("Tournament/in_process/jobs:1"),
+         real("Tournament/runner_loop"),
+         Compare::FasterBy,
+         0,
+         Clock::Real,
+         {}},
+        {"tournament --jobs 2 vs --jobs 1",
+         real("Tournament/command/jobs:2"),
+         real("Tournament/command/jobs:1"),
+         Compare::FasterBy,
+         0,
+         Clock::Real,
+         {}},
+        {"in process, 2 jobs vs 1",
+         real("Tournament/in_process/jobs:2"),
+         real("Tournament/in_process/jobs:1"),
+         Compare::FasterBy,
+         0,
+         Clock::Real,
+         {}},
     };
 }
 

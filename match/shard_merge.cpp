@@ -57,8 +57,10 @@ std::vector<std::string> CheckShards(const std::vector<ShardPart>& parts)
         const std::string vs = part.source + " and " + first.source;
         if (h.programs != first.header.programs || h.fingerprints != first.header.fingerprints)
             problems.push_back(vs + " played different program files");
-        else if (h.maxTicks != first.header.maxTicks || h.acceptDamaged != first.header.acceptDamaged)
-            problems.push_back(vs + " played under different rules (--max-ticks, --accept-damaged)");
+        else if (h.maxTicks != first.header.maxTicks ||
+                 h.acceptDamaged != first.header.acceptDamaged)
+            problems.push_back(vs +
+                               " played under different rules (--max-ticks, --accept-damaged)");
         else if (h.shard.count != first.header.shard.count)
             problems.push_back(vs + " split the bouts into different numbers of slices");
     }

@@ -20,13 +20,10 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 class OrderedRun {
 public:
     OrderedRun(const std::vector<Entrant>& entrants, const TournamentRun& run)
-        : m_entrants(entrants),
-          m_run(run),
+        : m_entrants(entrants), m_run(run),
           m_total(run.shard.SizeOf(BoutCount(static_cast<int64_t>(entrants.size())))),
-          m_window(kWindowPerJob * run.jobs),
-          m_slots(static_cast<size_t>(m_window))
-    {
-    }
+          m_window(kWindowPerJob * run.jobs), m_slots(static_cast<size_t>(m_window))
+    {}
 
     int64_t Run(const std::function<void(const BoutRecord&)>& sink)
     {
@@ -78,7 +75,10 @@ public:
     }
 
 private:
-    std::optional<BoutRecord>& Slot(int64_t k) { return m_slots[static_cast<size_t>(k % m_window)]; }
+    std::optional<BoutRecord>& Slot(int64_t k)
+    {
+        return m_slots[static_cast<size_t>(k % m_window)];
+    }
 
     void Work()
     {
@@ -99,9 +99,9 @@ private:
             BoutRecord record;
             record.index = m_run.shard.BoutAt(k);
             record.pairing = PairingAt(record.index, n);
-            record.result = bouts.Play(m_entrants[static_cast<size_t>(record.pairing.p1)].set,
-                                       m_entrants[static_cast<size_t>(record.pairing.p2)].set,
-                                       m_run.maxTicks);
+            record.result =
+                bouts.Play(m_entrants[static_cast<size_t>(record.pairing.p1)].set,
+                           m_entrants[static_cast<size_t>(record.pairing.p2)].set, m_run.maxTicks);
             bool first = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -180,9 +180,9 @@ int64_t RunTournament(const std::vector<Entrant>& entrants, const TournamentRun&
         BoutRecord record;
         record.index = run.shard.BoutAt(k);
         record.pairing = PairingAt(record.index, n);
-        record.result = bouts.Play(entrants[static_cast<size_t>(record.pairing.p1)].set,
-                                   entrants[static_cast<size_t>(record.pairing.p2)].set,
-                                   run.maxTicks);
+        record.result =
+            bouts.Play(entrants[static_cast<size_t>(record.pairing.p1)].set,
+                       entrants[static_cast<size_t>(record.pairing.p2)].set, run.maxTicks);
         sink(record);
         const auto now = std::chrono::steady_clock::now();
         if (run.progress && (now - lastProgress >= kProgressEvery || k + 1 == total)) {

@@ -188,9 +188,10 @@ int main(int argc, char** argv)
     csv->excludes(json);
     auto* matrix = app.add_flag("--matrix", o.matrix, "add the head-to-head table");
     app.add_flag("-q,--quiet", o.quiet, "no progress bar");
-    auto* maxTicks = app.add_option("--max-ticks", o.maxTicks, "finish a bout after this many ticks")
-                         ->check(CLI::Range(int64_t{1}, INT64_MAX))
-                         ->capture_default_str();
+    auto* maxTicks =
+        app.add_option("--max-ticks", o.maxTicks, "finish a bout after this many ticks")
+            ->check(CLI::Range(int64_t{1}, INT64_MAX))
+            ->capture_default_str();
     auto* jobs = app.add_option("-j,--jobs", o.jobs, "bouts played at once (default: all cores)")
                      ->check(CLI::Range(1, 4096));
     auto* accept = app.add_flag("--accept-damaged", o.acceptDamaged,
@@ -204,7 +205,9 @@ int main(int argc, char** argv)
     CLI::App* merge = app.add_subcommand(
         "merge", "combine the results of all N slices into the standings of one run");
     merge->fallthrough();
-    merge->add_option("SHARD", o.shardFiles, "files of the slices' JSON lines (one or more slices each)")
+    merge
+        ->add_option("SHARD", o.shardFiles,
+                     "files of the slices' JSON lines (one or more slices each)")
         ->required();
     app.require_subcommand(0, 1);
 

@@ -74,7 +74,8 @@ void WriteShardHeader(std::ostream& out, const ShardHeader& header)
     line["accept_damaged"] = header.acceptDamaged;
     Json programs = Json::array();
     for (size_t i = 0; i < header.programs.size(); ++i)
-        programs.push_back({{"name", header.programs[i]}, {"fingerprint", Hex(header.fingerprints[i])}});
+        programs.push_back(
+            {{"name", header.programs[i]}, {"fingerprint", Hex(header.fingerprints[i])}});
     line["programs"] = std::move(programs);
     Json damaged = Json::array();
     for (const DamagedFile& d : header.damaged)
@@ -83,7 +84,8 @@ void WriteShardHeader(std::ostream& out, const ShardHeader& header)
     out << Dump(line) << '\n';
 }
 
-void WriteShardBout(std::ostream& out, const BoutRecord& bout, const std::vector<std::string>& names)
+void WriteShardBout(std::ostream& out, const BoutRecord& bout,
+                    const std::vector<std::string>& names)
 {
     Json line;
     line["bout"] = bout.index;
@@ -138,9 +140,10 @@ bool ReadShardFile(const std::string& path, std::vector<ShardPart>& parts, std::
         return false;
     }
     for (ShardPart& part : found) {
-        part.source = found.size() == 1 ? path
-                                        : path + " (slice " + std::to_string(part.header.shard.index) +
-                                              "/" + std::to_string(part.header.shard.count) + ")";
+        part.source = found.size() == 1
+                          ? path
+                          : path + " (slice " + std::to_string(part.header.shard.index) + "/" +
+                                std::to_string(part.header.shard.count) + ")";
         parts.push_back(std::move(part));
     }
     return true;

@@ -13,9 +13,12 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {"bouts", &Standing::bouts},        {"wins", &Standing::wins},
-    {"draws", &Standing::draws},        {"losses", &Standing::losses},
-    {"points", &Standing::points},      {"hits_for", &Standing::hitsFor},
+    {"bouts", &Standing::bouts},
+    {"wins", &Standing::wins},
+    {"draws", &Standing::draws},
+    {"losses", &Standing::losses},
+    {"points", &Standing::points},
+    {"hits_for", &Standing::hitsFor},
     {"hits_against", &Standing::hitsAgainst},
 };
 
@@ -41,8 +44,8 @@ void WriteText(std::ostream& out, const ReportInput& input, const std::vector<St
         nameWidth = std::max(nameWidth, NameOf(input, line).size());
     const int rankWidth = static_cast<int>(std::to_string(sorted.size()).size());
 
-    out << std::setw(rankWidth) << "#" << "  " << std::left
-        << std::setw(static_cast<int>(nameWidth)) << "program" << std::right;
+    out << std::setw(rankWidth) << "#"
+        << "  " << std::left << std::setw(static_cast<int>(nameWidth)) << "program" << std::right;
     for (const Column& c : kColumns)
         out << "  " << c.title;
     out << '\n';
@@ -51,7 +54,8 @@ void WriteText(std::ostream& out, const ReportInput& input, const std::vector<St
         out << std::setw(rankWidth) << rank + 1 << "  " << std::left
             << std::setw(static_cast<int>(nameWidth)) << NameOf(input, line) << std::right;
         for (const Column& c : kColumns)
-            out << "  " << std::setw(static_cast<int>(std::string(c.title).size())) << line.*c.field;
+            out << "  " << std::setw(static_cast<int>(std::string(c.title).size()))
+                << line.*c.field;
         out << '\n';
     }
     if (!input.matrix)

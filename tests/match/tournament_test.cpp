@@ -1,9 +1,9 @@
 // Round robins in one process: the bout list and its slices, results independent of the
 // number of jobs, standings, the checks that shards make one tournament, and entrants.
+#include "fighter/speed.h"
 #include "match/shard_merge.h"
 #include "match/standings.h"
 #include "match/tournament.h"
-#include "fighter/speed.h"
 #include "programs/program_file.h"
 #include "random_sets.h"
 
@@ -31,8 +31,8 @@ std::vector<Entrant> RandomEntrants(int count, unsigned seed)
     return entrants;
 }
 
-std::vector<BoutRecord> Play(const std::vector<Entrant>& entrants, int32_t jobs,
-                             Shard shard = {}, int64_t maxTicks = 300)
+std::vector<BoutRecord> Play(const std::vector<Entrant>& entrants, int32_t jobs, Shard shard = {},
+                             int64_t maxTicks = 300)
 {
     TournamentRun run;
     run.jobs = jobs;
@@ -87,7 +87,7 @@ TEST(BoutList, ShardTextIsKOfN)
     const struct {
         const char* text;
         bool ok;
-    } cases[] = {{"1/1", true}, {"3/3", true},  {"2/10", true}, {"0/3", false}, {"4/3", false},
+    } cases[] = {{"1/1", true},  {"3/3", true}, {"2/10", true}, {"0/3", false},  {"4/3", false},
                  {"1/0", false}, {"1", false},  {"a/3", false}, {"1/3x", false}, {"-1/3", false},
                  {"/3", false},  {"1/", false}, {"", false}};
     for (const auto& c : cases)
@@ -252,12 +252,17 @@ TEST(ShardMerge, FittingSlicesMergeToTheWholeRunAndEveryMisfitIsNamed)
         {"another tick limit", [](auto& p) { p[1].header.maxTicks = 10; }, "different rules"},
         {"damaged files accepted", [](auto& p) { p[0].header.acceptDamaged = true; },
          "different rules"},
-        {"another N", [](auto& p) { p[2].header.shard = {3, 4}; }, "different numbers of slices"},
+        {"another N",
+         [](auto& p) {
+             p[2].header.shard = {3, 4};
+         },
+         "different numbers of slices"},
         {"a bout cut off", [](auto& p) { p[0].bouts.pop_back(); }, "s1: slice 1/3 has"},
         {"a bout twice", [](auto& p) { p[0].bouts.push_back(p[0].bouts[0]); }, "is given twice"},
         {"a bout of another slice", [](auto& p) { p[0].bouts.push_back(p[1].bouts[0]); },
          "is not in slice 1/3"},
-        {"a bout with other programs", [](auto& p) { std::swap(p[2].bouts[0].pairing.p1, p[2].bouts[0].pairing.p2); },
+        {"a bout with other programs",
+         [](auto& p) { std::swap(p[2].bouts[0].pairing.p1, p[2].bouts[0].pairing.p2); },
          "names other programs"},
     };
     for (const auto& c : cases) {
@@ -284,7 +289,9 @@ TEST(Entrants, FilesFoldersAndTheDefaultSetInOrderDamagedOnesListed)
     ASSERT_TRUE(SaveProgramFile(b, (dir / "club" / "juniors" / "amy.PRG").string()).ok());
     ASSERT_TRUE(SaveProgramFile(b, (dir / "loose.bin").string()).ok());
     fs::copy_file(std::string(BRAWLINO_SAMPLES_DIR) + "/cut-short.prg", dir / "club" / "cut.prg");
-    { std::ofstream(dir / "club" / "notes.txt") << "not a program"; }
+    {
+        std::ofstream(dir / "club" / "notes.txt") << "not a program";
+    }
 
     const std::string club = (dir / "club").string();
     const std::string loose = (dir / "loose.bin").string();

@@ -85,7 +85,8 @@ protected:
             fs::copy_file(entry.path(), m_dir / "field" / entry.path().filename());
         std::mt19937 rng(2024);
         for (int i = 0; i < 4; ++i) {
-            const std::string name = (m_dir / "field" / ("random" + std::to_string(i) + ".prg")).string();
+            const std::string name =
+                (m_dir / "field" / ("random" + std::to_string(i) + ".prg")).string();
             ASSERT_TRUE(SaveProgramFile(RandomFightingSet(rng), name).ok());
         }
         m_field = (m_dir / "field").string();
@@ -127,7 +128,8 @@ TEST_F(TournamentCli, EveryOrderedPairPlaysOnceAsTheRunnerPlaysItAndTheStandings
     const Result r = Tournament({"--json", "--max-ticks", "300", m_field, ":default"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("cut-short.prg: cut short after 1 of 9 programs (left out)"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
     const Json doc = Json::parse(r.out);
 
     std::set<std::string> programs;
@@ -172,8 +174,9 @@ TEST_F(TournamentCli, EveryOrderedPairPlaysOnceAsTheRunnerPlaysItAndTheStandings
     std::vector<std::tuple<int64_t, int64_t, std::string>> order;
     for (const Json& s : doc["standings"]) {
         const auto& t = tally[s["program"]];
-        const std::array<int64_t, 7> line = {s["bouts"], s["wins"], s["draws"], s["losses"],
-                                             s["points"], s["hits_for"], s["hits_against"]};
+        const std::array<int64_t, 7> line = {s["bouts"],       s["wins"],   s["draws"],
+                                             s["losses"],      s["points"], s["hits_for"],
+                                             s["hits_against"]};
         EXPECT_EQ(line, t) << s["program"];
         order.emplace_back(-t[4], -(t[5] - t[6]), s["program"]);
     }
@@ -212,8 +215,8 @@ TEST_F(TournamentCli, ThreeShardsThroughGnuParallelMergedAreTheSingleRun)
 {
     if (Shell("command -v parallel", m_dir).status != 0)
         GTEST_SKIP() << "GNU parallel is not installed (scripts/deps.sh installs it)";
-    const std::string tool = Quote(BRAWLINO_TOURNAMENT) + " --quiet --max-ticks 2000 --shard {}/3 " +
-                             Quote(m_field);
+    const std::string tool =
+        Quote(BRAWLINO_TOURNAMENT) + " --quiet --max-ticks 2000 --shard {}/3 " + Quote(m_field);
     const std::string files = Quote((m_dir / "shard-").string());
     const std::string stream = Quote((m_dir / "all.jsonl").string());
     const Result whole = Tournament({"--json", "--max-ticks", "2000", m_field});
@@ -259,7 +262,8 @@ TEST_F(TournamentCli, DamagedFilesAcceptedPlayAsTheRunnerPlaysThem)
 TEST_F(TournamentCli, MergesOfShardsThatDoNotMakeOneTournamentAreRefused)
 {
     const std::vector<std::string> good = ThreeShards("good", {"--max-ticks", "500", m_field});
-    const std::vector<std::string> otherTicks = ThreeShards("ticks", {"--max-ticks", "400", m_field});
+    const std::vector<std::string> otherTicks =
+        ThreeShards("ticks", {"--max-ticks", "400", m_field});
     const std::string cut = (m_dir / "cut.jsonl").string();
     {
         const std::string whole = ReadFile(good[2]);
@@ -287,7 +291,8 @@ TEST_F(TournamentCli, MergesOfShardsThatDoNotMakeOneTournamentAreRefused)
         const Result r = Tournament(args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected " << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected " << c.message << "\n"
+                                                            << r.err;
     }
 
     // Another file set: one program fewer, or the same names with other programs inside.
@@ -295,7 +300,8 @@ TEST_F(TournamentCli, MergesOfShardsThatDoNotMakeOneTournamentAreRefused)
     const std::vector<std::string> fewer = ThreeShards("fewer", {"--max-ticks", "500", m_field});
     std::mt19937 rng(7);
     ASSERT_TRUE(SaveProgramFile(RandomFightingSet(rng), m_field + "/random3.prg").ok());
-    const std::vector<std::string> changed = ThreeShards("changed", {"--max-ticks", "500", m_field});
+    const std::vector<std::string> changed =
+        ThreeShards("changed", {"--max-ticks", "500", m_field});
     for (const auto& other : {fewer, changed}) {
         const Result r = Tournament({"merge", good[0], good[1], other[2]});
         EXPECT_EQ(r.status, 2);
@@ -327,7 +333,8 @@ TEST_F(TournamentCli, WrongOptionsAndTooFewProgramsExitTwo)
         const Result r = Tournament(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected " << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected " << c.message << "\n"
+                                                            << r.err;
     }
 }
 
