@@ -260,7 +260,7 @@ void CBout::RedrawArena()
 
 void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 {
-    if (ms <= 0 || m_bShutdown) {
+    if (ms <= 0 || m_bMaxSpeed || m_bShutdown) {
         m_world.m_lock.LetWaitersIn(held);
         return;
     }
@@ -274,7 +274,7 @@ void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 
 void CBout::TickDelay(int32_t ms)
 {
-    if (ms <= 0)
+    if (ms <= 0 || m_bMaxSpeed)
         return;
     std::unique_lock<std::mutex> sleep(m_sleepMutex);
     m_wake.wait_for(sleep, std::chrono::milliseconds(ms), [this] { return FinishRequested(); });

@@ -43,6 +43,9 @@ public:
     /// The algorithms the moves run (tests and benchmarks compare plain ones); only while no
     /// bout runs.
     void SetKernels(const MoveKernels& kernels) { m_kernels = kernels; }
+    /// Plays without any delay whatever the speed setting, so that headless bouts beside a
+    /// shown game (or many at once) are not paced by the game's speed.
+    void SetMaxSpeed(bool on) { m_bMaxSpeed = on; }
 
     /// The score line of the status bar.
     std::string ScoreLine() const;
@@ -87,6 +90,7 @@ private:
 
     int64_t m_nTickLimit = 0;
     MoveKernels m_kernels;
+    bool m_bMaxSpeed = false;
 
     std::mutex m_scoreLine;  ///< orders composing and storing the score line between threads
 

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-  fonts-liberation2 xvfb xauth xdotool
+  fonts-liberation2 xvfb xauth xdotool parallel
 )
 
 missing=()

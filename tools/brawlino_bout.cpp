@@ -1,7 +1,7 @@
 // brawlino-bout: one bout between two program files, headless, at maximum speed.
-#include "match/bout.h"
+#include "match/entrants.h"
 #include "match/game_world.h"
-#include "fighter/speed.h"
+#include "match/headless_bout.h"
 #include "programs/player_file.h"
 
 #include <CLI/CLI.hpp>
@@ -15,30 +15,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kDefaultSet = ":default";
 constexpr const char* kVersion = "brawlino-bout 1.0";
 
-/// Runs only the geometry pass (done by the bout itself) and writes one line per tick.
+/// Writes one line per tick.
 class TraceDisplay : public CSilentBoutDisplay {
 public:
-    TraceDisplay(const GameWorld& world, bool trace) : m_world(world), m_trace(trace) {}
-
+    explicit TraceDisplay(const GameWorld& world) : m_world(world) {}
 
     void TickDone(const TickRecord& record) override
     {
-        m_ticks = record.m_tick;
-        m_lastTickEnded = record.m_steps[0].m_end || record.m_steps[1].m_end;
-        if (!m_trace)
-            return;
         Json line;
         line["tick"] = record.m_tick;
         line["p1"] = Player(record.m_steps[0], m_world.m_set1, m_world.m_fighter1);
         line["p2"] = Player(record.m_steps[1], m_world.m_set2, m_world.m_fighter2);
         std::cout << line.dump() << '\n';
     }
-
-    int64_t m_ticks = 0;
-    bool m_lastTickEnded = false;
 
 private:
     static Json Player(const StepRecord& step, const CProgramSet& set, const CFighter& fighter)
@@ -58,7 +49,6 @@ private:
     }
 
     const GameWorld& m_world;
-    bool m_trace;
 };
 
 /// Loads one player's set, a program file or program text (.brawl); false (after one line
@@ -66,7 +56,7 @@ private:
 /// as it was, so with acceptDamaged the bout runs on the default set.
 bool LoadPlayer(const std::string& path, CProgramSet& set, bool acceptDamaged)
 {
-    if (path == kDefaultSet)
+    if (path == kDefaultSetName)
         return true;
     const PlayerFileReport report = LoadPlayerFile(path, set);
     if (report.ok() || acceptDamaged)
@@ -119,27 +109,25 @@ int main(int argc, char** argv)
         !LoadPlayer(player2, world.m_set2, acceptDamaged))
         return 2;
 
-    g_nSpeed = 0;
-    TraceDisplay display(world, trace);
-    CBout bout(world, display);
-    bout.SetTickLimit(maxTicks);
-    bout.RunHere();
-
-    const int32_t hits1 = bout.m_nHits1;
-    const int32_t hits2 = bout.m_nHits2;
-    const int winner = hits1 > hits2 ? 1 : hits2 > hits1 ? 2 : 0;
-    const bool tickLimit = !display.m_lastTickEnded;
+    TraceDisplay traceDisplay(world);
+    CSilentBoutDisplay silent;
+    const BoutResult result =
+        PlayHeadlessBout(world, maxTicks, trace ? static_cast<IBoutDisplay&>(traceDisplay) : silent);
+    const int32_t hits1 = result.hits[0];
+    const int32_t hits2 = result.hits[1];
+    const int32_t winner = result.winner;
+    const bool tickLimit = result.reason == BoutEnd::TickLimit;
     if (json || trace) {
-        Json result;
-        result["ticks"] = display.m_ticks;
-        result["hits"] = Json::array({hits1, hits2});
-        result["winner"] = winner;
-        result["reason"] = tickLimit ? "tick-limit" : "program-end";
-        std::cout << result.dump() << '\n';
+        Json line;
+        line["ticks"] = result.ticks;
+        line["hits"] = Json::array({hits1, hits2});
+        line["winner"] = winner;
+        line["reason"] = BoutEndName(result.reason);
+        std::cout << line.dump() << '\n';
     } else {
         std::cout << "Player 1: " << Hits(hits1) << '\n' << "Player 2: " << Hits(hits2) << '\n';
         std::cout << (winner == 0 ? std::string("Draw") : "Player " + std::to_string(winner) + " wins")
-                  << " after " << display.m_ticks << " ticks" << (tickLimit ? " (tick limit)" : "")
+                  << " after " << result.ticks << " ticks" << (tickLimit ? " (tick limit)" : "")
                   << '\n';
     }
     std::cout.flush();

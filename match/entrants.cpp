@@ -1,0 +1,90 @@
+#include "match/entrants.h"
+
+#include "programs/player_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsProgramFileName(const fs::path& path)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".prg";
+}
+
+/// The program files under `folder`, named as found from it, in name order.
+std::vector<std::string> FilesUnder(const std::string& folder, std::string& error)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && IsProgramFileName(it->path()))
+            names.push_back(it->path().generic_string());
+    }
+    if (ec)
+        error = "cannot read folder (" + ec.message() + ")";
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+uint64_t FingerprintOf(const CProgramSet& set)
+{
+    // FNV-1a: short, stable across machines and builds.
+    uint64_t hash = 14695981039346656037ull;
+    const auto image = EncodeProgramSet(set);
+    if (!image)
+        return 0;
+    for (uint8_t byte : *image) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDamaged)
+{
+    EntrantList list;
+    std::set<std::string> seen;
+    const auto add = [&](const std::string& name) {
+        if (!seen.insert(name).second)
+            return;
+        Entrant entrant;
+        entrant.name = name;
+        if (name != kDefaultSetName) {
+            const PlayerFileReport report = LoadPlayerFile(name, entrant.set);
+            if (!report.ok()) {
+                list.damaged.push_back({name, report.reason});
+                if (!acceptDamaged)
+                    return;
+            }
+        }
+        entrant.fingerprint = FingerprintOf(entrant.set);
+        list.entrants.push_back(std::move(entrant));
+    };
+
+    for (const std::string& arg : args) {
+        std::error_code ec;
+        if (arg != kDefaultSetName && fs::is_directory(arg, ec)) {
+            std::string error;
+            for (const std::string& name : FilesUnder(arg, error))
+                add(name);
+            if (!error.empty())
+                list.damaged.push_back({arg, error});
+        } else {
+            add(arg);
+        }
+    }
+    return list;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "programs/program_set.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// The word that stands for the default program set in place of a file.
+inline constexpr const char* kDefaultSetName = ":default";
+
+/// One program of a tournament: its name as the user gave or found it, and its set.
+struct Entrant {
+    std::string name;
+    CProgramSet set;
+    uint64_t fingerprint = 0;  ///< of the set as played, so that shards can tell sets apart
+};
+
+/// A file that did not load whole, and why.
+struct DamagedFile {
+    std::string name;
+    std::string reason;
+};
+
+struct EntrantList {
+    std::vector<Entrant> entrants;
+    /// Left out, or played as loaded when damaged files are accepted.
+    std::vector<DamagedFile> damaged;
+};
+
+/// The entrants named by `args`, in their order: files (whatever their extension), every
+/// `.prg` file under a folder (in name order, subfolders included), and `:default`. A name
+/// met twice plays once. A file that does not load whole is listed in `damaged` and left
+/// out, unless `acceptDamaged`: then it plays with what the load left in the set, as the
+/// headless runner does.
+EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDamaged);
+
+/// A 64-bit hash of the set's file image.
+uint64_t FingerprintOf(const CProgramSet& set);

@@ -1,0 +1,83 @@
+#include "match/headless_bout.h"
+
+#include "match/bout.h"
+
+namespace {
+
+/// Passes everything on to the caller's display and keeps what the result needs.
+class CountingDisplay : public IBoutDisplay {
+public:
+    explicit CountingDisplay(IBoutDisplay& inner) : m_inner(inner) {}
+
+    void RedrawArena(const CFighter& fighter1, const CFighter& fighter2) override
+    {
+        m_inner.RedrawArena(fighter1, fighter2);
+    }
+    void SetScores(int32_t hits1, int32_t hits2, int32_t games1, int32_t games2) override
+    {
+        m_inner.SetScores(hits1, hits2, games1, games2);
+    }
+    void SetStartImage(bool running) override { m_inner.SetStartImage(running); }
+    void RepaintPane() override { m_inner.RepaintPane(); }
+    void SetStatusText(const std::string& text) override { m_inner.SetStatusText(text); }
+    void PlayHitSound() override { m_inner.PlayHitSound(); }
+    void TickDone(const TickRecord& record) override
+    {
+        m_ticks = record.m_tick;
+        m_lastTickEnded = record.m_steps[0].m_end || record.m_steps[1].m_end;
+        m_inner.TickDone(record);
+    }
+
+    int64_t m_ticks = 0;
+    bool m_lastTickEnded = false;
+
+private:
+    IBoutDisplay& m_inner;
+};
+
+}  // namespace
+
+const char* BoutEndName(BoutEnd reason)
+{
+    return reason == BoutEnd::TickLimit ? "tick-limit" : "program-end";
+}
+
+BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& watcher)
+{
+    CountingDisplay display(watcher);
+    CBout bout(world, display);
+    bout.SetTickLimit(maxTicks);
+    bout.SetMaxSpeed(true);
+    bout.RunHere();
+
+    BoutResult result;
+    result.ticks = display.m_ticks;
+    result.hits = {bout.m_nHits1.load(), bout.m_nHits2.load()};
+    result.winner = result.hits[0] > result.hits[1] ? 1 : result.hits[1] > result.hits[0] ? 2 : 0;
+    result.reason = display.m_lastTickEnded ? BoutEnd::ProgramEnd : BoutEnd::TickLimit;
+    return result;
+}
+
+CHeadlessBouts::CHeadlessBouts()
+{
+    m_world.PlaceFighters();
+    m_placed1 = m_world.m_fighter1;
+    m_placed2 = m_world.m_fighter2;
+}
+
+BoutResult CHeadlessBouts::Play(const CProgramSet& set1, const CProgramSet& set2, int64_t maxTicks)
+{
+    // Assignment copies all of a fighter's state and keeps the target's turn slots.
+    m_world.m_fighter1 = m_placed1;
+    m_world.m_fighter2 = m_placed2;
+    m_world.m_set1 = set1;
+    m_world.m_set2 = set2;
+    CSilentBoutDisplay silent;
+    return PlayHeadlessBout(m_world, maxTicks, silent);
+}
+
+BoutResult PlayHeadlessBout(const CProgramSet& set1, const CProgramSet& set2, int64_t maxTicks)
+{
+    CHeadlessBouts bouts;
+    return bouts.Play(set1, set2, maxTicks);
+}

@@ -1,0 +1,102 @@
+#include "match/shard_merge.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string SliceName(const Shard& shard)
+{
+    return std::to_string(shard.index) + "/" + std::to_string(shard.count);
+}
+
+/// Problems inside one part: bouts outside its slice, doubled, missing or mispaired.
+void CheckBouts(const ShardPart& part, std::vector<std::string>& problems)
+{
+    const ShardHeader& h = part.header;
+    const auto n = static_cast<int64_t>(h.programs.size());
+    const int64_t expected = h.shard.SizeOf(BoutCount(n));
+    std::vector<bool> seen(static_cast<size_t>(expected), false);
+    int64_t found = 0;
+    for (const BoutRecord& bout : part.bouts) {
+        const std::string where = part.source + ": bout " + std::to_string(bout.index);
+        if (bout.index < 0 || bout.index >= BoutCount(n) || !h.shard.Contains(bout.index)) {
+            problems.push_back(where + " is not in slice " + SliceName(h.shard));
+            continue;
+        }
+        if (!(bout.pairing == PairingAt(bout.index, n))) {
+            problems.push_back(where + " names other programs than the bout list");
+            continue;
+        }
+        const auto k = static_cast<size_t>((bout.index - (h.shard.index - 1)) / h.shard.count);
+        if (seen[k]) {
+            problems.push_back(where + " is given twice");
+            continue;
+        }
+        seen[k] = true;
+        ++found;
+    }
+    if (found < expected) {
+        problems.push_back(part.source + ": slice " + SliceName(h.shard) + " has " +
+                           std::to_string(found) + " of its " + std::to_string(expected) +
+                           " bouts (cut short?)");
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckShards(const std::vector<ShardPart>& parts)
+{
+    std::vector<std::string> problems;
+    if (parts.empty()) {
+        problems.push_back("no shards given");
+        return problems;
+    }
+    const ShardPart& first = parts.front();
+    for (const ShardPart& part : parts) {
+        const ShardHeader& h = part.header;
+        const std::string vs = part.source + " and " + first.source;
+        if (h.programs != first.header.programs || h.fingerprints != first.header.fingerprints)
+            problems.push_back(vs + " played different program files");
+        else if (h.maxTicks != first.header.maxTicks ||
+                 h.acceptDamaged != first.header.acceptDamaged)
+            problems.push_back(vs +
+                               " played under different rules (--max-ticks, --accept-damaged)");
+        else if (h.shard.count != first.header.shard.count)
+            problems.push_back(vs + " split the bouts into different numbers of slices");
+    }
+    if (!problems.empty())
+        return problems;  // the slices of different tournaments do not add up
+
+    const int64_t count = first.header.shard.count;
+    std::vector<std::vector<std::string>> sources(static_cast<size_t>(count));
+    for (const ShardPart& part : parts)
+        sources[static_cast<size_t>(part.header.shard.index - 1)].push_back(part.source);
+    std::string missing;
+    for (int64_t k = 0; k < count; ++k) {
+        const auto& given = sources[static_cast<size_t>(k)];
+        if (given.empty()) {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(k + 1);
+        } else if (given.size() > 1) {
+            std::string list;
+            for (const std::string& s : given)
+                list += (list.empty() ? "" : ", ") + s;
+            problems.push_back("slice " + std::to_string(k + 1) + "/" + std::to_string(count) +
+                               " is given more than once (" + list + ")");
+        }
+    }
+    if (!missing.empty())
+        problems.push_back("missing slices of " + std::to_string(count) + ": " + missing);
+    for (const ShardPart& part : parts)
+        CheckBouts(part, problems);
+    return problems;
+}
+
+std::vector<BoutRecord> MergeShards(const std::vector<ShardPart>& parts)
+{
+    std::vector<BoutRecord> all;
+    for (const ShardPart& part : parts)
+        all.insert(all.end(), part.bouts.begin(), part.bouts.end());
+    std::sort(all.begin(), all.end(),
+              [](const BoutRecord& a, const BoutRecord& b) { return a.index < b.index; });
+    return all;
+}
