@@ -91,6 +91,8 @@ inline constexpr int ID_SPEED1 = 32774;
 inline constexpr int ID_SPEED2 = 32775;
 inline constexpr int ID_SPEED3 = 32776;
 inline constexpr int ID_SPEED0 = 32777;
+// Game menu: the tournament between the programs of a folder.
+inline constexpr int ID_TOURNAMENT = 32800;
 
 // View and Help menus.
 inline constexpr int ID_VIEW_STATUS_BAR = IDW_STATUS_BAR;

@@ -6,6 +6,7 @@
 #include "shell/help_dialog.h"
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
+#include "shell/tournament_dialog.h"
 #include "fighter/speed.h"
 #include "programs/player_file.h"
 #include "views/arena_view.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -88,6 +90,9 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
     {"&Game", "Set Speed &3\tCtrl+3", res::ID_SPEED3, "Ctrl+3", "Set Slowest Speed"},
     {"&Game", "Set Speed &0\tCtrl+0", res::ID_SPEED0, "Ctrl+0", "Set Maximum Speed"},
     {"&Game", nullptr, 0, nullptr, nullptr},
+    {"&Game", "&Tournament...", res::ID_TOURNAMENT, nullptr,
+     "Play every program of a folder against every other"},
+    {"&Game", nullptr, 0, nullptr, nullptr},
     {"&Game", "Status &Bar", res::ID_VIEW_STATUS_BAR, nullptr, "Show or hide the status bar"},
     {"&Help", "&Help\tF1", res::ID_SHOW_HELP, "F1", "Help on how to use the program"},
     {"&Help", nullptr, 0, nullptr, nullptr},
@@ -117,6 +122,7 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_SPEED3, res::ID_SPEED3, &CMainFrame::OnSpeed3, nullptr},
     {res::ID_SPEED0, res::ID_SPEED0, &CMainFrame::OnSpeed0, nullptr},
     {res::ID_VIEW_STATUS_BAR, res::ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
+    {res::ID_TOURNAMENT, res::ID_TOURNAMENT, &CMainFrame::OnTournament, nullptr},
     {res::ID_SHOW_HELP, res::ID_SHOW_HELP, &CMainFrame::OnShowHelp, nullptr},
     {res::ID_APP_ABOUT, res::ID_APP_ABOUT, &CMainFrame::OnAppAbout, nullptr},
 };
@@ -560,6 +566,10 @@ QString CMainFrame::AskFile(FileDialogKind kind)
 {
     if (m_fileDialogHook)
         return m_fileDialogHook(kind, m_strLastPath);
+    if (kind == FileDialogKind::Folder) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of program files"),
+                                                 QFileInfo(m_strLastPath).absolutePath());
+    }
     QFileDialog dialog(this);
     dialog.setNameFilter(QString::fromLatin1(kFileFilter));
     dialog.setDefaultSuffix(QStringLiteral("prg"));
@@ -753,6 +763,17 @@ void CMainFrame::OnViewStatusBar()
 {
     statusBar()->setHidden(!statusBar()->isHidden());
     UpdateCheckMarks();
+}
+
+void CMainFrame::OnTournament()
+{
+    const QString folder = AskFile(FileDialogKind::Folder);
+    if (folder.isEmpty())
+        return;
+    // Modeless: the game goes on while the bouts run on the other cores.
+    auto* dialog = new CTournamentDialog(folder, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void CMainFrame::OnShowHelp()

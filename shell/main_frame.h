@@ -34,7 +34,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    enum class FileDialogKind { Open, Save };
+    enum class FileDialogKind { Open, Save, Folder };
     /// Asks for a program file; returns the chosen path, or an empty string for Cancel.
     using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
     enum class MessageKind { Warning, Question };
@@ -170,6 +170,7 @@ private:
     void OnSpeed3();
     void OnSpeed0();
     void OnViewStatusBar();
+    void OnTournament();
     void OnShowHelp();
     void OnAppAbout();
 
