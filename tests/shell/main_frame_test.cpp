@@ -54,6 +54,8 @@ const ExpectedItem kExpectedMenu[] = {
     {"&Game", "Set Speed &3\tCtrl+3", 32776, "Ctrl+3", "Set Slowest Speed"},
     {"&Game", "Set Speed &0\tCtrl+0", 32777, "Ctrl+0", "Set Maximum Speed"},
     {"&Game", nullptr, 0, "", ""},
+    {"&Game", "&Tournament...", 32800, "", "Play every program of a folder against every other"},
+    {"&Game", nullptr, 0, "", ""},
     {"&Game", "Status &Bar", 59393, "", "Show or hide the status bar"},
     {"&Help", "&Help\tF1", 32778, "F1", "Help on how to use the program"},
     {"&Help", nullptr, 0, "", ""},
