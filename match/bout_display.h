@@ -14,6 +14,8 @@ struct StepRecord {
     int32_t m_kind = 0;
     int32_t m_hit = -1;     ///< the step's hit code
     bool m_end = false;     ///< the flow left the root in this tick
+
+    friend bool operator==(const StepRecord&, const StepRecord&) = default;
 };
 
 struct TickRecord {

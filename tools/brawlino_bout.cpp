@@ -1,6 +1,7 @@
 // brawlino-bout: one bout between two program files, headless, at maximum speed.
 #include "match/bout.h"
 #include "match/game_world.h"
+#include "match/replay_file.h"
 #include "fighter/speed.h"
 #include "programs/player_file.h"
 
@@ -75,6 +76,29 @@ bool LoadPlayer(const std::string& path, CProgramSet& set, bool acceptDamaged)
     return false;
 }
 
+/// --verify-replay: 0 when the bout comes out the same, 1 at the first differing tick, 2 for
+/// a file that is not a whole replay.
+int VerifyReplayFile(const std::string& path)
+{
+    CBoutRecording recording;
+    const ReplayReadReport report = ReadReplayFile(path, recording);
+    if (!report.ok()) {
+        std::cerr << "brawlino-bout: " << path << ": " << report.error << '\n';
+        return 2;
+    }
+    g_nSpeed = 0;
+    const ReplayCheck check = VerifyReplay(recording);
+    if (!check.ok()) {
+        std::cout << "first difference at tick " << check.firstDifference << '\n';
+        return 1;
+    }
+    std::cout << "replay verified: " << check.checkedTicks << " ticks";
+    if (recording.FirstDragTick() != 0)
+        std::cout << " (not after the first drag, in tick " << recording.FirstDragTick() << ")";
+    std::cout << '\n';
+    return 0;
+}
+
 std::string Hits(int32_t n)
 {
     return std::to_string(n) + (n == 1 ? " hit" : " hits");
@@ -99,8 +123,13 @@ int main(int argc, char** argv)
         ->check(CLI::Range(int64_t{1}, INT64_MAX));
     app.add_flag("--accept-damaged", acceptDamaged,
                  "run on whatever a failed load left in the set");
-    app.add_option("PLAYER1", player1, "player 1's program file (.prg or .brawl), or :default")->required();
-    app.add_option("PLAYER2", player2, "player 2's program file (.prg or .brawl), or :default")->required();
+    std::string record;
+    std::string verify;
+    app.add_option("--record", record, "also write the bout as a replay file");
+    app.add_option("--verify-replay", verify,
+                   "play a replay file's bout again and compare every tick (no players then)");
+    app.add_option("PLAYER1", player1, "player 1's program file (.prg or .brawl), or :default");
+    app.add_option("PLAYER2", player2, "player 2's program file (.prg or .brawl), or :default");
 
     try {
         app.parse(argc, argv);
@@ -112,6 +141,12 @@ int main(int argc, char** argv)
         std::cerr << "brawlino-bout: " << e.what() << " (see --help)\n";
         return 2;
     }
+    if (verify.empty() == player2.empty()) {
+        std::cerr << "brawlino-bout: give PLAYER1 and PLAYER2, or --verify-replay alone (see --help)\n";
+        return 2;
+    }
+    if (!verify.empty())
+        return VerifyReplayFile(verify);
 
     GameWorld world;
     world.PlaceFighters();
@@ -124,6 +159,17 @@ int main(int argc, char** argv)
     CBout bout(world, display);
     bout.SetTickLimit(maxTicks);
     bout.RunHere();
+
+    if (!record.empty()) {
+        const SaveReport saved = SaveReplay(bout.Recording(), record, ReplayDateNow());
+        if (!saved.ok()) {
+            std::cerr << "brawlino-bout: " << record << ": "
+                      << (saved.status == SaveStatus::TooLarge ? "a set is too large for a replay"
+                                                               : DescribeSaveReport(saved))
+                      << '\n';
+            return 2;
+        }
+    }
 
     const int32_t hits1 = bout.m_nHits1;
     const int32_t hits2 = bout.m_nHits2;
