@@ -81,6 +81,13 @@ public:
     /// Past this many ticks an endless bout is no longer recorded (64 MB).
     static constexpr int64_t kMaxTicks = 1'000'000;
 
+    CBoutRecording() = default;
+    CBoutRecording(const CBoutRecording& other);
+    CBoutRecording& operator=(const CBoutRecording& other);
+    CBoutRecording(CBoutRecording&&) noexcept = default;
+    CBoutRecording& operator=(CBoutRecording&&) noexcept = default;
+    ~CBoutRecording() = default;
+
     /// Starts a new recording: the sets and poses as the bout starts them.
     void Begin(const CProgramSet& set1, const CProgramSet& set2, const FighterPose& pose1,
                const FighterPose& pose2, int32_t speed);
