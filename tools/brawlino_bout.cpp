@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         std::cerr << "brawlino-bout: " << e.what() << " (see --help)\n";
         return 2;
     }
-    if (verify.empty() == player2.empty()) {
+    if (verify.empty() ? player2.empty() : !player1.empty()) {
         std::cerr << "brawlino-bout: give PLAYER1 and PLAYER2, or --verify-replay alone (see --help)\n";
         return 2;
     }
