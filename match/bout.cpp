@@ -250,6 +250,7 @@ void CBout::RunOneBout()
                                       : BoutEnd::Finished;
         m_recording.SetOutcome({tick, {m_nHits1.load(), m_nHits2.load()}, end});
     }
+    m_display.BoutEnded(m_nHits1, m_nHits2);
 
     if (m_nHits1 > m_nHits2) {
         ++m_nGames1;

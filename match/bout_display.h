@@ -38,6 +38,12 @@ public:
     virtual void PlayHitSound() = 0;
     /// After both players' steps and ShowCursor, before the tick delay.
     virtual void TickDone(const TickRecord& record) { (void)record; }
+    /// The bout has ended (by itself or by Finish) with these hits, after the game award.
+    virtual void BoutEnded(int32_t hits1, int32_t hits2)
+    {
+        (void)hits1;
+        (void)hits2;
+    }
 };
 
 /// A display that shows nothing, for headless bouts; derive and override what is watched.
