@@ -786,7 +786,8 @@ void CMainFrame::FollowLiveBout(int64_t tick, bool all)
 void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
 {
     FollowLiveBout(0, true);
-    UpdatePauseState();
+    // The bout's own last word goes to the status line: only the button follows here.
+    m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(m_bout.m_bPaused.load());
     const QString banner = hits1 == hits2
         ? QStringLiteral("Draw")
         : QStringLiteral("Player %1 wins %2 : %3").arg(hits1 > hits2 ? 1 : 2).arg(hits1).arg(hits2);
@@ -812,6 +813,11 @@ void CMainFrame::OnTimelineSeek(int64_t tick)
         return;
     EnterReplay(std::move(copy), tick);
     UpdatePauseState();
+}
+
+void CMainFrame::SeekReplay(int64_t tick)
+{
+    OnTimelineSeek(tick);
 }
 
 void CMainFrame::OnPlayToggled(bool play)

@@ -43,6 +43,9 @@ public:
     void ShowBanner(const QString& text);
     const QString& Banner() const { return m_strBanner; }
 
+    /// The fighters as the arena shows them now (player 0 or 1).
+    const CFighter& Shown(int player) const { return player == 0 ? m_snapshot1 : m_snapshot2; }
+
     /// The fighter whose segment was picked last; dragging turns its selected segment.
     CFighter* PickedFighter() const { return m_pickedFighter; }
     bool IsDragging() const { return m_dragging; }
