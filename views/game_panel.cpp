@@ -160,8 +160,10 @@ void CGamePanel::InitPanel(GameWorld& world)
         button->SetHint(QString::fromLatin1(look.hint));
     }
 
-    // Pause stays pressed while the bout is paused.
+    // Pause stays pressed while the bout is paused, sunk in a dark frame that shows at once.
     Button(ID_PAUSE_GAME)->setCheckable(true);
+    Button(ID_PAUSE_GAME)->setStyleSheet(QStringLiteral(
+        "QPushButton:checked { background-color: rgb(90, 70, 40); border: 3px inset rgb(40, 30, 10); }"));
 
     for (int nId : {IDC_SCORE_HEADING, IDC_GAMES_HEADING, IDC_HITS1, IDC_HITS2, IDC_GAMES1,
                     IDC_GAMES2})
