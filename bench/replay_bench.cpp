@@ -9,41 +9,62 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-class TickCounter : public CSilentBoutDisplay {
-public:
-    void TickDone(const TickRecord& record) override { m_ticks = record.m_tick; }
-    int64_t m_ticks = 0;
-};
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
-/// Whole bouts through the runner's code path at speed 0, with or without recording.
-void Bout(benchmark::State& state, const std::string& player1, const std::string& player2,
-          int64_t tickLimit, bool record)
+/// Whole bouts through the runner's code path at speed 0, with and without recording, taken
+/// in turns within each iteration so that both meet the same load of a shared machine. The
+/// counters give each one's CPU time per bout and the cost of recording in per cent.
+void RecordingCost(benchmark::State& state, const std::string& player1, const std::string& player2,
+                   int64_t tickLimit)
 {
     g_nSpeed = 0;
-    GameWorld world;
-    world.PlaceFighters();
+    GameWorld start;
     const std::string samples = std::string(BRAWLINO_SAMPLES_DIR) + "/";
-    if ((!player1.empty() && !world.m_set1.Load(samples + player1)) ||
-        (!player2.empty() && !world.m_set2.Load(samples + player2))) {
+    if ((!player1.empty() && !start.m_set1.Load(samples + player1)) ||
+        (!player2.empty() && !start.m_set2.Load(samples + player2))) {
         state.SkipWithError("cannot load a sample");
         return;
     }
-    TickCounter display;
-    CBout bout(world, display);
-    bout.SetTickLimit(tickLimit);
-    bout.SetRecording(record);
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        bout.RunHere();
-        ticks += display.m_ticks;
+    GameWorld worlds[2];
+    CSilentBoutDisplay display;
+    std::unique_ptr<CBout> bouts[2];
+    for (int k = 0; k < 2; ++k) {
+        worlds[k].PlaceFighters();
+        bouts[k] = std::make_unique<CBout>(worlds[k], display);
+        bouts[k]->SetTickLimit(tickLimit);
+        bouts[k]->SetRecording(k == 0);
     }
-    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    double seconds[2] = {0, 0};
+    int64_t turn = 0;
+    for (auto _ : state) {
+        for (int n = 0; n < 2; ++n) {
+            const int k = static_cast<int>((turn + n) % 2);
+            worlds[k].m_set1 = start.m_set1;
+            worlds[k].m_set2 = start.m_set2;
+            const double t0 = ThreadCpuSeconds();
+            bouts[k]->RunHere();
+            seconds[k] += ThreadCpuSeconds() - t0;
+        }
+        ++turn;
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["recorded us"] = seconds[0] / runs * 1e6;
+    state.counters["unrecorded us"] = seconds[1] / runs * 1e6;
+    state.counters["cost %"] = (seconds[0] / seconds[1] - 1) * 100;
 }
 
 /// A recording of 100,000 ticks of the endless sample against itself, made once.
@@ -111,20 +132,35 @@ constexpr BoutCase kBouts[] = {
 
 int main(int argc, char** argv)
 {
-    std::vector<bench::Ratio> ratios;
     for (const BoutCase& b : kBouts) {
-        const std::string name = std::string("Bout/") + b.name;
-        for (const bool record : {true, false}) {
-            benchmark::RegisterBenchmark((name + (record ? "/recorded" : "/unrecorded")).c_str(),
-                                         [b, record](benchmark::State& s) {
-                                             Bout(s, b.player1, b.player2, b.ticks, record);
-                                         })
-                ->Unit(benchmark::kMillisecond);
-        }
-        ratios.push_back({std::string("recording's cost, ") + b.name, name + "/recorded",
-                          name + "/unrecorded", bench::Compare::WithinFactor, 1.05,
-                          bench::Clock::Cpu, {}});
+        benchmark::RegisterBenchmark((std::string("RecordingCost/") + b.name).c_str(),
+                                     [b](benchmark::State& s) {
+                                         RecordingCost(s, b.player1, b.player2, b.ticks);
+                                     })
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Seek/100000_ticks", &Seek)->Unit(benchmark::kMicrosecond);
-    return bench::RunWithRatios(argc, argv, ratios);
+    // Recording may cost at most 5 % of a bout; a seek must fit in a frame (16 ms).
+    return bench::RunWithSummary(argc, argv, [](const bench::CollectingReporter& reporter) {
+        bool met = true;
+        std::printf("\n%-40s %12s %10s  %s\n", "figure", "value", "target", "met");
+        for (const BoutCase& b : kBouts) {
+            const auto* f = reporter.Find(std::string("RecordingCost/") + b.name);
+            if (f == nullptr || f->counters.count("cost %") == 0)
+                continue;
+            const double cost = f->counters.at("cost %");
+            met = met && cost <= 5.0;
+            std::printf("%-40s %11.2f%% %9s  %s\n", (std::string("recording's cost, ") + b.name).c_str(),
+                        cost, "<= 5%", cost <= 5.0 ? "yes" : "NO");
+        }
+        if (const auto* f = reporter.Find("Seek/100000_ticks")) {
+            const double ms = f->realSeconds * 1e3;
+            met = met && ms < 16.0;
+            std::printf("%-40s %9.4f ms %10s  %s\n", "seek in 100,000 ticks", ms, "< 16 ms",
+                        ms < 16.0 ? "yes" : "NO");
+        }
+        if (!met)
+            std::printf("Some targets were missed.\n");
+        return met;
+    });
 }

@@ -164,7 +164,9 @@ void CBoutRecording::Begin(const CProgramSet& set1, const CProgramSet& set2,
     m_nTicks = 0;
     m_bBegun = true;
     m_bTruncated = false;
-    m_startSets = {set1, set2};
+    // Assigned in place, so a set's arrays reuse the storage of the last bout's copy.
+    m_startSets[0] = set1;
+    m_startSets[1] = set2;
     m_startPoses = {pose1, pose2};
     m_changes.clear();
     for (auto& hits : m_hitTicks)
