@@ -133,10 +133,9 @@ constexpr BoutCase kBouts[] = {
 int main(int argc, char** argv)
 {
     for (const BoutCase& b : kBouts) {
-        benchmark::RegisterBenchmark((std::string("RecordingCost/") + b.name).c_str(),
-                                     [b](benchmark::State& s) {
-                                         RecordingCost(s, b.player1, b.player2, b.ticks);
-                                     })
+        benchmark::RegisterBenchmark(
+            (std::string("RecordingCost/") + b.name).c_str(),
+            [b](benchmark::State& s) { RecordingCost(s, b.player1, b.player2, b.ticks); })
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Seek/100000_ticks", &Seek)->Unit(benchmark::kMicrosecond);
@@ -150,8 +149,9 @@ int main(int argc, char** argv)
                 continue;
             const double cost = f->counters.at("cost %");
             met = met && cost <= 5.0;
-            std::printf("%-40s %11.2f%% %9s  %s\n", (std::string("recording's cost, ") + b.name).c_str(),
-                        cost, "<= 5%", cost <= 5.0 ? "yes" : "NO");
+            std::printf("%-40s %11.2f%% %9s  %s\n",
+                        (std::string("recording's cost, ") + b.name).c_str(), cost, "<= 5%",
+                        cost <= 5.0 ? "yes" : "NO");
         }
         if (const auto* f = reporter.Find("Seek/100000_ticks")) {
             const double ms = f->realSeconds * 1e3;

@@ -1,9 +1,9 @@
 // Any bytes as a replay file: the reader refuses or accepts without harm; an accepted replay
 // writes back to the same text, every tick and set can be looked at, and a short one plays
 // again without fault.
-#include "match/replay_file.h"
 #include "fighter/speed.h"
 #include "fuzz_support.h"
+#include "match/replay_file.h"
 
 #include <cstddef>
 #include <cstdint>

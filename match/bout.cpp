@@ -245,7 +245,7 @@ void CBout::RunOneBout()
         return;  // the owner is going away: no award, no displays
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        const BoutEnd end = boutOver ? BoutEnd::ProgramEnd
+        const BoutEnd end = boutOver  ? BoutEnd::ProgramEnd
                             : limited ? BoutEnd::TickLimit
                                       : BoutEnd::Finished;
         m_recording.SetOutcome({tick, {m_nHits1.load(), m_nHits2.load()}, end});

@@ -115,8 +115,8 @@ private:
 
     bool m_bRecord = true;
     CBoutRecording m_recording;
-    int64_t m_nTick = 0;  ///< the tick in progress (the worker's)
-    std::array<uint64_t, 2> m_recordedEdits{};  ///< the sets' edit counts last looked at
+    int64_t m_nTick = 0;                         ///< the tick in progress (the worker's)
+    std::array<uint64_t, 2> m_recordedEdits{};   ///< the sets' edit counts last looked at
     std::array<FighterPose, 2> m_recordedPoses;  ///< the poses as the bout last left them
     std::vector<SetChange> m_scripted;
     size_t m_nNextScripted = 0;

@@ -101,17 +101,10 @@ int32_t BoutOutcome::Winner() const
 }
 
 CBoutRecording::CBoutRecording(const CBoutRecording& other)
-    : m_wide(other.m_wide),
-      m_nTicks(other.m_nTicks),
-      m_bBegun(other.m_bBegun),
-      m_bTruncated(other.m_bTruncated),
-      m_startSets(other.m_startSets),
-      m_startPoses(other.m_startPoses),
-      m_changes(other.m_changes),
-      m_hitTicks(other.m_hitTicks),
-      m_nFirstDrag(other.m_nFirstDrag),
-      m_nSpeed(other.m_nSpeed),
-      m_outcome(other.m_outcome)
+    : m_wide(other.m_wide), m_nTicks(other.m_nTicks), m_bBegun(other.m_bBegun),
+      m_bTruncated(other.m_bTruncated), m_startSets(other.m_startSets),
+      m_startPoses(other.m_startPoses), m_changes(other.m_changes), m_hitTicks(other.m_hitTicks),
+      m_nFirstDrag(other.m_nFirstDrag), m_nSpeed(other.m_nSpeed), m_outcome(other.m_outcome)
 {
     const size_t used = (static_cast<size_t>(m_nTicks) + kChunkTicks - 1) / kChunkTicks;
     for (size_t i = 0; i < used; ++i)

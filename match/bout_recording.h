@@ -104,12 +104,18 @@ public:
     bool Truncated() const { return m_bTruncated; }
     /// Tick 1..TickCount(); 0 gives the start (no moves, cursors at the start).
     TickState Tick(int64_t tick) const;
-    const CProgramSet& StartSet(int32_t player) const { return m_startSets[static_cast<size_t>(player)]; }
+    const CProgramSet& StartSet(int32_t player) const
+    {
+        return m_startSets[static_cast<size_t>(player)];
+    }
     /// The set as it was during `tick` (the start set or the last change up to that tick).
     const CProgramSet& SetAt(int32_t player, int64_t tick) const;
     const std::vector<SetChange>& SetChanges() const { return m_changes; }
     /// Ticks in which the player scored a hit, ascending.
-    const std::vector<int64_t>& HitTicks(int32_t player) const { return m_hitTicks[static_cast<size_t>(player)]; }
+    const std::vector<int64_t>& HitTicks(int32_t player) const
+    {
+        return m_hitTicks[static_cast<size_t>(player)];
+    }
     /// Hits the player scored in ticks 1..tick.
     int32_t HitsUpTo(int32_t player, int64_t tick) const;
     /// The first tick in which a fighter was dragged, or 0.

@@ -93,7 +93,8 @@ Json PlayerJson(const PlayerTick& p)
 {
     const StepRecord& step = p.m_step;
     Json j;
-    j["move"] = step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
+    j["move"] =
+        step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
     j["hit"] = step.m_hit;
     j["end"] = step.m_end;
     j["cursor"] = Json::array({p.m_cursorProgram, p.m_cursorCell});
@@ -141,8 +142,8 @@ int64_t Int(const Json& value, const char* what, int64_t lo = std::numeric_limit
     if (!value.is_number_integer())
         Fail(std::string(what) + " is not a whole number");
     const int64_t v = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}
-        ? INT64_MAX
-        : value.get<int64_t>();
+                          ? INT64_MAX
+                          : value.get<int64_t>();
     if (v < lo || v > hi)
         Fail(std::string(what) + " out of range (" + std::to_string(v) + ")");
     return v;
@@ -355,20 +356,22 @@ ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
                 if (tick != nextTick)
                     Fail("set change for tick " + std::to_string(tick) + " before tick " +
                          std::to_string(nextTick));
-                const auto player = static_cast<int32_t>(Int(Field(*change, "player"), "player", 1, 2));
+                const auto player =
+                    static_cast<int32_t>(Int(Field(*change, "player"), "player", 1, 2));
                 const std::vector<SetChange>& earlier = read.SetChanges();
                 if (!earlier.empty() && earlier.back().m_tick == tick &&
                     earlier.back().m_player >= player - 1)
                     Fail("set changes out of order");
-                read.AddSetChange(tick, player - 1,
-                                  ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2"));
+                read.AddSetChange(
+                    tick, player - 1,
+                    ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2"));
                 continue;
             }
             if (json.contains("tick")) {
                 const int64_t tick = Int(Field(json, "tick"), "tick", 0, INT64_MAX);
                 if (tick != nextTick)
-                    Fail("tick " + std::to_string(tick) + " where tick " + std::to_string(nextTick) +
-                         " was due");
+                    Fail("tick " + std::to_string(tick) + " where tick " +
+                         std::to_string(nextTick) + " was due");
                 if (tick > CBoutRecording::kMaxTicks)
                     Fail("more ticks than a replay holds");
                 TickState state;
@@ -454,8 +457,7 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
     bout.SetScriptedEdits(recording.SetChanges());
     const BoutOutcome& recorded = recording.Outcome();
     // One tick more than recorded for a bout that ended by itself, to see one that does not.
-    const int64_t limit = recording.TickCount() +
-                          (recorded.m_end == BoutEnd::ProgramEnd ? 1 : 0);
+    const int64_t limit = recording.TickCount() + (recorded.m_end == BoutEnd::ProgramEnd ? 1 : 0);
     ReplayCheck check;
     if (limit == 0)
         return check;  // finished before its first tick: nothing to compare
@@ -464,7 +466,8 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
 
     const CBoutRecording& again = bout.Recording();
     const int64_t drag = recording.FirstDragTick();
-    const int64_t last = drag != 0 ? std::min(drag - 1, recording.TickCount()) : recording.TickCount();
+    const int64_t last =
+        drag != 0 ? std::min(drag - 1, recording.TickCount()) : recording.TickCount();
     for (int64_t t = 1; t <= last; ++t) {
         if (t > again.TickCount() || !(again.Tick(t) == recording.Tick(t))) {
             check.firstDifference = t;

@@ -1,10 +1,10 @@
 #include "shell/game_app.h"
 
-#include "widgets/artwork.h"
+#include "match/replay_file.h"
 #include "shell/main_frame.h"
 #include "shell/recent_files.h"
 #include "shell/termination_signals.h"
-#include "match/replay_file.h"
+#include "widgets/artwork.h"
 
 CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv)
 {

@@ -1,20 +1,20 @@
 #include "shell/main_frame.h"
 
+#include "fighter/speed.h"
 #include "match/game_world.h"
+#include "match/replay_file.h"
+#include "res/resource_ids.h"
 #include "shell/about_dialog.h"
-#include "widgets/artwork.h"
 #include "shell/help_dialog.h"
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
-#include "fighter/speed.h"
 #include "programs/player_file.h"
 #include "views/arena_view.h"
-#include "res/resource_ids.h"
 #include "views/game_panel.h"
 #include "views/program_pane.h"
 #include "views/timeline.h"
+#include "widgets/artwork.h"
 #include "widgets/icon_button.h"
-#include "match/replay_file.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,14 +77,17 @@ QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
 
 // Menu 128: texts, commands, accelerators (table 128) and the status-line prompts.
 const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
-    {"&File", "&Open program1\tCtrl+O", res::ID_OPEN_PROGRAM1, "Ctrl+O", "Open program for Player1"},
+    {"&File", "&Open program1\tCtrl+O", res::ID_OPEN_PROGRAM1, "Ctrl+O",
+     "Open program for Player1"},
     {"&File", "&Open program2", res::ID_OPEN_PROGRAM2, nullptr, "Open program for Player2"},
     {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "&Save program1\tCtrl+S", res::ID_SAVE_PROGRAM1, "Ctrl+S", "Save program for Player1"},
+    {"&File", "&Save program1\tCtrl+S", res::ID_SAVE_PROGRAM1, "Ctrl+S",
+     "Save program for Player1"},
     {"&File", "&Save program2", res::ID_SAVE_PROGRAM2, nullptr, "Save program for Player2"},
     {"&File", nullptr, 0, nullptr, nullptr},
     {"&File", "Save &Replay...", res::ID_SAVE_REPLAY, nullptr, "Save the last bout as a replay"},
-    {"&File", "Open R&eplay...", res::ID_OPEN_REPLAY, nullptr, "Open a replay and show it on the timeline"},
+    {"&File", "Open R&eplay...", res::ID_OPEN_REPLAY, nullptr,
+     "Open a replay and show it on the timeline"},
     {"&File", nullptr, 0, nullptr, nullptr},
     {"&File", "Recent files", res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
     {"&File", nullptr, 0, nullptr, nullptr},
@@ -768,7 +771,8 @@ void CMainFrame::FollowLiveBout(int64_t tick, bool all)
         for (int p = 0; p < 2; ++p) {
             const std::vector<int64_t>& hits = recording.HitTicks(p);
             for (size_t& k = m_nLiveHits[p]; k < hits.size(); ++k)
-                added.push_back({hits[k], p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
+                added.push_back(
+                    {hits[k], p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
         }
         const std::vector<SetChange>& changes = recording.SetChanges();
         for (; m_nLiveEdits < changes.size(); ++m_nLiveEdits)
@@ -788,9 +792,11 @@ void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
     FollowLiveBout(0, true);
     // The bout's own last word goes to the status line: only the button follows here.
     m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(m_bout.m_bPaused.load());
-    const QString banner = hits1 == hits2
-        ? QStringLiteral("Draw")
-        : QStringLiteral("Player %1 wins %2 : %3").arg(hits1 > hits2 ? 1 : 2).arg(hits1).arg(hits2);
+    const QString banner = hits1 == hits2 ? QStringLiteral("Draw")
+                                          : QStringLiteral("Player %1 wins %2 : %3")
+                                                .arg(hits1 > hits2 ? 1 : 2)
+                                                .arg(hits1)
+                                                .arg(hits2);
     m_pPanel->Arena().ShowBanner(banner);
 }
 
@@ -851,7 +857,8 @@ void CMainFrame::EnterReplay(CBoutRecording recording, int64_t tick)
     std::vector<TimelineMarker> markers;
     for (int p = 0; p < 2; ++p) {
         for (int64_t t : m_replay.HitTicks(p))
-            markers.push_back({t, p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
+            markers.push_back(
+                {t, p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
     }
     for (const SetChange& change : m_replay.SetChanges())
         markers.push_back({change.m_tick, TimelineMarker::Kind::Edit});
@@ -877,7 +884,8 @@ void CMainFrame::ShowReplayTick(int64_t tick)
         fighters[p].UpdateGeometry();
         m_replaySets[p] = m_replay.SetAt(static_cast<int32_t>(p), m_nReplayTick);
         if (m_nReplayTick > 0)
-            m_replaySets[p].ShowCursor({state.m_players[p].m_cursorProgram, state.m_players[p].m_cursorCell});
+            m_replaySets[p].ShowCursor(
+                {state.m_players[p].m_cursorProgram, state.m_players[p].m_cursorCell});
         else
             m_replaySets[p].m_nRunProgram = m_replaySets[p].m_nRunCell = -1;
     }
@@ -891,7 +899,8 @@ void CMainFrame::ShowReplayTick(int64_t tick)
                         m_bout.m_nGames1, m_bout.m_nGames2);
     RefreshPane();
     m_pTimeline->ShowTick(m_nReplayTick);
-    const QString where = QStringLiteral("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
+    const QString where =
+        QStringLiteral("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
     m_pTimeline->SetCaption(where);
     SetStatusText(where + QStringLiteral(": Start or Finish returns to your programs"));
 }
@@ -905,8 +914,8 @@ void CMainFrame::LeaveReplay()
     m_pPane->m_viewPlayer1.SetProgramSet(&m_world.m_set1, &m_world.m_lock);
     m_pPane->m_viewPlayer2.SetProgramSet(&m_world.m_set2, &m_world.m_lock);
     // A click in a view during the replay made a replay set the active one.
-    g_pActiveProgramSet = m_pPane->m_pActiveView == &m_pPane->m_viewPlayer2 ? &m_world.m_set2
-                                                                            : &m_world.m_set1;
+    g_pActiveProgramSet =
+        m_pPane->m_pActiveView == &m_pPane->m_viewPlayer2 ? &m_world.m_set2 : &m_world.m_set1;
     EnableEditing(true);
     m_pPanel->RedrawArena();
     m_pPanel->SetScores(m_bout.m_nHits1, m_bout.m_nHits2, m_bout.m_nGames1, m_bout.m_nGames2);
@@ -922,7 +931,8 @@ bool CMainFrame::OpenReplay(const QString& path)
     const ReplayReadReport report = ReadReplayFile(LocalPath(path), recording);
     if (!report.ok()) {
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("Could not open %1: %2.\nNothing was changed.").arg(path, Reason(report.error)));
+                    QStringLiteral("Could not open %1: %2.\nNothing was changed.")
+                        .arg(path, Reason(report.error)));
         return false;
     }
     if (!m_bout.m_bStopped && !m_bout.m_bPaused)
@@ -949,7 +959,8 @@ void CMainFrame::OnSaveReplay()
         copy = m_bout.Recording();
     }
     if (copy.Empty()) {
-        ShowMessage(MessageKind::Warning, QStringLiteral("No bout has been played yet: there is no replay to save."));
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("No bout has been played yet: there is no replay to save."));
         return;
     }
     const QString path = AskFile(FileDialogKind::SaveReplay);
@@ -958,9 +969,10 @@ void CMainFrame::OnSaveReplay()
     const SaveReport report = SaveReplay(copy, LocalPath(path), ReplayDateNow());
     if (!report.ok()) {
         const QString reason = report.status == SaveStatus::TooLarge
-            ? QStringLiteral("a program set is too large for a replay")
-            : Reason(DescribeSaveReport(report));
-        ShowMessage(MessageKind::Warning, QStringLiteral("The replay could not be saved to %1: %2.").arg(path, reason));
+                                   ? QStringLiteral("a program set is too large for a replay")
+                                   : Reason(DescribeSaveReport(report));
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("The replay could not be saved to %1: %2.").arg(path, reason));
     }
 }
 

@@ -1,8 +1,8 @@
 // brawlino-bout: one bout between two program files, headless, at maximum speed.
+#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/game_world.h"
 #include "match/replay_file.h"
-#include "fighter/speed.h"
 #include "programs/player_file.h"
 
 #include <CLI/CLI.hpp>
@@ -142,7 +142,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (verify.empty() ? player2.empty() : !player1.empty()) {
-        std::cerr << "brawlino-bout: give PLAYER1 and PLAYER2, or --verify-replay alone (see --help)\n";
+        std::cerr
+            << "brawlino-bout: give PLAYER1 and PLAYER2, or --verify-replay alone (see --help)\n";
         return 2;
     }
     if (!verify.empty())

@@ -64,9 +64,10 @@ constexpr std::array<int, 10> kLabelIds{
     IDC_GAMES_SEPARATOR, IDC_HITS_SEPARATOR, IDC_MAN2, IDC_MAN1, IDC_GAMES_HEADING,
     IDC_SCORE_HEADING, IDC_GAMES2, IDC_GAMES1, IDC_HITS2, IDC_HITS1};
 constexpr std::array<int, 16> kButtonIds{
-    ID_STEP_GAME, ID_FINISH_GAME, ID_PAUSE_GAME, ID_START_GAME, ID_KIND_IF, ID_KIND_RETURN, ID_KIND_DOWN,
-    ID_KIND_UP, ID_KIND_BLOCK, ID_KIND_BACK, ID_KIND_ATTACK, ID_DELETE_PROGRAM,
-    ID_DELETE_MOVE, ID_ADD_PROGRAM, ID_ADD_MOVE, ID_ADD_DESCENDANT};
+    ID_STEP_GAME,   ID_FINISH_GAME, ID_PAUSE_GAME,  ID_START_GAME,
+    ID_KIND_IF,     ID_KIND_RETURN, ID_KIND_DOWN,   ID_KIND_UP,
+    ID_KIND_BLOCK,  ID_KIND_BACK,   ID_KIND_ATTACK, ID_DELETE_PROGRAM,
+    ID_DELETE_MOVE, ID_ADD_PROGRAM, ID_ADD_MOVE,    ID_ADD_DESCENDANT};
 
 struct ButtonLook {
     int nId;
@@ -162,8 +163,9 @@ void CGamePanel::InitPanel(GameWorld& world)
 
     // Pause stays pressed while the bout is paused, sunk in a dark frame that shows at once.
     Button(ID_PAUSE_GAME)->setCheckable(true);
-    Button(ID_PAUSE_GAME)->setStyleSheet(QStringLiteral(
-        "QPushButton:checked { background-color: rgb(90, 70, 40); border: 3px inset rgb(40, 30, 10); }"));
+    Button(ID_PAUSE_GAME)
+        ->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: rgb(90, 70, 40); "
+                                       "border: 3px inset rgb(40, 30, 10); }"));
 
     for (int nId : {IDC_SCORE_HEADING, IDC_GAMES_HEADING, IDC_HITS1, IDC_HITS2, IDC_GAMES1,
                     IDC_GAMES2})

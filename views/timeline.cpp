@@ -45,8 +45,10 @@ int CTimelineSlider::MarkerX(int64_t tick) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     const int span = std::max(groove.width() - handle.width(), 1);
     const int value = static_cast<int>(std::clamp<int64_t>(tick, minimum(), maximum()));
     return groove.left() + handle.width() / 2 +

@@ -557,7 +557,8 @@ PixmapCache& Cache() {
 }  // namespace
 
 bool CArtwork::IsBitmap(int nId) {
-    return nId == res::IDB_PAPER || nId == res::IDB_PART_CELL || (nId >= 138 && nId <= res::IDB_STEP);
+    return nId == res::IDB_PAPER || nId == res::IDB_PART_CELL ||
+           (nId >= 138 && nId <= res::IDB_STEP);
 }
 
 QSize CArtwork::BitmapSize(int nId) {

@@ -1,8 +1,8 @@
 // A bout's recording and its replay file: what is kept per tick, set changes and drags made
 // during the bout, Step, the file's round trip and every kind of damaged file.
+#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
-#include "fighter/speed.h"
 #include "program_builders.h"
 #include "recording_display.h"
 
@@ -196,7 +196,8 @@ TEST_F(RecordingTest, StepRunsExactlyOneTickAndStaysPaused)
     EXPECT_TRUE(m_display.Get(&RecordingDisplay::m_ticks).empty());
     for (size_t n = 1; n <= 3; ++n) {
         m_bout.OnStepGame();
-        ASSERT_TRUE(WaitUntil([&] { return m_display.Get(&RecordingDisplay::m_ticks).size() == n; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return m_display.Get(&RecordingDisplay::m_ticks).size() == n; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(m_display.Get(&RecordingDisplay::m_ticks).size(), n);
         EXPECT_TRUE(m_bout.m_bPaused);
@@ -258,18 +259,23 @@ TEST_F(DamagedReplayTest, IsRefusedNamingTheFirstBadLineAndLeavesTheRecordingAlo
     const std::vector<Case> cases = {
         {"empty", "", "line 0: not a replay file (empty)"},
         {"a program file", "\xAD\x01\x00", "line 1: bad JSON"},
-        {"wrong header", replaced(1, "brawlino-replay", "brawlino-trace"), "line 1: not a replay file"},
-        {"wrong version", replaced(1, "\"version\":1", "\"version\":2"), "line 1: unsupported version 2"},
+        {"wrong header", replaced(1, "brawlino-replay", "brawlino-trace"),
+         "line 1: not a replay file"},
+        {"wrong version", replaced(1, "\"version\":1", "\"version\":2"),
+         "line 1: unsupported version 2"},
         {"bad base64", replaced(1, "\"set1\":\"", "\"set1\":\"*"), "line 1: bad base64 in set1"},
         {"set cut short", join({cutSet}) + join({lines.begin() + 1, lines.end()}),
          "line 1: player 2's set does not load whole (cut short"},
         {"bad JSON", replaced(4, "}}", "}"), "line 4: bad JSON"},
         {"missing tick line", join(noThird), "line 3: tick 3 where tick 2 was due"},
         {"missing result", join(noResult), "missing lines"},
-        {"angle out of range", replaced(3, "\"angles\":[", "\"angles\":[900"), "line 3: angles out of range (9000)"},
-        {"hips out of range", replaced(2, "\"hips\":[", "\"hips\":[-"), "line 2: hips out of range"},
+        {"angle out of range", replaced(3, "\"angles\":[", "\"angles\":[900"),
+         "line 3: angles out of range (9000)"},
+        {"hips out of range", replaced(2, "\"hips\":[", "\"hips\":[-"),
+         "line 2: hips out of range"},
         {"missing field", replaced(2, "\"hit\":", "\"hat\":"), "line 2: missing \"hit\""},
-        {"result disagrees", replaced(lines.size(), "\"ticks\":", "\"ticks\":1"), "the result counts"},
+        {"result disagrees", replaced(lines.size(), "\"ticks\":", "\"ticks\":1"),
+         "the result counts"},
         {"text after the end", good + "{}\n", "text after the result line"},
     };
     for (const Case& c : cases) {

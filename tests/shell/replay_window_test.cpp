@@ -49,14 +49,17 @@ protected:
         const CProgramView* views[2] = {&frame.Pane().m_viewPlayer1, &frame.Pane().m_viewPlayer2};
         const int labels[2] = {res::IDC_HITS1, res::IDC_HITS2};
         for (int p = 0; p < 2; ++p) {
-            EXPECT_EQ(FighterPose::Of(arena.Shown(p)), state.m_players[static_cast<size_t>(p)].m_pose);
+            EXPECT_EQ(FighterPose::Of(arena.Shown(p)),
+                      state.m_players[static_cast<size_t>(p)].m_pose);
             const CProgramSet& shown = *views[p]->m_pProgramSet;
             EXPECT_TRUE(SameProgramContent(shown, recording.SetAt(p, tick)));
             if (tick > 0) {
-                EXPECT_EQ(shown.m_nRunProgram, state.m_players[static_cast<size_t>(p)].m_cursorProgram);
+                EXPECT_EQ(shown.m_nRunProgram,
+                          state.m_players[static_cast<size_t>(p)].m_cursorProgram);
                 EXPECT_EQ(shown.m_nRunCell, state.m_players[static_cast<size_t>(p)].m_cursorCell);
             }
-            EXPECT_EQ(frame.Panel().Label(labels[p])->Text(), QString::number(recording.HitsUpTo(p, tick)));
+            EXPECT_EQ(frame.Panel().Label(labels[p])->Text(),
+                      QString::number(recording.HitsUpTo(p, tick)));
         }
         EXPECT_EQ(frame.Timeline().Tick(), tick);
     }
@@ -201,9 +204,10 @@ TEST_F(ReplayWindowTest, ReplaysSaveAndOpenAndADamagedOneChangesNothing)
     m_messages.clear();
     frame.OnCommand(res::ID_OPEN_REPLAY);
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("Could not open %1: line 1: unsupported version 9 "
-                                                 "(this game reads version 1).\nNothing was changed.")
-                                      .arg(damaged));
+    EXPECT_EQ(m_messages[0].text,
+              QStringLiteral("Could not open %1: line 1: unsupported version 9 "
+                             "(this game reads version 1).\nNothing was changed.")
+                  .arg(damaged));
     EXPECT_FALSE(frame.InReplay());
     EXPECT_EQ(m_world->m_set2, own2);
 

@@ -88,7 +88,9 @@ protected:
 /// Random but well-formed program files: a tree under the root with random moves and IFs.
 std::vector<uint8_t> RandomProgramFile(std::mt19937& rng)
 {
-    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
     const int count = pick(2, 12);
     std::vector<std::vector<int>> descendants(static_cast<size_t>(count));
     std::vector<int> parent(static_cast<size_t>(count), 0);
@@ -143,22 +145,27 @@ TEST_F(ReplayRunnerTest, RecordedBoutsMatchTheTraceAndVerify)
     RecordAndVerify({Sample("tree.prg"), Sample("tree.prg")}, "tree-vs-tree");
     RecordAndVerify({"--max-ticks", "120", endless, endless}, "endless, tick limit");
     RecordAndVerify({":default", Sample("boxer.prg")}, "default-vs-boxer");
-    RecordAndVerify({"--accept-damaged", Sample("cut-short.prg"), Sample("boxer.prg")}, "cut short");
+    RecordAndVerify({"--accept-damaged", Sample("cut-short.prg"), Sample("boxer.prg")},
+                    "cut short");
 
     std::mt19937 rng(20261216);
     for (int i = 0; i < 12; ++i) {
         for (const char* name : {"a.prg", "b.prg"}) {
             const std::vector<uint8_t> bytes = RandomProgramFile(rng);
             std::ofstream(Path(name), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
-        RecordAndVerify({"--max-ticks", "400", Path("a.prg"), Path("b.prg")}, "random " + std::to_string(i));
+        RecordAndVerify({"--max-ticks", "400", Path("a.prg"), Path("b.prg")},
+                        "random " + std::to_string(i));
     }
 }
 
 TEST_F(ReplayRunnerTest, AChangedTickExitsOneNamingIt)
 {
-    ASSERT_EQ(Run({"--record", Path("r.brawlreplay"), Sample("tree.prg"), Sample("kicker.prg")}).status, 0);
+    ASSERT_EQ(
+        Run({"--record", Path("r.brawlreplay"), Sample("tree.prg"), Sample("kicker.prg")}).status,
+        0);
     std::string text = ReadFile(Path("r.brawlreplay"));
     // Player 1's cursor in tick 4 moved to another program: still a readable replay.
     const size_t line = text.find("{\"tick\":4,");
@@ -171,7 +178,9 @@ TEST_F(ReplayRunnerTest, AChangedTickExitsOneNamingIt)
 
 TEST_F(ReplayRunnerTest, DamagedOrMissingFilesExitTwoWithOneLine)
 {
-    ASSERT_EQ(Run({"--record", Path("r.brawlreplay"), Sample("boxer.prg"), Sample("boxer.prg")}).status, 0);
+    ASSERT_EQ(
+        Run({"--record", Path("r.brawlreplay"), Sample("boxer.prg"), Sample("boxer.prg")}).status,
+        0);
     const std::string good = ReadFile(Path("r.brawlreplay"));
     std::ofstream(Path("cut.brawlreplay"), std::ios::binary) << good.substr(0, good.size() / 2);
     std::ofstream(Path("prg.brawlreplay"), std::ios::binary) << ReadFile(Sample("boxer.prg"));
@@ -182,11 +191,14 @@ TEST_F(ReplayRunnerTest, DamagedOrMissingFilesExitTwoWithOneLine)
     };
     const std::vector<Case> cases = {
         {{"--verify-replay", Path("none.brawlreplay")},
-         "brawlino-bout: " + Path("none.brawlreplay") + ": cannot open (No such file or directory)\n"},
-        {{"--verify-replay", Path("cut.brawlreplay")}, "brawlino-bout: " + Path("cut.brawlreplay") + ": line "},
+         "brawlino-bout: " + Path("none.brawlreplay") +
+             ": cannot open (No such file or directory)\n"},
+        {{"--verify-replay", Path("cut.brawlreplay")},
+         "brawlino-bout: " + Path("cut.brawlreplay") + ": line "},
         {{"--verify-replay", Path("prg.brawlreplay")},
          "brawlino-bout: " + Path("prg.brawlreplay") + ": line 1: bad JSON"},
-        {{"--verify-replay", Path("r.brawlreplay"), Sample("boxer.prg")}, "brawlino-bout: give PLAYER1"},
+        {{"--verify-replay", Path("r.brawlreplay"), Sample("boxer.prg")},
+         "brawlino-bout: give PLAYER1"},
         {{"--record", Path("no/such/dir/r.brawlreplay"), Sample("boxer.prg"), Sample("boxer.prg")},
          "brawlino-bout: " + Path("no/such/dir/r.brawlreplay") + ": "},
     };
