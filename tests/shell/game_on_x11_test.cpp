@@ -183,8 +183,9 @@ public:
     /// The part of the screen at `inFrame`, as the X server shows it.
     QImage Shot(const QRect& inFrame) const
     {
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        const QImage image =
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                QImage::Format_RGB32);
         return image.copy(inFrame.translated(m_frame.topLeft()));
     }
 
@@ -239,7 +240,8 @@ TEST(GameOnX11, StepShowsTheTicksThatTheReplayOfTheSameBoutShows)
     for (int i = 0; i < kTicks; ++i)
         keys << "Right";
     game.Keys(keys);
-    EXPECT_TRUE(game.Shot(arena) == stepped) << "tick " << kTicks << " on the timeline is the stepped one";
+    EXPECT_TRUE(game.Shot(arena) == stepped)
+        << "tick " << kTicks << " on the timeline is the stepped one";
     game.Keys({"Home"});
     EXPECT_TRUE(game.Shot(arena) == start) << "back at the start";
     game.Keys({"End"});
@@ -249,7 +251,8 @@ TEST(GameOnX11, StepShowsTheTicksThatTheReplayOfTheSameBoutShows)
     const QByteArray keep = qgetenv("BRAWLINO_SHOT_DIR");
     if (!keep.isEmpty()) {
         stepped.save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_stepped.png"));
-        game.Shot(QRect(0, 0, 900, 700)).save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_replay_end.png"));
+        game.Shot(QRect(0, 0, 900, 700))
+            .save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_replay_end.png"));
     }
 }
 
