@@ -290,7 +290,14 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
         text += TraceLine(recording.Tick(t)) + '\n';
     }
     BoutOutcome outcome = recording.Outcome();
-    outcome.m_ticks = recording.TickCount();  // a truncated recording ends where it stopped
+    if (recording.Truncated() || outcome.m_ticks != recording.TickCount()) {
+        // A bout still running (a replay saved while paused) or longer than its recording:
+        // the result of the ticks kept.
+        outcome.m_ticks = recording.TickCount();
+        outcome.m_hits = {static_cast<int32_t>(recording.HitTicks(0).size()),
+                          static_cast<int32_t>(recording.HitTicks(1).size())};
+        outcome.m_end = recording.Truncated() ? BoutEnd::TickLimit : BoutEnd::Finished;
+    }
     text += ResultLine(outcome) + '\n';
     return text;
 }

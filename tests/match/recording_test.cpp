@@ -202,6 +202,15 @@ TEST_F(RecordingTest, StepRunsExactlyOneTickAndStaysPaused)
         EXPECT_EQ(m_display.Get(&RecordingDisplay::m_ticks).size(), n);
         EXPECT_TRUE(m_bout.m_bPaused);
     }
+    {
+        // Saved while paused, the replay holds the ticks so far and verifies.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        CBoutRecording read;
+        ASSERT_TRUE(ReadReplay(ReplayText(m_bout.Recording(), "d"), read).ok());
+        EXPECT_EQ(read.TickCount(), 3);
+        EXPECT_EQ(read.Outcome().m_end, BoutEnd::Finished);
+        EXPECT_TRUE(VerifyReplay(read).ok());
+    }
     m_bout.OnFinishGame();
     ASSERT_TRUE(WaitUntil([&] { return !m_bout.IsWorkerAlive(); }));
     std::array<TickState, 3> stepped;
