@@ -58,11 +58,17 @@ void CBout::WakeSleepers()
 
 void CBout::OnStartGame()
 {
+    StartBout(false);
+}
+
+void CBout::StartBout(bool paused)
+{
     std::lock_guard<std::mutex> guard(m_control);
     if (!m_bStopped)
         return;  // running or paused: a paused bout stays paused
     m_bStopped = false;
-    m_bPaused = false;
+    m_bPaused = paused;
+    m_nStepsPending = 0;
     if (m_bWorkerAlive) {
         m_bRestartPending = true;  // the finishing worker runs the new bout next
         return;
@@ -81,6 +87,20 @@ void CBout::OnStartGame()
 void CBout::OnPauseGame()
 {
     m_bPaused = !m_bPaused;
+    WakeSleepers();
+}
+
+void CBout::OnStepGame()
+{
+    if (m_bStopped) {
+        StartBout(true);
+        return;
+    }
+    if (!m_bPaused) {
+        m_bPaused = true;
+        return;
+    }
+    ++m_nStepsPending;
     WakeSleepers();
 }
 
@@ -175,36 +195,62 @@ void CBout::RunOneBout()
             f->m_posture.fill(-1);
         }
         m_world.MoveToStartSpots();
+        RecordStart();
     }
     RedrawArena();
 
     int64_t tick = 0;
+    bool limited = false;
     while (!m_bStopped && !m_bFinishRequested && !m_bShutdown) {
+        bool stepping = false;
         if (m_bPaused) {
-            std::unique_lock<std::mutex> sleep(m_sleepMutex);
-            m_wake.wait_for(sleep, std::chrono::milliseconds(kPausePollMs),
-                            [this] { return !m_bPaused || FinishRequested(); });
-            continue;
+            stepping = m_nStepsPending.load() > 0;
+            if (!stepping) {
+                std::unique_lock<std::mutex> sleep(m_sleepMutex);
+                m_wake.wait_for(sleep, std::chrono::milliseconds(kPausePollMs), [this] {
+                    return !m_bPaused || m_nStepsPending.load() > 0 || FinishRequested();
+                });
+                continue;
+            }
+            --m_nStepsPending;
         }
         TickRecord record;
         record.m_tick = ++tick;
         {
             std::unique_lock<CGameLock> held(m_world.m_lock);
+            m_nTick = tick;
+            RecordForeignMoves();
+            ApplyScriptedEdits(0);
+            RecordSetChange(0);
             PlayerStep(0, cursor1, record.m_steps[0], boutOver, held);
+            ApplyScriptedEdits(1);
+            RecordSetChange(1);
             PlayerStep(1, cursor2, record.m_steps[1], boutOver, held);
             m_world.m_set1.ShowCursor(cursor1);
             m_world.m_set2.ShowCursor(cursor2);
+            RecordTick(record);
             m_display.TickDone(record);
         }
         m_display.RepaintPane();
         if (boutOver)
             break;
-        if (m_nTickLimit > 0 && tick >= m_nTickLimit)
+        if (m_nTickLimit > 0 && tick >= m_nTickLimit) {
+            limited = true;
             OnFinishGame();
-        TickDelay(g_nSpeed.load() * kTickDelayMs);
+        }
+        if (!stepping)  // a step stays paused: no delay to wait out
+            TickDelay(g_nSpeed.load() * kTickDelayMs);
     }
     if (m_bShutdown)
         return;  // the owner is going away: no award, no displays
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        const BoutEnd end = boutOver  ? BoutEnd::ProgramEnd
+                            : limited ? BoutEnd::TickLimit
+                                      : BoutEnd::Finished;
+        m_recording.SetOutcome({tick, {m_nHits1.load(), m_nHits2.load()}, end});
+    }
+    m_display.BoutEnded(m_nHits1, m_nHits2);
 
     if (m_nHits1 > m_nHits2) {
         ++m_nGames1;
@@ -245,6 +291,80 @@ void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bo
     }
 }
 
+void CBout::RecordStart()
+{
+    m_nTick = 0;
+    m_nNextScripted = 0;
+    m_recordedEdits = {m_world.m_set1.m_nEdits.Value(), m_world.m_set2.m_nEdits.Value()};
+    m_recordedPoses = CurrentPoses();
+    if (m_bRecord) {
+        m_recording.Begin(m_world.m_set1, m_world.m_set2, m_recordedPoses[0], m_recordedPoses[1],
+                          g_nSpeed.load());
+    }
+}
+
+void CBout::RecordSetChange(int player)
+{
+    const CProgramSet& set = player == 0 ? m_world.m_set1 : m_world.m_set2;
+    uint64_t& seen = m_recordedEdits[static_cast<size_t>(player)];
+    if (!m_bRecord || set.m_nEdits.Value() == seen)
+        return;
+    seen = set.m_nEdits.Value();
+    // An edit that was refused, or undone again, changed nothing worth a copy.
+    if (!SameProgramContent(set, m_recording.SetAt(player, m_nTick)))
+        m_recording.AddSetChange(m_nTick, player, set);
+}
+
+void CBout::RecordForeignMoves()
+{
+    if (!m_bRecord || m_recording.FirstDragTick() != 0)
+        return;
+    if (CurrentPoses() != m_recordedPoses)
+        m_recording.MarkDrag(m_nTick);
+}
+
+std::array<FighterPose, 2> CBout::CurrentPoses() const
+{
+    return {FighterPose::Of(m_world.m_fighter1), FighterPose::Of(m_world.m_fighter2)};
+}
+
+void CBout::RecordMovesSince(const std::array<FighterPose, 2>& before)
+{
+    // Only the user moves a fighter while the worker lets go of the lock.
+    if (m_bRecord && m_recording.FirstDragTick() == 0 && CurrentPoses() != before)
+        m_recording.MarkDrag(m_nTick);
+}
+
+void CBout::RecordTick(const TickRecord& record)
+{
+    m_recordedPoses = CurrentPoses();
+    if (!m_bRecord)
+        return;
+    TickState state;
+    state.m_tick = record.m_tick;
+    const CProgramSet* sets[2] = {&m_world.m_set1, &m_world.m_set2};
+    for (size_t p = 0; p < 2; ++p) {
+        PlayerTick& player = state.m_players[p];
+        player.m_step = record.m_steps[p];
+        player.m_cursorProgram = sets[p]->m_nRunProgram;
+        player.m_cursorCell = sets[p]->m_nRunCell;
+        player.m_pose = m_recordedPoses[p];
+    }
+    m_recording.AddTick(state);
+}
+
+void CBout::ApplyScriptedEdits(int player)
+{
+    while (m_nNextScripted < m_scripted.size()) {
+        const SetChange& edit = m_scripted[m_nNextScripted];
+        if (edit.m_tick > m_nTick || (edit.m_tick == m_nTick && edit.m_player > player))
+            return;
+        if (edit.m_tick == m_nTick && edit.m_player == player)
+            (player == 0 ? m_world.m_set1 : m_world.m_set2) = edit.m_set;
+        ++m_nNextScripted;
+    }
+}
+
 void CBout::RedrawArenaLocked()
 {
     m_world.m_fighter1.UpdateGeometry(m_kernels.geometryPass);
@@ -261,15 +381,21 @@ void CBout::RedrawArena()
 void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 {
     if (ms <= 0 || m_bMaxSpeed || m_bShutdown) {
+        if (!m_world.m_lock.HasWaiters())
+            return;
+        const std::array<FighterPose, 2> before = CurrentPoses();
         m_world.m_lock.LetWaitersIn(held);
+        RecordMovesSince(before);
         return;
     }
+    const std::array<FighterPose, 2> before = CurrentPoses();
     held.unlock();
     {
         std::unique_lock<std::mutex> sleep(m_sleepMutex);
         m_wake.wait_for(sleep, std::chrono::milliseconds(ms), [this] { return m_bShutdown.load(); });
     }
     held.lock();
+    RecordMovesSince(before);
 }
 
 void CBout::TickDelay(int32_t ms)

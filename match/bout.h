@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/bout_display.h"
+#include "match/bout_recording.h"
 #include "match/game_world.h"
 #include "programs/program.h"
 
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 /// The match: Start, Pause and Finish, the worker's tick loop, hits, games and speed.
 ///
@@ -31,6 +33,9 @@ public:
     void OnStartGame();
     void OnPauseGame();
     void OnFinishGame();
+    /// Paused: runs exactly one tick and stays paused. Idle: starts a bout paused before its
+    /// first tick. Running: pauses after the tick in progress.
+    void OnStepGame();
     /// Start image, arena and score line as they are now.
     void UpdateGameState(bool running);
     /// Speed commands: 1, 2, 3 or 0 (maximum).
@@ -46,6 +51,14 @@ public:
     /// Plays without any delay whatever the speed setting, so that headless bouts beside a
     /// shown game (or many at once) are not paced by the game's speed.
     void SetMaxSpeed(bool on) { m_bMaxSpeed = on; }
+    /// Whether bouts are recorded (they are unless a benchmark compares); only while no bout
+    /// runs.
+    void SetRecording(bool record) { m_bRecord = record; }
+    /// Set changes to make before the players' steps at their ticks, as a recording holds
+    /// them (re-playing a recorded bout); only while no bout runs.
+    void SetScriptedEdits(std::vector<SetChange> edits) { m_scripted = std::move(edits); }
+    /// The current or last bout as recorded. Read it under the world's game lock.
+    const CBoutRecording& Recording() const { return m_recording; }
 
     /// The score line of the status bar.
     std::string ScoreLine() const;
@@ -67,6 +80,17 @@ private:
     void RunOneBout();
     void PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bool& boutOver,
                     std::unique_lock<CGameLock>& held);
+    void StartBout(bool paused);
+    /// Recording, with the game lock held: the bout's start, set changes before a player's
+    /// step, moves of the fighters made by others, and the tick's end.
+    void RecordStart();
+    void RecordSetChange(int player);
+    void RecordForeignMoves();
+    void RecordTick(const TickRecord& record);
+    void ApplyScriptedEdits(int player);
+    std::array<FighterPose, 2> CurrentPoses() const;
+    /// Marks a drag when the fighters moved while the worker had let go of the lock.
+    void RecordMovesSince(const std::array<FighterPose, 2>& before);
     /// Brings both fighters' outlines up to date and shows them; the game lock is held.
     void RedrawArenaLocked();
     void RedrawArena();
@@ -91,6 +115,15 @@ private:
     int64_t m_nTickLimit = 0;
     MoveKernels m_kernels;
     bool m_bMaxSpeed = false;
+    std::atomic<int32_t> m_nStepsPending{0};
+
+    bool m_bRecord = true;
+    CBoutRecording m_recording;
+    int64_t m_nTick = 0;                         ///< the tick in progress (the worker's)
+    std::array<uint64_t, 2> m_recordedEdits{};   ///< the sets' edit counts last looked at
+    std::array<FighterPose, 2> m_recordedPoses;  ///< the poses as the bout last left them
+    std::vector<SetChange> m_scripted;
+    size_t m_nNextScripted = 0;
 
     std::mutex m_scoreLine;  ///< orders composing and storing the score line between threads
 

@@ -14,6 +14,8 @@ struct StepRecord {
     int32_t m_kind = 0;
     int32_t m_hit = -1;     ///< the step's hit code
     bool m_end = false;     ///< the flow left the root in this tick
+
+    friend bool operator==(const StepRecord&, const StepRecord&) = default;
 };
 
 struct TickRecord {
@@ -36,6 +38,12 @@ public:
     virtual void PlayHitSound() = 0;
     /// After both players' steps and ShowCursor, before the tick delay.
     virtual void TickDone(const TickRecord& record) { (void)record; }
+    /// The bout has ended (by itself or by Finish) with these hits, after the game award.
+    virtual void BoutEnded(int32_t hits1, int32_t hits2)
+    {
+        (void)hits1;
+        (void)hits2;
+    }
 };
 
 /// A display that shows nothing, for headless bouts; derive and override what is watched.

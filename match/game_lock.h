@@ -18,6 +18,9 @@ public:
     bool try_lock() { return m_mutex.try_lock(); }
     void unlock() { m_mutex.unlock(); }
 
+    /// True when another thread waits for the lock.
+    bool HasWaiters() const { return m_waiting.load(std::memory_order_acquire) > 0; }
+
     /// Called by the worker while it holds the lock: if another thread is waiting, hand the
     /// lock over and take it back afterwards. True when the lock was handed over.
     bool LetWaitersIn(std::unique_lock<CGameLock>& held)

@@ -37,18 +37,17 @@ private:
 
 }  // namespace
 
-const char* BoutEndName(BoutEnd reason)
-{
-    return reason == BoutEnd::TickLimit ? "tick-limit" : "program-end";
-}
-
-BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& watcher)
+BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& watcher,
+                            CBoutRecording* recording)
 {
     CountingDisplay display(watcher);
     CBout bout(world, display);
     bout.SetTickLimit(maxTicks);
     bout.SetMaxSpeed(true);
+    bout.SetRecording(recording != nullptr);
     bout.RunHere();
+    if (recording != nullptr)
+        *recording = bout.Recording();
 
     BoutResult result;
     result.ticks = display.m_ticks;

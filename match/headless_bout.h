@@ -1,16 +1,11 @@
 #pragma once
 
 #include "match/bout_display.h"
+#include "match/bout_recording.h"
 #include "match/game_world.h"
 
 #include <array>
 #include <cstdint>
-
-/// Why a headless bout ended.
-enum class BoutEnd {
-    ProgramEnd,  ///< a player's flow left the root
-    TickLimit,   ///< the tick limit finished it from outside
-};
 
 /// The outcome of one bout, as the headless runner reports it.
 struct BoutResult {
@@ -22,14 +17,13 @@ struct BoutResult {
     bool operator==(const BoutResult&) const = default;
 };
 
-/// "program-end" or "tick-limit".
-const char* BoutEndName(BoutEnd reason);
 
 /// Plays one whole bout in `world` on the calling thread, as the game's worker does but
 /// without any delay and whatever the speed setting, finished from outside after `maxTicks`
 /// ticks (0: no limit). The world's fighters must have been placed once (PlaceFighters);
-/// `watcher` sees every tick.
-BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& watcher);
+/// `watcher` sees every tick. The bout is recorded into `recording` when one is given.
+BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& watcher,
+                            CBoutRecording* recording = nullptr);
 
 /// Bouts one after another on one thread, each as in a fresh world: the fighters start as
 /// built and placed, the sets as given. Only the fighters' turn slots (memory, not state)

@@ -159,6 +159,7 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         report.firstByte = magic;
         return report;
     }
+    set.m_nEdits.Bump();
 
     // The set's programs are replaced by the records read. Programs already there are
     // reused as new ones, so that loading over a set does not free and allocate again

@@ -49,6 +49,7 @@ CProgramSet::CProgramSet()
 
 void CProgramSet::InsertMove(int32_t program, int32_t cell, int32_t kind, int32_t part)
 {
+    m_nEdits.Bump();
     if (!IsProgram(program))
         return;
     std::vector<ProgramCell>& cells = m_programs[program].m_cells;
@@ -69,6 +70,7 @@ void CProgramSet::InsertMove(int32_t program, int32_t cell, int32_t kind, int32_
 
 void CProgramSet::AddDescendant(int32_t parent, int32_t kind, int32_t part)
 {
+    m_nEdits.Bump();
     if (!IsProgram(parent))
         return;
     const auto index = static_cast<int32_t>(m_programs.size());
@@ -80,6 +82,7 @@ void CProgramSet::AddDescendant(int32_t parent, int32_t kind, int32_t part)
 
 void CProgramSet::DeleteMove(int32_t program, int32_t cell)
 {
+    m_nEdits.Bump();
     if (!IsProgram(program))
         return;
     std::vector<ProgramCell>& cells = m_programs[program].m_cells;
@@ -99,6 +102,7 @@ void CProgramSet::DeleteMove(int32_t program, int32_t cell)
 
 void CProgramSet::DeleteProgram(int32_t program)
 {
+    m_nEdits.Bump();
     if (!IsProgram(program) || program == 0 || m_programs.size() <= 1)
         return;
     const int32_t parent = m_programs[program].m_nParent;
@@ -123,6 +127,7 @@ void CProgramSet::DeleteProgram(int32_t program)
 
 void CProgramSet::DeleteSubtree(int32_t program)
 {
+    m_nEdits.Bump();
     // Depth first, descendants before their program, each entry read afresh since every
     // removal renumbers the entries above it. Kept iterative, and bounded for damaged
     // sets: a program already being deleted further up is not entered again (a program
@@ -169,6 +174,7 @@ void CProgramSet::DeleteSubtree(int32_t program)
 
 int32_t CProgramSet::SetKindAt(int32_t program, int32_t cell, int32_t kind)
 {
+    m_nEdits.Bump();
     if (!IsProgram(program) || !IsCellOf(m_programs[program], cell))
         return cell;
     std::vector<ProgramCell>& cells = m_programs[program].m_cells;
@@ -204,6 +210,7 @@ int32_t CProgramSet::SetKindAt(int32_t program, int32_t cell, int32_t kind)
 
 void CProgramSet::SetPartAt(int32_t program, int32_t cell, int32_t part)
 {
+    m_nEdits.Bump();
     if (!IsProgram(program) || !IsCellOf(m_programs[program], cell))
         return;
     std::vector<ProgramCell>& cells = m_programs[program].m_cells;

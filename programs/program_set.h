@@ -10,6 +10,26 @@
 
 class CFighter;
 
+/// Counts the edits and loads of a set, so that a bout's recording notices them without
+/// comparing whole sets. Not part of a set's value: sets compare equal whatever their counts,
+/// and assigning a whole set counts as one more change of the target.
+class EditCount {
+public:
+    EditCount() = default;
+    EditCount(const EditCount& other) noexcept : m_value(other.m_value) {}
+    EditCount& operator=(const EditCount&) noexcept
+    {
+        ++m_value;
+        return *this;
+    }
+    void Bump() { ++m_value; }
+    uint64_t Value() const { return m_value; }
+    friend bool operator==(const EditCount&, const EditCount&) { return true; }
+
+private:
+    uint64_t m_value = 0;
+};
+
 /// What one step of a bout did.
 struct StepResult {
     bool played = false;  ///< a move was played
@@ -70,4 +90,6 @@ public:
     std::vector<CProgram> m_programs;
     int32_t m_nRunProgram = -1;
     int32_t m_nRunCell = -1;
+    /// Bumped by every edit above and by every load (the bout's flow does not bump it).
+    EditCount m_nEdits;
 };

@@ -97,6 +97,9 @@ inline constexpr int ID_TOURNAMENT = 32800;
 // View and Help menus.
 inline constexpr int ID_VIEW_STATUS_BAR = IDW_STATUS_BAR;
 inline constexpr int ID_SHOW_HELP = 32778;
+inline constexpr int ID_STEP_GAME = 32779;    ///< one tick of a paused bout
+inline constexpr int ID_SAVE_REPLAY = 32780;  ///< the last bout to a replay file
+inline constexpr int ID_OPEN_REPLAY = 32781;  ///< a replay file into the timeline
 inline constexpr int ID_APP_ABOUT = 57664;
 
 // Bitmaps of the program view.
@@ -153,6 +156,7 @@ inline constexpr int IDB_PAUSE = 174;
 inline constexpr int IDB_FINISH = 175;
 inline constexpr int IDB_BUTTON_IF = 176;
 inline constexpr int IDB_GAME_ON = 178;  ///< Start button while a bout runs
+inline constexpr int IDB_STEP = 179;     ///< the Step button beside Pause
 
 /// Kind icon of move kind 0..6.
 constexpr int KindIconId(int nKind) { return IDB_KIND_FIRST + nKind; }
@@ -166,9 +170,9 @@ inline constexpr std::array<int, kKindIcons> kKindButtonPictures{
     IDB_BUTTON_DOWN,   IDB_BUTTON_RETURN, IDB_BUTTON_IF};
 
 /// Every bitmap number the game uses, ascending.
-inline constexpr std::array<int, 43> kAllBitmaps{
+inline constexpr std::array<int, 44> kAllBitmaps{
     132, 136, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150,
     151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165,
-    166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178};
+    166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179};
 
 }  // namespace res

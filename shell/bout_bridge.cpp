@@ -1,6 +1,10 @@
 #include "shell/bout_bridge.h"
 
+#include "fighter/move_kind.h"
+
 #include <QMetaObject>
+
+#include <utility>
 
 CBoutBridge::CBoutBridge(QObject* parent) : QObject(parent) {}
 
@@ -44,6 +48,24 @@ void CBoutBridge::PlayHitSound()
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     PostLocked(kSound);
+}
+
+void CBoutBridge::TickDone(const TickRecord& record)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_nTick = record.m_tick;
+    for (size_t p = 0; p < 2; ++p) {
+        if (IsScoringHit(record.m_steps[p].m_hit))
+            m_struck[p] = record.m_steps[p].m_hit;
+    }
+    PostLocked(kTick);
+}
+
+void CBoutBridge::BoutEnded(int32_t hits1, int32_t hits2)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_endHits = {hits1, hits2};
+    PostLocked(kEnd);
 }
 
 int CBoutBridge::PendingRequests() const
@@ -111,6 +133,21 @@ void CBoutBridge::Serve(Kind kind)
         if (m_sinks.playHitSound)
             m_sinks.playHitSound();
         break;
+    case kTick: {
+        const int64_t tick = m_nTick;
+        const std::array<int32_t, 2> struck = std::exchange(m_struck, {-1, -1});
+        guard.unlock();
+        if (m_sinks.tickDone)
+            m_sinks.tickDone(tick, struck);
+        break;
+    }
+    case kEnd: {
+        const std::array<int32_t, 2> hits = m_endHits;
+        guard.unlock();
+        if (m_sinks.boutEnded)
+            m_sinks.boutEnded(hits[0], hits[1]);
+        break;
+    }
     case kKinds:
         break;
     }

@@ -27,6 +27,10 @@ public:
         std::function<void()> repaintPane;
         std::function<void(const QString&)> setStatusText;
         std::function<void()> playHitSound;
+        /// The newest tick, and the struck opponent part of each player's hit since the last
+        /// one served (-1: none).
+        std::function<void(int64_t tick, std::array<int32_t, 2> struck)> tickDone;
+        std::function<void(int32_t hits1, int32_t hits2)> boutEnded;
     };
 
     explicit CBoutBridge(QObject* parent = nullptr);
@@ -40,12 +44,14 @@ public:
     void RepaintPane() override;
     void SetStatusText(const std::string& text) override;
     void PlayHitSound() override;
+    void TickDone(const TickRecord& record) override;
+    void BoutEnded(int32_t hits1, int32_t hits2) override;
 
     /// Requests posted and not yet served (for tests).
     int PendingRequests() const;
 
 private:
-    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kKinds };
+    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kTick, kEnd, kKinds };
 
     /// Marks `kind` pending; posts a request only when none was pending. Call with m_mutex.
     void PostLocked(Kind kind);
@@ -60,4 +66,7 @@ private:
     std::array<int32_t, 4> m_scores{};
     bool m_bRunning = false;
     QString m_strStatus;
+    int64_t m_nTick = 0;
+    std::array<int32_t, 2> m_struck{-1, -1};
+    std::array<int32_t, 2> m_endHits{};
 };

@@ -1,9 +1,10 @@
 #include "shell/game_app.h"
 
-#include "widgets/artwork.h"
+#include "match/replay_file.h"
 #include "shell/main_frame.h"
 #include "shell/recent_files.h"
 #include "shell/termination_signals.h"
+#include "widgets/artwork.h"
 
 CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -31,5 +32,13 @@ bool CGameApp::InitInstance()
     });
     m_pMainFrame->show();
     m_pMainFrame->repaint();
+    // `brawlino FILE.brawlreplay` (the desktop's "open with") shows that bout.
+    const QStringList args = arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i].endsWith(QString::fromLatin1(kReplayExtension), Qt::CaseInsensitive)) {
+            m_pMainFrame->OpenReplay(args[i]);
+            break;
+        }
+    }
     return true;
 }

@@ -1,18 +1,21 @@
 #include "shell/main_frame.h"
 
+#include "fighter/speed.h"
 #include "match/game_world.h"
+#include "match/replay_file.h"
+#include "res/resource_ids.h"
 #include "shell/about_dialog.h"
-#include "widgets/artwork.h"
 #include "shell/help_dialog.h"
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
 #include "shell/tournament_dialog.h"
-#include "fighter/speed.h"
 #include "programs/player_file.h"
 #include "views/arena_view.h"
-#include "res/resource_ids.h"
 #include "views/game_panel.h"
 #include "views/program_pane.h"
+#include "views/timeline.h"
+#include "widgets/artwork.h"
+#include "widgets/icon_button.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <utility>
@@ -43,6 +47,9 @@ constexpr const char* kPlayer1File = "Human.prg";
 constexpr const char* kPlayer2File = "Enemy.prg";
 constexpr const char* kFileFilter = "Brawlino programs (*.prg *.brawl)";
 constexpr const char* kRecentPrompt = "Open program";
+constexpr const char* kReplayFilter = "Brawlino replays (*.brawlreplay)";
+/// Playback at speed 0: one tick per frame.
+constexpr int kFastestPlaybackMs = 16;
 
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 700;
@@ -72,11 +79,17 @@ QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
 
 // Menu 128: texts, commands, accelerators (table 128) and the status-line prompts.
 const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
-    {"&File", "&Open program1\tCtrl+O", res::ID_OPEN_PROGRAM1, "Ctrl+O", "Open program for Player1"},
+    {"&File", "&Open program1\tCtrl+O", res::ID_OPEN_PROGRAM1, "Ctrl+O",
+     "Open program for Player1"},
     {"&File", "&Open program2", res::ID_OPEN_PROGRAM2, nullptr, "Open program for Player2"},
     {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "&Save program1\tCtrl+S", res::ID_SAVE_PROGRAM1, "Ctrl+S", "Save program for Player1"},
+    {"&File", "&Save program1\tCtrl+S", res::ID_SAVE_PROGRAM1, "Ctrl+S",
+     "Save program for Player1"},
     {"&File", "&Save program2", res::ID_SAVE_PROGRAM2, nullptr, "Save program for Player2"},
+    {"&File", nullptr, 0, nullptr, nullptr},
+    {"&File", "Save &Replay...", res::ID_SAVE_REPLAY, nullptr, "Save the last bout as a replay"},
+    {"&File", "Open R&eplay...", res::ID_OPEN_REPLAY, nullptr,
+     "Open a replay and show it on the timeline"},
     {"&File", nullptr, 0, nullptr, nullptr},
     {"&File", "Recent files", res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
     {"&File", nullptr, 0, nullptr, nullptr},
@@ -84,6 +97,7 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
     {"&Game", "&Start Game\tCtrl+N", res::ID_START_GAME, "Ctrl+N", "Start New Game"},
     {"&Game", "&Pause Game", res::ID_PAUSE_GAME, nullptr, "Pause Game"},
     {"&Game", "&Finish Game", res::ID_FINISH_GAME, nullptr, "Finish Game"},
+    {"&Game", "S&tep\tF10", res::ID_STEP_GAME, "F10", "Run one tick of the paused bout"},
     {"&Game", nullptr, 0, nullptr, nullptr},
     {"&Game", "Set Speed &1\tCtrl+1", res::ID_SPEED1, "Ctrl+1", "Set Fast Speed"},
     {"&Game", "Set Speed &2\tCtrl+2", res::ID_SPEED2, "Ctrl+2", "Set Slow Speed"},
@@ -105,6 +119,9 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_START_GAME, res::ID_START_GAME, &CMainFrame::OnStartGame, nullptr},
     {res::ID_PAUSE_GAME, res::ID_PAUSE_GAME, &CMainFrame::OnPauseGame, nullptr},
     {res::ID_FINISH_GAME, res::ID_FINISH_GAME, &CMainFrame::OnFinishGame, nullptr},
+    {res::ID_STEP_GAME, res::ID_STEP_GAME, &CMainFrame::OnStepGame, nullptr},
+    {res::ID_SAVE_REPLAY, res::ID_SAVE_REPLAY, &CMainFrame::OnSaveReplay, nullptr},
+    {res::ID_OPEN_REPLAY, res::ID_OPEN_REPLAY, &CMainFrame::OnOpenReplay, nullptr},
     {res::ID_ADD_MOVE, res::ID_ADD_MOVE, &CMainFrame::OnAddMove, nullptr},
     {res::ID_ADD_PROGRAM, res::ID_ADD_PROGRAM, &CMainFrame::OnAddProgram, nullptr},
     {res::ID_ADD_DESCENDANT, res::ID_ADD_DESCENDANT, &CMainFrame::OnAddDescendant, nullptr},
@@ -151,7 +168,21 @@ bool CMainFrame::OnCreate()
 
     CreateStatusBar();
     CreatePanel();
+    // The timeline's slider lies right under the arena.
+    const QRect arena = m_pPanel->Arena().geometry();
+    m_pTimeline = new CTimeline(arena.left(), arena.width(), client);
+    m_pTimeline->setObjectName(QStringLiteral("timeline"));
+    connect(m_pTimeline, &CTimeline::seek, this, [this](qint64 tick) { OnTimelineSeek(tick); });
+    connect(m_pTimeline, &CTimeline::playToggled, this, &CMainFrame::OnPlayToggled);
+    connect(&m_playTimer, &QTimer::timeout, this, [this] {
+        if (m_nReplayTick >= m_replay.TickCount()) {
+            OnPlayToggled(false);
+            return;
+        }
+        ShowReplayTick(m_nReplayTick + 1);
+    });
     layout->addWidget(m_pPanel);
+    layout->addWidget(m_pTimeline);
     layout->addWidget(m_pPane, 1);
     setCentralWidget(client);
 
@@ -254,11 +285,14 @@ void CMainFrame::ConnectBout()
 {
     m_pHitSound = new CHitSoundPlayer(this);
     CBoutBridge::Sinks sinks;
+    // While a replay shows, the bout's own pictures and hits wait for its end.
     sinks.showFighters = [this](const CFighter& f1, const CFighter& f2) {
-        m_pPanel->Arena().ShowFighters(f1, f2);
+        if (!m_bReplay)
+            m_pPanel->Arena().ShowFighters(f1, f2);
     };
     sinks.setScores = [this](int32_t h1, int32_t h2, int32_t g1, int32_t g2) {
-        m_pPanel->SetScores(h1, h2, g1, g2);
+        if (!m_bReplay)
+            m_pPanel->SetScores(h1, h2, g1, g2);
     };
     // The start image changes as a bout begins and ends: the views then show the tree as
     // the bout found or left it.
@@ -267,6 +301,17 @@ void CMainFrame::ConnectBout()
         m_pPane->RefreshViews();
     };
     sinks.repaintPane = [this] { m_pPane->RefreshViews(); };
+    sinks.tickDone = [this](int64_t tick, std::array<int32_t, 2> struck) {
+        // At speed 0 only the final picture matters: no flashes.
+        if (!m_bReplay && g_nSpeed.load() != 0) {
+            for (int p = 0; p < 2; ++p) {
+                if (struck[static_cast<size_t>(p)] >= 0)
+                    m_pPanel->Arena().FlashSegment(1 - p, struck[static_cast<size_t>(p)]);
+            }
+        }
+        FollowLiveBout(tick, false);
+    };
+    sinks.boutEnded = [this](int32_t h1, int32_t h2) { OnBoutEnded(h1, h2); };
     sinks.setStatusText = [this](const QString& text) { SetStatusText(text); };
     sinks.playHitSound = [this] { m_pHitSound->Play(); };
     m_bridge.SetSinks(std::move(sinks));
@@ -323,6 +368,8 @@ QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& repo
 
 bool CMainFrame::OnCommand(int nId)
 {
+    if (m_bReplay && IsEditingCommand(nId))
+        return true;  // a replay's sets are not the players' to edit
     for (const CommandRoute& route : kCommands) {
         if (nId < route.nFirst || nId > route.nLast)
             continue;
@@ -571,9 +618,10 @@ QString CMainFrame::AskFile(FileDialogKind kind)
                                                  QFileInfo(m_strLastPath).absolutePath());
     }
     QFileDialog dialog(this);
-    dialog.setNameFilter(QString::fromLatin1(kFileFilter));
-    dialog.setDefaultSuffix(QStringLiteral("prg"));
-    if (kind == FileDialogKind::Open) {
+    const bool replay = kind == FileDialogKind::OpenReplay || kind == FileDialogKind::SaveReplay;
+    dialog.setNameFilter(QString::fromLatin1(replay ? kReplayFilter : kFileFilter));
+    dialog.setDefaultSuffix(replay ? QStringLiteral("brawlreplay") : QStringLiteral("prg"));
+    if (kind == FileDialogKind::Open || kind == FileDialogKind::OpenReplay) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     } else {
@@ -581,7 +629,7 @@ QString CMainFrame::AskFile(FileDialogKind kind)
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     }
-    if (!m_strLastPath.isEmpty())
+    if (!m_strLastPath.isEmpty() && !replay)
         dialog.selectFile(m_strLastPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -632,17 +680,310 @@ void CMainFrame::SaveSet(int nPlayer, const QString& path)
 
 void CMainFrame::OnStartGame()
 {
+    if (m_bReplay)
+        LeaveReplay();
+    if (!m_bout.IsWorkerAlive()) {
+        m_pTimeline->SetTickCount(0);
+        m_pTimeline->Slider().SetMarkers({});
+        m_nLiveHits[0] = m_nLiveHits[1] = m_nLiveEdits = 0;
+    }
     m_bout.OnStartGame();
+    UpdatePauseState();
 }
 
 void CMainFrame::OnPauseGame()
 {
     m_bout.OnPauseGame();
+    UpdatePauseState();
 }
 
 void CMainFrame::OnFinishGame()
 {
+    if (m_bReplay)
+        LeaveReplay();
     m_bout.OnFinishGame();
+    UpdatePauseState();
+}
+
+void CMainFrame::OnStepGame()
+{
+    if (m_bReplay) {
+        OnPlayToggled(false);
+        ShowReplayTick(m_nReplayTick + 1);
+        return;
+    }
+    if (!m_bout.IsWorkerAlive()) {
+        m_pTimeline->SetTickCount(0);
+        m_pTimeline->Slider().SetMarkers({});
+        m_nLiveHits[0] = m_nLiveHits[1] = m_nLiveEdits = 0;
+    }
+    m_bout.OnStepGame();
+    UpdatePauseState();
+}
+
+void CMainFrame::UpdatePauseState()
+{
+    const bool paused = m_bout.m_bPaused.load();
+    m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(paused);
+    if (m_bReplay)
+        return;
+    if (paused && !m_bout.m_bStopped)
+        SetStatusText(QStringLiteral("Paused: Step (F10) runs one tick, Pause goes on"));
+    else if (!m_bout.m_bStopped)
+        SetStatusText(QString::fromStdString(m_bout.ScoreLine()));
+}
+
+bool CMainFrame::IsEditingCommand(int nId)
+{
+    switch (nId) {
+    case res::ID_ADD_MOVE:
+    case res::ID_ADD_PROGRAM:
+    case res::ID_ADD_DESCENDANT:
+    case res::ID_DELETE_MOVE:
+    case res::ID_DELETE_PROGRAM:
+    case res::ID_OPEN_PROGRAM1:
+    case res::ID_OPEN_PROGRAM2:
+        return true;
+    default:
+        return (nId >= res::ID_KIND_FIRST && nId <= res::ID_KIND_LAST) ||
+               (nId >= res::ID_FILE_MRU_FIRST && nId <= res::ID_FILE_MRU_LAST);
+    }
+}
+
+void CMainFrame::EnableEditing(bool enable)
+{
+    for (int nId : {res::ID_ADD_MOVE, res::ID_ADD_PROGRAM, res::ID_ADD_DESCENDANT,
+                    res::ID_DELETE_MOVE, res::ID_DELETE_PROGRAM}) {
+        m_pPanel->Button(nId)->setEnabled(enable);
+    }
+    for (int nId = res::ID_KIND_FIRST; nId <= res::ID_KIND_LAST; ++nId)
+        m_pPanel->Button(nId)->setEnabled(enable);
+    for (int nId : {res::ID_OPEN_PROGRAM1, res::ID_OPEN_PROGRAM2})
+        m_actions.at(nId)->setEnabled(enable);
+    for (QAction* action : m_recentActions)
+        action->setEnabled(enable);
+    // No picking or dragging of the fighters a replay shows.
+    m_pPanel->Arena().setEnabled(enable);
+}
+
+void CMainFrame::FollowLiveBout(int64_t tick, bool all)
+{
+    if (m_bReplay)
+        return;
+    std::vector<TimelineMarker> added;
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        const CBoutRecording& recording = m_bout.Recording();
+        if (all) {
+            tick = recording.TickCount();
+            m_nLiveHits[0] = m_nLiveHits[1] = m_nLiveEdits = 0;
+        }
+        for (int p = 0; p < 2; ++p) {
+            const std::vector<int64_t>& hits = recording.HitTicks(p);
+            for (size_t& k = m_nLiveHits[p]; k < hits.size(); ++k)
+                added.push_back(
+                    {hits[k], p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
+        }
+        const std::vector<SetChange>& changes = recording.SetChanges();
+        for (; m_nLiveEdits < changes.size(); ++m_nLiveEdits)
+            added.push_back({changes[m_nLiveEdits].m_tick, TimelineMarker::Kind::Edit});
+    }
+    if (all)
+        m_pTimeline->Slider().SetMarkers({});
+    m_pTimeline->SetTickCount(tick);
+    m_pTimeline->ShowTick(tick);
+    for (const TimelineMarker& m : added)
+        m_pTimeline->Slider().AddMarker(m);
+    m_pTimeline->SetCaption(QStringLiteral("Tick %1").arg(tick));
+}
+
+void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
+{
+    FollowLiveBout(0, true);
+    // The bout's own last word goes to the status line: only the button follows here.
+    m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(m_bout.m_bPaused.load());
+    const QString banner = hits1 == hits2 ? QStringLiteral("Draw")
+                                          : QStringLiteral("Player %1 wins %2 : %3")
+                                                .arg(hits1 > hits2 ? 1 : 2)
+                                                .arg(hits1)
+                                                .arg(hits2);
+    m_pPanel->Arena().ShowBanner(banner);
+}
+
+void CMainFrame::OnTimelineSeek(int64_t tick)
+{
+    if (m_bReplay) {
+        OnPlayToggled(false);  // seeking pauses playback
+        ShowReplayTick(tick);
+        return;
+    }
+    // The live bout holds still while its ticks are looked at.
+    if (!m_bout.m_bStopped && !m_bout.m_bPaused)
+        m_bout.OnPauseGame();
+    CBoutRecording copy;
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        copy = m_bout.Recording();
+    }
+    if (copy.Empty())
+        return;
+    EnterReplay(std::move(copy), tick);
+    UpdatePauseState();
+}
+
+void CMainFrame::SeekReplay(int64_t tick)
+{
+    OnTimelineSeek(tick);
+}
+
+void CMainFrame::OnPlayToggled(bool play)
+{
+    if (!play) {
+        m_playTimer.stop();
+        m_pTimeline->SetPlaying(false);
+        return;
+    }
+    if (!m_bReplay)
+        OnTimelineSeek(m_pTimeline->Tick());
+    if (!m_bReplay) {
+        m_pTimeline->SetPlaying(false);
+        return;
+    }
+    if (m_nReplayTick >= m_replay.TickCount())
+        ShowReplayTick(0);  // from the start again
+    m_playTimer.start(std::max(g_nSpeed.load() * kTickDelayMs, kFastestPlaybackMs));
+    m_pTimeline->SetPlaying(true);
+}
+
+void CMainFrame::EnterReplay(CBoutRecording recording, int64_t tick)
+{
+    m_replay = std::move(recording);
+    if (!m_bReplay) {
+        m_bReplay = true;
+        EnableEditing(false);
+        m_pPane->m_viewPlayer1.SetProgramSet(&m_replaySets[0], &m_world.m_lock);
+        m_pPane->m_viewPlayer2.SetProgramSet(&m_replaySets[1], &m_world.m_lock);
+    }
+    std::vector<TimelineMarker> markers;
+    for (int p = 0; p < 2; ++p) {
+        for (int64_t t : m_replay.HitTicks(p))
+            markers.push_back(
+                {t, p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
+    }
+    for (const SetChange& change : m_replay.SetChanges())
+        markers.push_back({change.m_tick, TimelineMarker::Kind::Edit});
+    m_pTimeline->SetTickCount(m_replay.TickCount());
+    m_pTimeline->Slider().SetMarkers(std::move(markers));
+    ShowReplayTick(tick);
+}
+
+void CMainFrame::ShowReplayTick(int64_t tick)
+{
+    m_nReplayTick = std::clamp<int64_t>(tick, 0, m_replay.TickCount());
+    const TickState state = m_replay.Tick(m_nReplayTick);
+    CFighter fighters[2];
+    {
+        // The world's fighters give facing and the picked segment; the pose is the tick's.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        fighters[0] = m_world.m_fighter1;
+        fighters[1] = m_world.m_fighter2;
+    }
+    for (size_t p = 0; p < 2; ++p) {
+        state.m_players[p].m_pose.ApplyTo(fighters[p]);
+        fighters[p].m_moving = false;
+        fighters[p].UpdateGeometry();
+        m_replaySets[p] = m_replay.SetAt(static_cast<int32_t>(p), m_nReplayTick);
+        if (m_nReplayTick > 0)
+            m_replaySets[p].ShowCursor(
+                {state.m_players[p].m_cursorProgram, state.m_players[p].m_cursorCell});
+        else
+            m_replaySets[p].m_nRunProgram = m_replaySets[p].m_nRunCell = -1;
+    }
+    m_pPanel->Arena().ShowFighters(fighters[0], fighters[1]);
+    for (size_t p = 0; p < 2; ++p) {
+        const int32_t hit = state.m_players[p].m_step.m_hit;
+        if (m_nReplayTick > 0 && IsScoringHit(hit))
+            m_pPanel->Arena().FlashSegment(1 - static_cast<int>(p), hit);
+    }
+    m_pPanel->SetScores(m_replay.HitsUpTo(0, m_nReplayTick), m_replay.HitsUpTo(1, m_nReplayTick),
+                        m_bout.m_nGames1, m_bout.m_nGames2);
+    RefreshPane();
+    m_pTimeline->ShowTick(m_nReplayTick);
+    const QString where =
+        QStringLiteral("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
+    m_pTimeline->SetCaption(where);
+    SetStatusText(where + QStringLiteral(": Start or Finish returns to your programs"));
+}
+
+void CMainFrame::LeaveReplay()
+{
+    if (!m_bReplay)
+        return;
+    OnPlayToggled(false);
+    m_bReplay = false;
+    m_pPane->m_viewPlayer1.SetProgramSet(&m_world.m_set1, &m_world.m_lock);
+    m_pPane->m_viewPlayer2.SetProgramSet(&m_world.m_set2, &m_world.m_lock);
+    // A click in a view during the replay made a replay set the active one.
+    g_pActiveProgramSet =
+        m_pPane->m_pActiveView == &m_pPane->m_viewPlayer2 ? &m_world.m_set2 : &m_world.m_set1;
+    EnableEditing(true);
+    m_pPanel->RedrawArena();
+    m_pPanel->SetScores(m_bout.m_nHits1, m_bout.m_nHits2, m_bout.m_nGames1, m_bout.m_nGames2);
+    RefreshPane();
+    FollowLiveBout(0, true);
+    SetStatusText(QString::fromStdString(m_bout.ScoreLine()));
+    UpdatePauseState();
+}
+
+bool CMainFrame::OpenReplay(const QString& path)
+{
+    CBoutRecording recording;
+    const ReplayReadReport report = ReadReplayFile(LocalPath(path), recording);
+    if (!report.ok()) {
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("Could not open %1: %2.\nNothing was changed.")
+                        .arg(path, Reason(report.error)));
+        return false;
+    }
+    if (!m_bout.m_bStopped && !m_bout.m_bPaused)
+        m_bout.OnPauseGame();
+    EnterReplay(std::move(recording), 0);
+    UpdatePauseState();
+    return true;
+}
+
+void CMainFrame::OnOpenReplay()
+{
+    const QString path = AskFile(FileDialogKind::OpenReplay);
+    if (!path.isEmpty())
+        OpenReplay(path);
+}
+
+void CMainFrame::OnSaveReplay()
+{
+    CBoutRecording copy;
+    if (m_bReplay) {
+        copy = m_replay;
+    } else {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        copy = m_bout.Recording();
+    }
+    if (copy.Empty()) {
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("No bout has been played yet: there is no replay to save."));
+        return;
+    }
+    const QString path = AskFile(FileDialogKind::SaveReplay);
+    if (path.isEmpty())
+        return;
+    const SaveReport report = SaveReplay(copy, LocalPath(path), ReplayDateNow());
+    if (!report.ok()) {
+        const QString reason = report.status == SaveStatus::TooLarge
+                                   ? QStringLiteral("a program set is too large for a replay")
+                                   : Reason(DescribeSaveReport(report));
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("The replay could not be saved to %1: %2.").arg(path, reason));
+    }
 }
 
 void CMainFrame::OnAddMove()

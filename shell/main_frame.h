@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@ class CGamePanel;
 class CHitSoundPlayer;
 class CProgramPane;
 class CRecentFileList;
+class CTimeline;
 class QAction;
 class QLabel;
 class QMenu;
@@ -34,7 +36,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    enum class FileDialogKind { Open, Save, Folder };
+    enum class FileDialogKind { Open, Save, OpenReplay, SaveReplay, Folder };
     /// Asks for a program file; returns the chosen path, or an empty string for Cancel.
     using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
     enum class MessageKind { Warning, Question };
@@ -79,6 +81,19 @@ public:
     /// Loads `path` into player 1's set when the file exists; false when it does not. A file
     /// that exists but does not load leaves the set as it was and is reported.
     bool OpenRecentFile(const QString& path);
+
+    /// Opens a replay file and shows its bout on the timeline from tick 0; a file that is no
+    /// whole replay is reported and changes nothing. False when it was refused.
+    bool OpenReplay(const QString& path);
+    /// Whether a recorded bout is shown instead of the players' own sets.
+    bool InReplay() const { return m_bReplay; }
+    /// The tick the timeline shows.
+    int64_t ReplayTick() const { return m_nReplayTick; }
+    /// Shows tick `tick` of the recording on the timeline (entering the replay state).
+    void SeekReplay(int64_t tick);
+    /// Back to the players' own sets and fighters.
+    void LeaveReplay();
+    CTimeline& Timeline() const { return *m_pTimeline; }
 
     /// Replaces the file dialog (tests answer it without a window); null restores it.
     void SetFileDialogHook(FileDialogHook hook);
@@ -148,11 +163,27 @@ private:
     void AutoSave();
     /// Re-measures both program views and repaints the pane at once.
     void RefreshPane();
+    /// Pause pressed and the status line while the bout is paused.
+    void UpdatePauseState();
+    /// The editing commands, the arena's picking and the file loads: off while a replay shows.
+    void EnableEditing(bool enable);
+    static bool IsEditingCommand(int nId);
+    /// Shows `recording` on the timeline at `tick`.
+    void EnterReplay(CBoutRecording recording, int64_t tick);
+    void ShowReplayTick(int64_t tick);
+    /// The live bout's ticks and markers on the timeline.
+    void FollowLiveBout(int64_t tick, bool all);
+    void OnTimelineSeek(int64_t tick);
+    void OnPlayToggled(bool play);
+    void OnBoutEnded(int32_t hits1, int32_t hits2);
 
     // Commands.
     void OnStartGame();
     void OnPauseGame();
     void OnFinishGame();
+    void OnStepGame();
+    void OnSaveReplay();
+    void OnOpenReplay();
     void OnAddMove();
     void OnAddProgram();
     void OnAddDescendant();
@@ -205,6 +236,14 @@ private:
     bool m_bClosingForTheSystem = false;
     /// The failure of the last background save as shown, empty after a success.
     QString m_strAutoSaveFailure;
+    CTimeline* m_pTimeline = nullptr;
+    bool m_bReplay = false;
+    CBoutRecording m_replay;  ///< what the replay state shows
+    std::array<CProgramSet, 2> m_replaySets;
+    int64_t m_nReplayTick = 0;
+    QTimer m_playTimer;
+    size_t m_nLiveHits[2] = {0, 0};  ///< live markers already on the timeline
+    size_t m_nLiveEdits = 0;
 
     // Declared last: destroyed first, so the worker is stopped and joined before the bridge
     // and the widgets it shows its progress on go away.

@@ -2,6 +2,7 @@
 #include "match/entrants.h"
 #include "match/game_world.h"
 #include "match/headless_bout.h"
+#include "match/replay_file.h"
 #include "programs/player_file.h"
 
 #include <CLI/CLI.hpp>
@@ -65,6 +66,28 @@ bool LoadPlayer(const std::string& path, CProgramSet& set, bool acceptDamaged)
     return false;
 }
 
+/// --verify-replay: 0 when the bout comes out the same, 1 at the first differing tick, 2 for
+/// a file that is not a whole replay.
+int VerifyReplayFile(const std::string& path)
+{
+    CBoutRecording recording;
+    const ReplayReadReport report = ReadReplayFile(path, recording);
+    if (!report.ok()) {
+        std::cerr << "brawlino-bout: " << path << ": " << report.error << '\n';
+        return 2;
+    }
+    const ReplayCheck check = VerifyReplay(recording);
+    if (!check.ok()) {
+        std::cout << "first difference at tick " << check.firstDifference << '\n';
+        return 1;
+    }
+    std::cout << "replay verified: " << check.checkedTicks << " ticks";
+    if (recording.FirstDragTick() != 0)
+        std::cout << " (not after the first drag, in tick " << recording.FirstDragTick() << ")";
+    std::cout << '\n';
+    return 0;
+}
+
 std::string Hits(int32_t n)
 {
     return std::to_string(n) + (n == 1 ? " hit" : " hits");
@@ -89,8 +112,13 @@ int main(int argc, char** argv)
         ->check(CLI::Range(int64_t{1}, INT64_MAX));
     app.add_flag("--accept-damaged", acceptDamaged,
                  "run on whatever a failed load left in the set");
-    app.add_option("PLAYER1", player1, "player 1's program file (.prg or .brawl), or :default")->required();
-    app.add_option("PLAYER2", player2, "player 2's program file (.prg or .brawl), or :default")->required();
+    std::string record;
+    std::string verify;
+    app.add_option("--record", record, "also write the bout as a replay file");
+    app.add_option("--verify-replay", verify,
+                   "play a replay file's bout again and compare every tick (no players then)");
+    app.add_option("PLAYER1", player1, "player 1's program file (.prg or .brawl), or :default");
+    app.add_option("PLAYER2", player2, "player 2's program file (.prg or .brawl), or :default");
 
     try {
         app.parse(argc, argv);
@@ -102,6 +130,13 @@ int main(int argc, char** argv)
         std::cerr << "brawlino-bout: " << e.what() << " (see --help)\n";
         return 2;
     }
+    if (verify.empty() ? player2.empty() : !player1.empty()) {
+        std::cerr
+            << "brawlino-bout: give PLAYER1 and PLAYER2, or --verify-replay alone (see --help)\n";
+        return 2;
+    }
+    if (!verify.empty())
+        return VerifyReplayFile(verify);
 
     GameWorld world;
     world.PlaceFighters();
@@ -111,8 +146,22 @@ int main(int argc, char** argv)
 
     TraceDisplay traceDisplay(world);
     CSilentBoutDisplay silent;
+    CBoutRecording recording;
     const BoutResult result =
-        PlayHeadlessBout(world, maxTicks, trace ? static_cast<IBoutDisplay&>(traceDisplay) : silent);
+        PlayHeadlessBout(world, maxTicks, trace ? static_cast<IBoutDisplay&>(traceDisplay) : silent,
+                         record.empty() ? nullptr : &recording);
+
+    if (!record.empty()) {
+        const SaveReport saved = SaveReplay(recording, record, ReplayDateNow());
+        if (!saved.ok()) {
+            std::cerr << "brawlino-bout: " << record << ": "
+                      << (saved.status == SaveStatus::TooLarge ? "a set is too large for a replay"
+                                                               : DescribeSaveReport(saved))
+                      << '\n';
+            return 2;
+        }
+    }
+
     const int32_t hits1 = result.hits[0];
     const int32_t hits2 = result.hits[1];
     const int32_t winner = result.winner;

@@ -15,6 +15,12 @@ namespace {
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
+// A struck segment lights up for a few frames.
+constexpr Rgb kFlashColour{255, 230, 60};
+constexpr Rgb kFlashPen{200, 0, 0};
+constexpr int kFlashMs = 250;
+constexpr int kBannerMs = 2000;
+
 QPolygon ToPolygon(const std::array<Point, 7>& outline)
 {
     QPolygon polygon(static_cast<int>(outline.size()));
@@ -53,6 +59,13 @@ CArenaView::CArenaView(GameWorld& world, QWidget* parent)
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
+    m_flashTimer.setSingleShot(true);
+    connect(&m_flashTimer, &QTimer::timeout, this, [this] {
+        m_flashPart = {-1, -1};
+        repaint();
+    });
+    m_bannerTimer.setSingleShot(true);
+    connect(&m_bannerTimer, &QTimer::timeout, this, [this] { ShowBanner(QString()); });
     {
         std::lock_guard<CGameLock> g(m_world.m_lock);
         m_world.PlaceFighters();
@@ -100,8 +113,49 @@ void CArenaView::PaintTo(QPainter& painter, int w, int h)
         // Player 2 covers player 1 where they overlap.
         m_snapshot1.Draw(canvas);
         m_snapshot2.Draw(canvas);
+        const CFighter* fighters[2] = {&m_snapshot1, &m_snapshot2};
+        for (size_t p = 0; p < 2; ++p) {
+            const int part = m_flashPart[p];
+            if (part >= 0 && part < kBodyParts)
+                canvas.FillPolygon(fighters[p]->m_segments[static_cast<size_t>(part)].MakeRegion(),
+                                   kFlashColour, kFlashPen);
+        }
+        if (!m_strBanner.isEmpty()) {
+            QFont font = memory.font();
+            font.setPixelSize(28);
+            font.setBold(true);
+            memory.setFont(font);
+            const QRect box(0, h / 2 - 30, w, 60);
+            memory.fillRect(box, QColor(255, 255, 255, 200));
+            memory.setPen(QColor(100, 60, 150));
+            memory.drawText(box, Qt::AlignCenter, m_strBanner);
+        }
     }
     painter.drawPixmap(0, 0, buffer);
+}
+
+void CArenaView::FlashSegment(int player, int part)
+{
+    if (player < 0 || player > 1)
+        return;
+    m_flashPart[static_cast<size_t>(player)] = part;
+    m_flashTimer.start(kFlashMs);
+    repaint();
+}
+
+int CArenaView::FlashingPart(int player) const
+{
+    return player < 0 || player > 1 ? -1 : m_flashPart[static_cast<size_t>(player)];
+}
+
+void CArenaView::ShowBanner(const QString& text)
+{
+    m_strBanner = text;
+    if (text.isEmpty())
+        m_bannerTimer.stop();
+    else
+        m_bannerTimer.start(kBannerMs);
+    repaint();
 }
 
 void CArenaView::paintEvent(QPaintEvent* /*event*/)

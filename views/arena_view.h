@@ -4,6 +4,10 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QString>
+#include <QTimer>
+
+#include <array>
 
 struct GameWorld;
 class QPainter;
@@ -29,6 +33,18 @@ public:
     void ShowFighters(const CFighter& fighter1, const CFighter& fighter2);
     /// Draws the snapshot into `painter` with the arena's origin at (0, 0), w x h pixels.
     void PaintTo(QPainter& painter, int w, int h);
+
+    /// Shows a struck segment in the flash colour for a few frames: part `part` (0..14) of
+    /// player `player`'s fighter (0 or 1).
+    void FlashSegment(int player, int part);
+    /// The part of the player's fighter flashing now, or -1.
+    int FlashingPart(int player) const;
+    /// A line over the arena for two seconds, e.g. "Player 1 wins 4 : 2"; empty clears it.
+    void ShowBanner(const QString& text);
+    const QString& Banner() const { return m_strBanner; }
+
+    /// The fighters as the arena shows them now (player 0 or 1).
+    const CFighter& Shown(int player) const { return player == 0 ? m_snapshot1 : m_snapshot2; }
 
     /// The fighter whose segment was picked last; dragging turns its selected segment.
     CFighter* PickedFighter() const { return m_pickedFighter; }
@@ -62,4 +78,8 @@ private:
     // What the arena shows; Draw runs the geometry pass on these copies only.
     CFighter m_snapshot1;
     CFighter m_snapshot2;
+    std::array<int, 2> m_flashPart{-1, -1};
+    QTimer m_flashTimer;
+    QString m_strBanner;
+    QTimer m_bannerTimer;
 };

@@ -27,7 +27,7 @@ struct ControlTemplate {
 };
 
 // Template 131 in its own order, which is also the tab order of the buttons.
-constexpr std::array<ControlTemplate, 25> kTemplate{{
+constexpr std::array<ControlTemplate, 26> kTemplate{{
     {ID_START_GAME, true, "Start Game", 3, 8, 37, 23, false},
     {ID_PAUSE_GAME, true, "Pause", 56, 8, 37, 23, false},
     {ID_FINISH_GAME, true, "Finish", 107, 8, 37, 23, false},
@@ -53,6 +53,8 @@ constexpr std::array<ControlTemplate, 25> kTemplate{{
     {IDC_GAMES1, false, "0", 543, 95, 11, 11, true},
     {IDC_GAMES_SEPARATOR, false, ":", 559, 95, 8, 8, true},
     {IDC_GAMES2, false, "0", 573, 95, 11, 11, true},
+    // Not in the template: Step, in the free band under Pause.
+    {ID_STEP_GAME, true, "Step", 56, 33, 37, 14, false},
 }};
 
 // The arena's placeholder, static text 1012.
@@ -61,10 +63,11 @@ constexpr std::array<int, 4> kArenaPlaceholder{152, 7, 381, 172};
 constexpr std::array<int, 10> kLabelIds{
     IDC_GAMES_SEPARATOR, IDC_HITS_SEPARATOR, IDC_MAN2, IDC_MAN1, IDC_GAMES_HEADING,
     IDC_SCORE_HEADING, IDC_GAMES2, IDC_GAMES1, IDC_HITS2, IDC_HITS1};
-constexpr std::array<int, 15> kButtonIds{
-    ID_FINISH_GAME, ID_PAUSE_GAME, ID_START_GAME, ID_KIND_IF, ID_KIND_RETURN, ID_KIND_DOWN,
-    ID_KIND_UP, ID_KIND_BLOCK, ID_KIND_BACK, ID_KIND_ATTACK, ID_DELETE_PROGRAM,
-    ID_DELETE_MOVE, ID_ADD_PROGRAM, ID_ADD_MOVE, ID_ADD_DESCENDANT};
+constexpr std::array<int, 16> kButtonIds{
+    ID_STEP_GAME,   ID_FINISH_GAME, ID_PAUSE_GAME,  ID_START_GAME,
+    ID_KIND_IF,     ID_KIND_RETURN, ID_KIND_DOWN,   ID_KIND_UP,
+    ID_KIND_BLOCK,  ID_KIND_BACK,   ID_KIND_ATTACK, ID_DELETE_PROGRAM,
+    ID_DELETE_MOVE, ID_ADD_PROGRAM, ID_ADD_MOVE,    ID_ADD_DESCENDANT};
 
 struct ButtonLook {
     int nId;
@@ -73,7 +76,7 @@ struct ButtonLook {
 };
 
 // Pictures and hints, in the order they are given to the buttons.
-constexpr std::array<ButtonLook, 15> kButtonLooks{{
+constexpr std::array<ButtonLook, 16> kButtonLooks{{
     {ID_KIND_ATTACK, IDB_BUTTON_ATTACK, "Attack Move"},
     {ID_KIND_BACK, IDB_BUTTON_BACK, "Back Move"},
     {ID_KIND_BLOCK, IDB_BUTTON_BLOCK, "Block Move"},
@@ -89,6 +92,7 @@ constexpr std::array<ButtonLook, 15> kButtonLooks{{
     {ID_START_GAME, IDB_START_GAME, "Start Game"},
     {ID_PAUSE_GAME, IDB_PAUSE, "Pause Game"},
     {ID_FINISH_GAME, IDB_FINISH, "Finish Game"},
+    {ID_STEP_GAME, IDB_STEP, "Step: one tick of the paused bout (F10)"},
 }};
 
 constexpr QRgb kLabelText = qRgb(100, 60, 150);
@@ -156,6 +160,12 @@ void CGamePanel::InitPanel(GameWorld& world)
         button->SetPicture(look.nPicture);
         button->SetHint(QString::fromLatin1(look.hint));
     }
+
+    // Pause stays pressed while the bout is paused, sunk in a dark frame that shows at once.
+    Button(ID_PAUSE_GAME)->setCheckable(true);
+    Button(ID_PAUSE_GAME)
+        ->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: rgb(90, 70, 40); "
+                                       "border: 3px inset rgb(40, 30, 10); }"));
 
     for (int nId : {IDC_SCORE_HEADING, IDC_GAMES_HEADING, IDC_HITS1, IDC_HITS2, IDC_GAMES1,
                     IDC_GAMES2})

@@ -58,7 +58,7 @@ private:
     CArenaView* m_pArena = nullptr;
     /// Labels 1025, 1024, ..., 1016.
     std::array<CScoreLabel*, 10> m_labels{};
-    /// Buttons 1015, 1014, 1013, 1112, 1111, 1110, 1109, 1108, 1107, 1106, 1011, 1008, 1010,
-    /// 1007, 1009.
-    std::array<CIconButton*, 15> m_buttons{};
+    /// Buttons Step, 1015, 1014, 1013, 1112, 1111, 1110, 1109, 1108, 1107, 1106, 1011, 1008,
+    /// 1010, 1007, 1009.
+    std::array<CIconButton*, 16> m_buttons{};
 };

@@ -557,7 +557,8 @@ PixmapCache& Cache() {
 }  // namespace
 
 bool CArtwork::IsBitmap(int nId) {
-    return nId == res::IDB_PAPER || nId == res::IDB_PART_CELL || (nId >= 138 && nId <= 178);
+    return nId == res::IDB_PAPER || nId == res::IDB_PART_CELL ||
+           (nId >= 138 && nId <= res::IDB_STEP);
 }
 
 QSize CArtwork::BitmapSize(int nId) {
@@ -575,6 +576,9 @@ QSize CArtwork::BitmapSize(int nId) {
     }
     if ((nId >= res::IDB_START_GAME && nId <= res::IDB_FINISH) || nId == res::IDB_GAME_ON) {
         return {50, 31};
+    }
+    if (nId == res::IDB_STEP) {
+        return {50, 20};
     }
     return {kCellSize, kCellSize};
 }
@@ -598,6 +602,11 @@ QImage CArtwork::RenderBitmap(int nId) {
         case res::IDB_GAME_ON: return WordPicture({"GAME", "ON"}, kWhite, kGameOnInk);
         case res::IDB_PAUSE: return WordPicture({"PAUSE"}, kTan, kTanInk);
         case res::IDB_FINISH: return WordPicture({"FINISH"}, kTan, kTanInk);
+        case res::IDB_STEP: {
+            QImage img = Filled(50, 20, kTan);
+            DrawText(img, QRect(0, 0, 50, 20), QStringLiteral("STEP \u25B8|"), 11, kTanInk);
+            return img;
+        }
         default: break;
     }
     if (nId >= res::IDB_KIND_FIRST && nId < res::IDB_KIND_FIRST + res::kKindIcons) {

@@ -4,6 +4,7 @@
 // from the X server itself.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -100,9 +101,10 @@ TEST(GameOnX11, ViewsFollowTheBoutOnScreenAndSigtermSavesBothFiles)
     const QPoint start = frame.topLeft() + QPoint(31, 56);
     Xdotool({"mousemove", QString::number(start.x()), QString::number(start.y()), "click", "1"});
 
-    // Below the panel (304 pixels, under the menu bar) lie the two views, side by side; the
-    // arena lies inside the panel.
-    const QRect views(frame.left(), frame.top() + 345, frame.width(), frame.height() - 345 - 40);
+    // Below the panel (304 pixels, under the menu bar) and the timeline (28 pixels, whose
+    // slider moves with every tick) lie the two views, side by side; the arena lies inside
+    // the panel.
+    const QRect views(frame.left(), frame.top() + 373, frame.width(), frame.height() - 373 - 40);
     const QRect left(views.topLeft(), QSize(views.width() / 2 - 2, views.height()));
     const QRect right(views.left() + views.width() / 2 + 2, views.top(), views.width() / 2 - 2,
                       views.height());
@@ -140,6 +142,118 @@ TEST(GameOnX11, ViewsFollowTheBoutOnScreenAndSigtermSavesBothFiles)
     for (const char* name : {"Human.prg", "Enemy.prg"})
         EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).size(), kDefaultSetBytes)
             << name;
+}
+
+/// The game started in `dir` with `arguments`, its window found; stops it when done.
+class RunningGame {
+public:
+    RunningGame(const QTemporaryDir& dir, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_game.setWorkingDirectory(dir.path());
+        m_game.setProcessEnvironment(env);
+        m_game.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_game.start(QStringLiteral(BRAWLINO_GAME), arguments);
+        if (m_game.waitForStarted())
+            m_window = WaitForWindow(m_game.processId());
+        if (!m_window.isEmpty())
+            m_frame = Geometry(m_window);
+    }
+    ~RunningGame()
+    {
+        m_game.terminate();
+        m_game.waitForFinished(20000);
+    }
+    bool Shown() const { return !m_window.isEmpty(); }
+    void Click(QPoint inFrame) const
+    {
+        const QPoint at = m_frame.topLeft() + inFrame;
+        Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        QThread::msleep(300);
+    }
+    void Keys(const QStringList& keys) const
+    {
+        for (const QString& key : keys) {
+            Xdotool({"key", key});
+            QThread::msleep(300);
+        }
+    }
+    /// The part of the screen at `inFrame`, as the X server shows it.
+    QImage Shot(const QRect& inFrame) const
+    {
+        const QImage image =
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        return image.copy(inFrame.translated(m_frame.topLeft()));
+    }
+
+private:
+    QProcess m_game;
+    QString m_window;
+    QRect m_frame;
+};
+
+TEST(GameOnX11, StepShowsTheTicksThatTheReplayOfTheSameBoutShows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString samples = QStringLiteral(BRAWLINO_SAMPLES_DIR "/");
+    ASSERT_TRUE(QFile::copy(samples + "boxer.prg", dir.filePath(QStringLiteral("Human.prg"))));
+    ASSERT_TRUE(QFile::copy(samples + "kicker.prg", dir.filePath(QStringLiteral("Enemy.prg"))));
+    const QString replay = dir.filePath(QStringLiteral("r.brawlreplay"));
+    QProcess runner;
+    runner.setStandardOutputFile(QProcess::nullDevice());
+    runner.start(QStringLiteral(BRAWLINO_BOUT),
+                 {"--record", replay, samples + "boxer.prg", samples + "kicker.prg"});
+    ASSERT_TRUE(runner.waitForFinished(20000));
+    ASSERT_EQ(runner.exitCode(), 0);
+
+    // The arena inside the panel, and the timeline's slider under it (for any menu bar
+    // between 8 and 36 pixels high).
+    const QRect arena(240, 60, 540, 220);
+    const QPoint slider(228 + 560, 340);
+    const QPoint emptyView(600, 600);
+    constexpr int kTicks = 4;
+
+    QImage stepped;
+    {
+        RunningGame game(dir, {});
+        ASSERT_TRUE(game.Shown());
+        game.Click(emptyView);  // the keyboard goes to the window
+        // Maximum speed, Step from idle (a paused bout), then one tick per Step.
+        QStringList keys = {"ctrl+0", "F10"};
+        for (int i = 0; i < kTicks; ++i)
+            keys << "F10";
+        game.Keys(keys);
+        QThread::msleep(500);
+        stepped = game.Shot(arena);
+    }
+
+    RunningGame game(dir, {replay});
+    ASSERT_TRUE(game.Shown());
+    const QImage start = game.Shot(arena);
+    EXPECT_FALSE(stepped == start) << "the stepped bout moved";
+    game.Click(slider);  // the slider takes the keyboard
+    QStringList keys = {"Home"};
+    for (int i = 0; i < kTicks; ++i)
+        keys << "Right";
+    game.Keys(keys);
+    EXPECT_TRUE(game.Shot(arena) == stepped)
+        << "tick " << kTicks << " on the timeline is the stepped one";
+    game.Keys({"Home"});
+    EXPECT_TRUE(game.Shot(arena) == start) << "back at the start";
+    game.Keys({"End"});
+    EXPECT_FALSE(game.Shot(arena) == start) << "the last tick";
+    // Player 1's hits are marked on the timeline in player 1's colour.
+    EXPECT_TRUE(HasColour(game.Shot(QRect(228, 312, 571, 60)), qRgb(0, 140, 140)));
+    const QByteArray keep = qgetenv("BRAWLINO_SHOT_DIR");
+    if (!keep.isEmpty()) {
+        stepped.save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_stepped.png"));
+        game.Shot(QRect(0, 0, 900, 700))
+            .save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_replay_end.png"));
+    }
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ const ButtonRow kButtons[] = {
     {ID_KIND_IF, IDB_BUTTON_IF, "If - Condition of opponent Move"},
     {ID_KIND_RETURN, IDB_BUTTON_RETURN, "Return To Original Body State"},
     {ID_KIND_DOWN, IDB_BUTTON_DOWN, "Down Move"},
+    {ID_STEP_GAME, IDB_STEP, "Step: one tick of the paused bout (F10)"},
 };
 
 TEST_F(PanelTest, EveryButtonShowsItsPictureHintsAndSendsItsId)

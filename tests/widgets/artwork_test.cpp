@@ -63,7 +63,7 @@ TEST(Artwork, EveryBitmapHasItsDocumentedSize) {
     const SizeCase cases[] = {
         {132, 132, 100, 100}, {136, 136, 30, 30}, {138, 161, 30, 30}, {162, 166, 39, 31},
         {167, 172, 38, 30},   {173, 175, 50, 31}, {176, 176, 38, 30}, {177, 177, 30, 30},
-        {178, 178, 50, 31},
+        {178, 178, 50, 31},   {179, 179, 50, 20},
     };
     int seen = 0;
     for (const SizeCase& c : cases) {
@@ -84,7 +84,7 @@ TEST(Artwork, EveryBitmapHasItsDocumentedSize) {
 
 // Numbers that name no bitmap (the sound, dialogs, gaps, out of range) give nothing.
 TEST(Artwork, NumbersThatAreNoBitmapGiveANullPicture) {
-    for (int id : {0, -1, 100, 128, 131, 133, 134, 135, 137, 179, 1013}) {
+    for (int id : {0, -1, 100, 128, 131, 133, 134, 135, 137, 180, 1013}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(CArtwork::IsBitmap(id));
         EXPECT_TRUE(CArtwork::Bitmap(id).isNull());

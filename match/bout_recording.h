@@ -1,0 +1,162 @@
+#pragma once
+
+// A bout as it ran, kept in memory: per tick and player what a trace line shows, packed into
+// a fixed record; the two sets as the bout started them and a copy of a set wherever an edit
+// or a load changed it during the bout; whether the user dragged a fighter.
+
+#include "fighter/fighter.h"
+#include "match/bout_display.h"
+#include "programs/program_set.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// One player's pose: hips, posture record and segment angles.
+struct FighterPose {
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    std::array<int32_t, kBodyGroups> m_posture{};
+    std::array<int32_t, kBodyParts> m_angles{};
+
+    static FighterPose Of(const CFighter& fighter);
+    /// Puts the pose into a fighter (outlines are brought up to date by the fighter).
+    void ApplyTo(CFighter& fighter) const;
+    friend bool operator==(const FighterPose&, const FighterPose&) = default;
+};
+
+/// What one player's step did in a tick and what it left: a trace line's player object.
+struct PlayerTick {
+    StepRecord m_step;
+    int32_t m_cursorProgram = 0;
+    int32_t m_cursorCell = 0;
+    FighterPose m_pose;
+
+    friend bool operator==(const PlayerTick&, const PlayerTick&) = default;
+};
+
+/// One tick of a bout, both players.
+struct TickState {
+    int64_t m_tick = 0;
+    std::array<PlayerTick, 2> m_players;
+
+    friend bool operator==(const TickState&, const TickState&) = default;
+};
+
+/// Why a bout ended.
+enum class BoutEnd {
+    ProgramEnd,  ///< a flow left the root
+    TickLimit,   ///< finished from outside after the tick limit
+    Finished,    ///< finished by the user (or not ended yet)
+};
+
+/// "program-end", "tick-limit" or "finished", as traces and replay files name them.
+const char* BoutEndName(BoutEnd end);
+
+/// The result line of a trace.
+struct BoutOutcome {
+    int64_t m_ticks = 0;
+    std::array<int32_t, 2> m_hits{};
+    BoutEnd m_end = BoutEnd::Finished;
+
+    /// 1 or 2, or 0 on equal hits.
+    int32_t Winner() const;
+    friend bool operator==(const BoutOutcome&, const BoutOutcome&) = default;
+};
+
+/// A set as an edit or a load left it during a bout, in effect from the step of `m_player`
+/// in tick `m_tick` on.
+struct SetChange {
+    int64_t m_tick = 0;
+    int32_t m_player = 0;  ///< 0 or 1
+    CProgramSet m_set;
+};
+
+/// The recording. Written by the bout while it runs and read by displays, both under the
+/// world's game lock. Ticks are numbered from 1; tick 0 is the start.
+class CBoutRecording {
+public:
+    /// One tick in 64 bytes; 100,000 ticks take 6.4 MB.
+    static constexpr size_t kTickBytes = 64;
+    /// Past this many ticks an endless bout is no longer recorded (64 MB).
+    static constexpr int64_t kMaxTicks = 1'000'000;
+
+    CBoutRecording() = default;
+    CBoutRecording(const CBoutRecording& other);
+    CBoutRecording& operator=(const CBoutRecording& other);
+    CBoutRecording(CBoutRecording&&) noexcept = default;
+    CBoutRecording& operator=(CBoutRecording&&) noexcept = default;
+    ~CBoutRecording() = default;
+
+    /// Starts a new recording: the sets and poses as the bout starts them.
+    void Begin(const CProgramSet& set1, const CProgramSet& set2, const FighterPose& pose1,
+               const FighterPose& pose2, int32_t speed);
+    /// Adds the next tick (ticks beyond kMaxTicks are dropped and Truncated() says so).
+    void AddTick(const TickState& tick);
+    /// A set changed before the given player's step of `tick`.
+    void AddSetChange(int64_t tick, int32_t player, const CProgramSet& set);
+    /// The user moved a fighter during `tick` (only the first one is kept).
+    void MarkDrag(int64_t tick);
+    void SetOutcome(const BoutOutcome& outcome) { m_outcome = outcome; }
+
+    int64_t TickCount() const { return m_nTicks; }
+    bool Empty() const { return m_nTicks == 0 && !m_bBegun; }
+    bool Truncated() const { return m_bTruncated; }
+    /// Tick 1..TickCount(); 0 gives the start (no moves, cursors at the start).
+    TickState Tick(int64_t tick) const;
+    const CProgramSet& StartSet(int32_t player) const
+    {
+        return m_startSets[static_cast<size_t>(player)];
+    }
+    /// The set as it was during `tick` (the start set or the last change up to that tick).
+    const CProgramSet& SetAt(int32_t player, int64_t tick) const;
+    const std::vector<SetChange>& SetChanges() const { return m_changes; }
+    /// Ticks in which the player scored a hit, ascending.
+    const std::vector<int64_t>& HitTicks(int32_t player) const
+    {
+        return m_hitTicks[static_cast<size_t>(player)];
+    }
+    /// Hits the player scored in ticks 1..tick.
+    int32_t HitsUpTo(int32_t player, int64_t tick) const;
+    /// The first tick in which a fighter was dragged, or 0.
+    int64_t FirstDragTick() const { return m_nFirstDrag; }
+    int32_t Speed() const { return m_nSpeed; }
+    const BoutOutcome& Outcome() const { return m_outcome; }
+    /// Bytes held for the ticks (not the sets).
+    size_t TickBytes() const;
+
+private:
+    struct Packed {
+        std::array<uint64_t, 4> words;
+    };
+    struct PackedTick {
+        std::array<Packed, 2> players;
+    };
+    static_assert(sizeof(PackedTick) == kTickBytes);
+    static constexpr size_t kChunkTicks = 4096;
+    using Chunk = std::array<PackedTick, kChunkTicks>;
+
+    Packed Pack(const PlayerTick& player);
+    PlayerTick Unpack(const Packed& packed) const;
+
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    /// Records whose values do not fit the packed fields (damaged sets, far-out poses).
+    std::vector<PlayerTick> m_wide;
+    int64_t m_nTicks = 0;
+    bool m_bBegun = false;
+    bool m_bTruncated = false;
+    std::array<CProgramSet, 2> m_startSets;
+    std::array<FighterPose, 2> m_startPoses;
+    std::vector<SetChange> m_changes;
+    std::array<std::vector<int64_t>, 2> m_hitTicks;
+    int64_t m_nFirstDrag = 0;
+    int32_t m_nSpeed = 0;
+    BoutOutcome m_outcome;
+};
+
+/// Whether two sets hold the same programs as far as the bout and the views are concerned
+/// (cells, descendants, parents), leaving out what the flow itself writes.
+bool SameProgramContent(const CProgramSet& a, const CProgramSet& b);

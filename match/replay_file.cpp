@@ -1,0 +1,476 @@
+#include "match/replay_file.h"
+
+#include "match/bout.h"
+#include "match/game_world.h"
+#include "programs/program_codec.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = (uint32_t{bytes[i]} << 16) |
+                           (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                           (i + 2 < bytes.size() ? uint32_t{bytes[i + 2]} : 0);
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+    }
+    return out;
+}
+
+/// Strict: whole groups of four, padding only at the end.
+std::optional<std::vector<uint8_t>> FromBase64(const std::string& text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t n = 0;
+        int pad = 0;
+        for (size_t j = 0; j < 4; ++j) {
+            const char c = text[i + j];
+            uint32_t v = 0;
+            if (c == '=' && i + 4 == text.size() && j >= 2) {
+                ++pad;
+            } else {
+                const char* at = c == '\0' ? nullptr : std::strchr(kBase64, c);
+                if (at == nullptr || pad > 0)
+                    return std::nullopt;
+                v = static_cast<uint32_t>(at - kBase64);
+            }
+            n = (n << 6) | v;
+        }
+        out.push_back(static_cast<uint8_t>(n >> 16));
+        if (pad < 2)
+            out.push_back(static_cast<uint8_t>(n >> 8));
+        if (pad < 1)
+            out.push_back(static_cast<uint8_t>(n));
+    }
+    return out;
+}
+
+/// The flow's choices, which the program file does not hold: [seq, if, seq, if, ...].
+Json FlowOf(const CProgramSet& set)
+{
+    Json flow = Json::array();
+    for (const CProgram& p : set.m_programs) {
+        flow.push_back(p.m_nSeqPos);
+        flow.push_back(p.m_nIfChoice);
+    }
+    return flow;
+}
+
+std::optional<std::string> SetText(const CProgramSet& set)
+{
+    const std::optional<std::vector<uint8_t>> bytes = EncodeProgramSet(set);
+    if (!bytes)
+        return std::nullopt;
+    return ToBase64(*bytes);
+}
+
+Json PlayerJson(const PlayerTick& p)
+{
+    const StepRecord& step = p.m_step;
+    Json j;
+    j["move"] =
+        step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
+    j["hit"] = step.m_hit;
+    j["end"] = step.m_end;
+    j["cursor"] = Json::array({p.m_cursorProgram, p.m_cursorCell});
+    j["hips"] = Json::array({p.m_pose.m_x, p.m_pose.m_y});
+    j["posture"] = p.m_pose.m_posture;
+    j["angles"] = p.m_pose.m_angles;
+    return j;
+}
+
+// Reading. Each check throws a BadLine with the reason; the reader adds the line number.
+
+struct BadLine {
+    std::string reason;
+};
+
+[[noreturn]] void Fail(std::string reason)
+{
+    throw BadLine{std::move(reason)};
+}
+
+const Json& Field(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        Fail(std::string("missing \"") + key + "\"");
+    return *it;
+}
+
+int64_t Int(const Json& value, const char* what, int64_t lo = std::numeric_limits<int32_t>::min(),
+            int64_t hi = std::numeric_limits<int32_t>::max())
+{
+    if (!value.is_number_integer())
+        Fail(std::string(what) + " is not a whole number");
+    const int64_t v = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}
+                          ? INT64_MAX
+                          : value.get<int64_t>();
+    if (v < lo || v > hi)
+        Fail(std::string(what) + " out of range (" + std::to_string(v) + ")");
+    return v;
+}
+
+bool Bool(const Json& value, const char* what)
+{
+    if (!value.is_boolean())
+        Fail(std::string(what) + " is not true or false");
+    return value.get<bool>();
+}
+
+template <size_t N>
+void Ints(const Json& value, const char* what, std::array<int32_t, N>& out, int64_t lo, int64_t hi)
+{
+    if (!value.is_array() || value.size() != N)
+        Fail(std::string(what) + " is not a list of " + std::to_string(N) + " numbers");
+    for (size_t i = 0; i < N; ++i)
+        out[i] = static_cast<int32_t>(Int(value[i], what, lo, hi));
+}
+
+constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
+
+PlayerTick ReadPlayer(const Json& object, const char* name)
+{
+    if (!object.is_object())
+        Fail(std::string(name) + " is not an object");
+    PlayerTick p;
+    const Json& move = Field(object, "move");
+    if (!move.is_null()) {
+        std::array<int32_t, 3> m{};
+        Ints(move, "move", m, kI32Min, kI32Max);
+        if (m[1] < 0 || m[1] >= kBodyParts)
+            Fail("move's body part out of range (" + std::to_string(m[1]) + ")");
+        p.m_step.m_played = true;
+        p.m_step.m_program = m[0];
+        p.m_step.m_part = m[1];
+        p.m_step.m_kind = m[2];
+    }
+    p.m_step.m_hit = static_cast<int32_t>(Int(Field(object, "hit"), "hit", -1, kBodyParts - 1));
+    p.m_step.m_end = Bool(Field(object, "end"), "end");
+    std::array<int32_t, 2> pair{};
+    Ints(Field(object, "cursor"), "cursor", pair, kI32Min, kI32Max);
+    p.m_cursorProgram = pair[0];
+    p.m_cursorCell = pair[1];
+    // Poses a bout can reach lie well inside these bounds; the packed record holds them.
+    Ints(Field(object, "hips"), "hips", pair, 0, 1023);
+    p.m_pose.m_x = pair[0];
+    p.m_pose.m_y = pair[1];
+    Ints(Field(object, "posture"), "posture", p.m_pose.m_posture, kI32Min, kI32Max);
+    Ints(Field(object, "angles"), "angles", p.m_pose.m_angles, -512, 511);
+    return p;
+}
+
+CProgramSet ReadSet(const Json& object, const char* setKey, const char* flowKey, const char* who)
+{
+    const Json& text = Field(object, setKey);
+    if (!text.is_string())
+        Fail(std::string(setKey) + " is not a string");
+    const std::optional<std::vector<uint8_t>> bytes = FromBase64(text.get<std::string>());
+    if (!bytes)
+        Fail(std::string("bad base64 in ") + setKey);
+    CProgramSet set;
+    const LoadReport report = DecodeProgramSet(*bytes, set);
+    if (!report.ok())
+        Fail(std::string(who) + "'s set does not load whole (" + DescribeLoadReport(report) + ")");
+    const Json& flow = Field(object, flowKey);
+    if (!flow.is_array() || flow.size() != 2 * set.m_programs.size())
+        Fail(std::string(flowKey) + " does not fit the set's " +
+             std::to_string(set.m_programs.size()) + " programs");
+    for (size_t i = 0; i < set.m_programs.size(); ++i) {
+        set.m_programs[i].m_nSeqPos = static_cast<int32_t>(Int(flow[2 * i], flowKey));
+        set.m_programs[i].m_nIfChoice = static_cast<int32_t>(Int(flow[2 * i + 1], flowKey));
+    }
+    return set;
+}
+
+}  // namespace
+
+std::string TraceLine(const TickState& tick)
+{
+    Json line;
+    line["tick"] = tick.m_tick;
+    line["p1"] = PlayerJson(tick.m_players[0]);
+    line["p2"] = PlayerJson(tick.m_players[1]);
+    return line.dump();
+}
+
+std::string ResultLine(const BoutOutcome& outcome)
+{
+    Json result;
+    result["ticks"] = outcome.m_ticks;
+    result["hits"] = Json::array({outcome.m_hits[0], outcome.m_hits[1]});
+    result["winner"] = outcome.Winner();
+    result["reason"] = BoutEndName(outcome.m_end);
+    return result.dump();
+}
+
+std::string ReplayDateNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string ReplayText(const CBoutRecording& recording, const std::string& date)
+{
+    Json header;
+    header["format"] = kReplayFormat;
+    header["version"] = kReplayVersion;
+    header["date"] = date;
+    header["speed"] = recording.Speed();
+    header["drags"] = recording.FirstDragTick() != 0;
+    if (recording.FirstDragTick() != 0)
+        header["first-drag"] = recording.FirstDragTick();
+    for (int32_t p = 0; p < 2; ++p) {
+        const std::optional<std::string> set = SetText(recording.StartSet(p));
+        if (!set)
+            return {};
+        header[p == 0 ? "set1" : "set2"] = *set;
+        header[p == 0 ? "flow1" : "flow2"] = FlowOf(recording.StartSet(p));
+    }
+    std::string text = header.dump() + '\n';
+
+    const std::vector<SetChange>& changes = recording.SetChanges();
+    size_t next = 0;
+    for (int64_t t = 1; t <= recording.TickCount(); ++t) {
+        for (; next < changes.size() && changes[next].m_tick <= t; ++next) {
+            const SetChange& change = changes[next];
+            const std::optional<std::string> set = SetText(change.m_set);
+            if (!set)
+                return {};
+            Json line;
+            line["set-change"] = {{"tick", t},
+                                  {"player", change.m_player + 1},
+                                  {"prg", *set},
+                                  {"flow", FlowOf(change.m_set)}};
+            text += line.dump() + '\n';
+        }
+        text += TraceLine(recording.Tick(t)) + '\n';
+    }
+    BoutOutcome outcome = recording.Outcome();
+    if (recording.Truncated() || outcome.m_ticks != recording.TickCount()) {
+        // A bout still running (a replay saved while paused) or longer than its recording:
+        // the result of the ticks kept.
+        outcome.m_ticks = recording.TickCount();
+        outcome.m_hits = {static_cast<int32_t>(recording.HitTicks(0).size()),
+                          static_cast<int32_t>(recording.HitTicks(1).size())};
+        outcome.m_end = recording.Truncated() ? BoutEnd::TickLimit : BoutEnd::Finished;
+    }
+    text += ResultLine(outcome) + '\n';
+    return text;
+}
+
+SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
+                      const std::string& date)
+{
+    const std::string text = ReplayText(recording, date);
+    if (text.empty())
+        return {SaveStatus::TooLarge, 0};
+    return ReplaceFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
+{
+    CBoutRecording read;
+    int64_t lineNumber = 0;
+    bool sawResult = false;
+    std::array<int32_t, 2> hits{};
+    try {
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            ++lineNumber;
+            if (sawResult)
+                Fail("text after the result line");
+            Json json;
+            try {
+                json = Json::parse(line);
+            } catch (const Json::exception& e) {
+                Fail("bad JSON (" + std::string(e.what()) + ")");
+            }
+            if (!json.is_object())
+                Fail(lineNumber == 1 ? "not a replay file (no header)" : "not a JSON object");
+
+            if (lineNumber == 1) {
+                const auto format = json.find("format");
+                if (format == json.end() || *format != kReplayFormat)
+                    Fail("not a replay file (no \"format\":\"brawlino-replay\" header)");
+                const Json& version = Field(json, "version");
+                if (version != kReplayVersion)
+                    Fail("unsupported version " + version.dump() + " (this game reads version 1)");
+                if (!Field(json, "date").is_string())
+                    Fail("date is not a string");
+                const auto speed = static_cast<int32_t>(Int(Field(json, "speed"), "speed", 0, 3));
+                const bool drags = Bool(Field(json, "drags"), "drags");
+                const CProgramSet set1 = ReadSet(json, "set1", "flow1", "player 1");
+                const CProgramSet set2 = ReadSet(json, "set2", "flow2", "player 2");
+                const std::array<FighterPose, 2> poses = BoutStartPoses();
+                read.Begin(set1, set2, poses[0], poses[1], speed);
+                if (drags)
+                    read.MarkDrag(Int(Field(json, "first-drag"), "first-drag", 1, INT64_MAX));
+                continue;
+            }
+
+            const int64_t nextTick = read.TickCount() + 1;
+            if (const auto change = json.find("set-change"); change != json.end()) {
+                if (!change->is_object())
+                    Fail("set-change is not an object");
+                const int64_t tick = Int(Field(*change, "tick"), "tick", 0, INT64_MAX);
+                if (tick != nextTick)
+                    Fail("set change for tick " + std::to_string(tick) + " before tick " +
+                         std::to_string(nextTick));
+                const auto player =
+                    static_cast<int32_t>(Int(Field(*change, "player"), "player", 1, 2));
+                const std::vector<SetChange>& earlier = read.SetChanges();
+                if (!earlier.empty() && earlier.back().m_tick == tick &&
+                    earlier.back().m_player >= player - 1)
+                    Fail("set changes out of order");
+                read.AddSetChange(
+                    tick, player - 1,
+                    ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2"));
+                continue;
+            }
+            if (json.contains("tick")) {
+                const int64_t tick = Int(Field(json, "tick"), "tick", 0, INT64_MAX);
+                if (tick != nextTick)
+                    Fail("tick " + std::to_string(tick) + " where tick " +
+                         std::to_string(nextTick) + " was due");
+                if (tick > CBoutRecording::kMaxTicks)
+                    Fail("more ticks than a replay holds");
+                TickState state;
+                state.m_tick = tick;
+                state.m_players[0] = ReadPlayer(Field(json, "p1"), "p1");
+                state.m_players[1] = ReadPlayer(Field(json, "p2"), "p2");
+                for (size_t p = 0; p < 2; ++p)
+                    hits[p] += IsScoringHit(state.m_players[p].m_step.m_hit) ? 1 : 0;
+                read.AddTick(state);
+                continue;
+            }
+            if (json.contains("ticks")) {
+                BoutOutcome outcome;
+                outcome.m_ticks = Int(Field(json, "ticks"), "ticks", 0, INT64_MAX);
+                Ints(Field(json, "hits"), "hits", outcome.m_hits, 0, kI32Max);
+                const Json& reason = Field(json, "reason");
+                if (reason == "program-end")
+                    outcome.m_end = BoutEnd::ProgramEnd;
+                else if (reason == "tick-limit")
+                    outcome.m_end = BoutEnd::TickLimit;
+                else if (reason == "finished")
+                    outcome.m_end = BoutEnd::Finished;
+                else
+                    Fail("unknown reason " + reason.dump());
+                if (outcome.m_ticks != read.TickCount())
+                    Fail("the result counts " + std::to_string(outcome.m_ticks) +
+                         " ticks, the file holds " + std::to_string(read.TickCount()));
+                if (outcome.m_hits != hits)
+                    Fail("the result's hits differ from the ticks'");
+                if (Int(Field(json, "winner"), "winner", 0, 2) != outcome.Winner())
+                    Fail("the result's winner differs from its hits");
+                read.SetOutcome(outcome);
+                sawResult = true;
+                continue;
+            }
+            Fail("not a tick, set change or result line");
+        }
+        if (lineNumber == 0)
+            Fail("not a replay file (empty)");
+        if (!sawResult) {
+            ++lineNumber;
+            Fail("missing lines: the file ends before its result line");
+        }
+    } catch (const BadLine& bad) {
+        return {"line " + std::to_string(lineNumber) + ": " + bad.reason};
+    }
+    recording = std::move(read);
+    return {};
+}
+
+ReplayReadReport ReadReplayFile(const std::string& path, CBoutRecording& recording)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {std::string("cannot open (") + std::strerror(errno) + ")"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return {std::string("read error (") + std::strerror(errno) + ")"};
+    return ReadReplay(text.str(), recording);
+}
+
+std::array<FighterPose, 2> BoutStartPoses()
+{
+    GameWorld world;
+    world.PlaceFighters();
+    for (CFighter* f : {&world.m_fighter1, &world.m_fighter2}) {
+        f->ResetPosture();
+        f->m_posture.fill(-1);
+    }
+    world.MoveToStartSpots();
+    return {FighterPose::Of(world.m_fighter1), FighterPose::Of(world.m_fighter2)};
+}
+
+ReplayCheck VerifyReplay(const CBoutRecording& recording)
+{
+    GameWorld world;
+    world.PlaceFighters();
+    world.m_set1 = recording.StartSet(0);
+    world.m_set2 = recording.StartSet(1);
+    CSilentBoutDisplay display;
+    CBout bout(world, display);
+    bout.SetMaxSpeed(true);
+    bout.SetScriptedEdits(recording.SetChanges());
+    const BoutOutcome& recorded = recording.Outcome();
+    // One tick more than recorded for a bout that ended by itself, to see one that does not.
+    const int64_t limit = recording.TickCount() + (recorded.m_end == BoutEnd::ProgramEnd ? 1 : 0);
+    ReplayCheck check;
+    if (limit == 0)
+        return check;  // finished before its first tick: nothing to compare
+    bout.SetTickLimit(limit);
+    bout.RunHere();
+
+    const CBoutRecording& again = bout.Recording();
+    const int64_t drag = recording.FirstDragTick();
+    const int64_t last =
+        drag != 0 ? std::min(drag - 1, recording.TickCount()) : recording.TickCount();
+    for (int64_t t = 1; t <= last; ++t) {
+        if (t > again.TickCount() || !(again.Tick(t) == recording.Tick(t))) {
+            check.firstDifference = t;
+            return check;
+        }
+        check.checkedTicks = t;
+    }
+    if (drag == 0 && again.TickCount() != recording.TickCount())
+        check.firstDifference = std::min(again.TickCount(), recording.TickCount()) + 1;
+    return check;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The .brawlreplay file: JSON lines. A header (format, version, date, speed, the drags flag,
+// both start sets as base64 of their .prg bytes with the flow's choices), one line per tick
+// exactly as the runner's trace prints it, a set-change line before the tick whose step first
+// ran the changed set, and the result line of the runner's --json.
+
+#include "match/bout_recording.h"
+#include "programs/atomic_file.h"
+
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kReplayFormat = "brawlino-replay";
+inline constexpr int kReplayVersion = 1;
+inline constexpr const char* kReplayExtension = ".brawlreplay";
+
+/// One tick as a trace line (no line end).
+std::string TraceLine(const TickState& tick);
+/// The result line (no line end).
+std::string ResultLine(const BoutOutcome& outcome);
+/// The time now as the header's date, e.g. "2026-12-16T05:50:00Z".
+std::string ReplayDateNow();
+
+/// The whole file's text. Empty when a set does not fit the program file's counts.
+std::string ReplayText(const CBoutRecording& recording, const std::string& date);
+/// Writes the file through the atomic replace; TooLarge when a set does not fit.
+SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
+                      const std::string& date);
+
+/// What a read found wrong: empty when all is well, else "line N: reason".
+struct ReplayReadReport {
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+/// Reads a replay's text into `recording` (replaced only when the text is a whole replay).
+ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording);
+/// The same from a file; "cannot open (reason)" when it cannot be read.
+ReplayReadReport ReadReplayFile(const std::string& path, CBoutRecording& recording);
+
+/// Whether the recorded bout comes out the same when played again from its start sets with
+/// its set changes.
+struct ReplayCheck {
+    int64_t firstDifference = 0;  ///< the first tick that differs, 0 when all agree
+    int64_t checkedTicks = 0;     ///< ticks compared (up to the first drag)
+    bool ok() const { return firstDifference == 0; }
+};
+
+/// Plays the recorded bout again (at the current speed setting: set 0 for a quick check) and
+/// compares every tick before the first drag, and the outcome when nothing was dragged.
+ReplayCheck VerifyReplay(const CBoutRecording& recording);
+
+/// The poses in which a bout starts both fighters (player 2 faces left).
+std::array<FighterPose, 2> BoutStartPoses();

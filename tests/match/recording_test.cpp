@@ -1,0 +1,301 @@
+// A bout's recording and its replay file: what is kept per tick, set changes and drags made
+// during the bout, Step, the file's round trip and every kind of damaged file.
+#include "fighter/speed.h"
+#include "match/bout.h"
+#include "match/replay_file.h"
+#include "program_builders.h"
+#include "recording_display.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Sample(const char* name)
+{
+    return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
+}
+
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedSpeed = g_nSpeed.load();
+        g_nSpeed = 0;
+        m_world.PlaceFighters();
+        ASSERT_TRUE(m_world.m_set1.Load(Sample("kicker.prg")));
+        ASSERT_TRUE(m_world.m_set2.Load(Sample("tree.prg")));
+    }
+    void TearDown() override { g_nSpeed = m_savedSpeed; }
+
+    /// One whole bout on this thread; `onTick` runs after each tick with the game lock held.
+    const CBoutRecording& Run(std::function<void(int64_t)> onTick = {})
+    {
+        if (onTick)
+            m_display.m_onTick = [onTick](const TickRecord& r) { onTick(r.m_tick); };
+        m_bout.SetTickLimit(200);
+        m_bout.RunHere();
+        return m_bout.Recording();
+    }
+
+    GameWorld m_world;
+    RecordingDisplay m_display;
+    CBout m_bout{m_world, m_display};
+    int32_t m_savedSpeed = 1;
+};
+
+TEST(BoutRecording, EveryValueComesBackAsRecordedPackedOrNot)
+{
+    // Packed fields, their range ends, and values only a damaged set or a far-out pose makes.
+    PlayerTick usual;
+    usual.m_step = {true, 3, 14, 6, 2, true};
+    usual.m_cursorProgram = 65534;
+    usual.m_cursorCell = -1;
+    usual.m_pose = {2047, 1023, {-1, 14, 0, 3, 6}, {}};
+    for (int i = 0; i < 15; ++i)
+        usual.m_pose.m_angles[static_cast<size_t>(i)] = i % 2 == 0 ? -512 : 511;
+    const std::vector<std::function<void(PlayerTick&)>> odd = {
+        [](PlayerTick&) {},
+        [](PlayerTick& p) { p.m_step.m_kind = 1'000'000; },
+        [](PlayerTick& p) { p.m_step.m_program = 70'000; },
+        [](PlayerTick& p) { p.m_cursorCell = -2; },
+        [](PlayerTick& p) { p.m_pose.m_posture[4] = INT32_MIN; },
+        [](PlayerTick& p) { p.m_pose.m_angles[14] = 512; },
+        [](PlayerTick& p) { p.m_pose.m_x = -1; },
+    };
+    CBoutRecording recording;
+    const auto poses = BoutStartPoses();
+    recording.Begin(CProgramSet(), CProgramSet(), poses[0], poses[1], 0);
+    std::vector<TickState> added;
+    for (size_t i = 0; i < odd.size(); ++i) {
+        TickState tick;
+        tick.m_tick = static_cast<int64_t>(i) + 1;
+        tick.m_players = {usual, usual};
+        odd[i](tick.m_players[i % 2]);
+        recording.AddTick(tick);
+        added.push_back(tick);
+    }
+    for (const TickState& tick : added)
+        EXPECT_EQ(recording.Tick(tick.m_tick), tick) << "tick " << tick.m_tick;
+    EXPECT_EQ(recording.Tick(0).m_players[1].m_pose, poses[1]);
+    EXPECT_EQ(recording.HitsUpTo(0, 3), 3);
+    EXPECT_EQ(recording.HitTicks(1), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(BoutRecording, AHundredThousandTicksTakeAFewMegabytes)
+{
+    CBoutRecording recording;
+    const auto poses = BoutStartPoses();
+    recording.Begin(CProgramSet(), CProgramSet(), poses[0], poses[1], 0);
+    TickState tick;
+    tick.m_players[0].m_pose = poses[0];
+    tick.m_players[1].m_pose = poses[1];
+    for (int64_t t = 1; t <= 100'000; ++t) {
+        tick.m_tick = t;
+        tick.m_players[0].m_pose.m_angles[5] = static_cast<int32_t>(t % 180);
+        recording.AddTick(tick);
+    }
+    EXPECT_LE(recording.TickBytes(), 7u << 20);
+    EXPECT_EQ(recording.Tick(99'999).m_players[0].m_pose.m_angles[5], 99'999 % 180);
+}
+
+TEST_F(RecordingTest, TicksAreWhatTheBoutShowedAndTheFileReadsBackTheSame)
+{
+    const CBoutRecording& recording = Run();
+    const std::vector<TickRecord> shown = m_display.Get(&RecordingDisplay::m_ticks);
+    ASSERT_EQ(recording.TickCount(), static_cast<int64_t>(shown.size()));
+    for (const TickRecord& r : shown) {
+        EXPECT_EQ(recording.Tick(r.m_tick).m_players[0].m_step, r.m_steps[0]);
+        EXPECT_EQ(recording.Tick(r.m_tick).m_players[1].m_step, r.m_steps[1]);
+    }
+    const TickState last = recording.Tick(recording.TickCount());
+    EXPECT_EQ(last.m_players[1].m_pose, FighterPose::Of(m_world.m_fighter2));
+    EXPECT_EQ(last.m_players[0].m_cursorProgram, m_world.m_set1.m_nRunProgram);
+    EXPECT_EQ(recording.Outcome().m_hits[0], m_bout.m_nHits1.load());
+    EXPECT_TRUE(SameProgramContent(recording.StartSet(1), m_world.m_set2));
+
+    const std::string text = ReplayText(recording, "2026-01-01T00:00:00Z");
+    CBoutRecording read;
+    ASSERT_TRUE(ReadReplay(text, read).ok()) << ReadReplay(text, read).error;
+    EXPECT_EQ(ReplayText(read, "2026-01-01T00:00:00Z"), text);
+    EXPECT_TRUE(VerifyReplay(read).ok());
+}
+
+TEST_F(RecordingTest, EditsAndLoadsDuringTheBoutAreKeptAtTheirTicksAndReplay)
+{
+    CProgramSet loaded;
+    ASSERT_TRUE(loaded.Load(Sample("boxer.prg")));
+    CProgramSet edited;
+    const CBoutRecording& recording = Run([&](int64_t tick) {
+        if (tick == 2) {
+            m_world.m_set2.InsertMove(1, 0, MK_BACK, 9);
+            edited = m_world.m_set2;
+        }
+        if (tick == 3)
+            m_world.m_set2.DeleteMove(9999, 0);  // refused: nothing to keep
+        if (tick == 4)
+            m_world.m_set1 = loaded;
+    });
+    ASSERT_EQ(recording.SetChanges().size(), 2u);
+    EXPECT_EQ(recording.SetChanges()[0].m_tick, 3);
+    EXPECT_EQ(recording.SetChanges()[0].m_player, 1);
+    EXPECT_EQ(recording.SetChanges()[1].m_tick, 5);
+    EXPECT_EQ(recording.SetChanges()[1].m_player, 0);
+    EXPECT_TRUE(SameProgramContent(recording.SetAt(1, 2), recording.StartSet(1)));
+    EXPECT_FALSE(SameProgramContent(recording.SetAt(1, 3), recording.StartSet(1)));
+    EXPECT_TRUE(SameProgramContent(recording.SetAt(1, 3), edited));
+    EXPECT_TRUE(SameProgramContent(recording.SetAt(0, 5), loaded));
+
+    CBoutRecording read;
+    ASSERT_TRUE(ReadReplay(ReplayText(recording, "d"), read).ok());
+    EXPECT_EQ(read.SetChanges().size(), 2u);
+    const ReplayCheck check = VerifyReplay(read);
+    EXPECT_TRUE(check.ok()) << "first difference at tick " << check.firstDifference;
+    EXPECT_EQ(check.checkedTicks, recording.TickCount());
+}
+
+TEST_F(RecordingTest, ADragIsFlaggedAndVerificationStopsBeforeIt)
+{
+    const CBoutRecording& recording = Run([&](int64_t tick) {
+        if (tick == 3)
+            m_world.m_fighter1.m_segments[0].m_angle += 7;
+    });
+    EXPECT_EQ(recording.FirstDragTick(), 4);
+    const std::string text = ReplayText(recording, "d");
+    EXPECT_NE(text.find("\"drags\":true,\"first-drag\":4"), std::string::npos);
+    CBoutRecording read;
+    ASSERT_TRUE(ReadReplay(text, read).ok());
+    const ReplayCheck check = VerifyReplay(read);
+    EXPECT_TRUE(check.ok());
+    EXPECT_EQ(check.checkedTicks, 3);
+}
+
+TEST_F(RecordingTest, AChangedTickIsFoundByVerification)
+{
+    const CBoutRecording& recording = Run();
+    std::string text = ReplayText(recording, "d");
+    // Tick 5's cursor of player 2 in another program: still a valid file.
+    const size_t line = text.find("{\"tick\":5,");
+    const size_t at = text.find("\"cursor\":[", text.find("\"p2\"", line)) + 10;
+    text.insert(at, "1");
+    CBoutRecording read;
+    ASSERT_TRUE(ReadReplay(text, read).ok());
+    EXPECT_EQ(VerifyReplay(read).firstDifference, 5);
+}
+
+TEST_F(RecordingTest, StepRunsExactlyOneTickAndStaysPaused)
+{
+    // Step from idle: a bout paused before its first tick.
+    m_bout.OnStepGame();
+    ASSERT_TRUE(WaitUntil([&] { return m_bout.IsWorkerAlive(); }));
+    EXPECT_TRUE(m_bout.m_bPaused);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(m_display.Get(&RecordingDisplay::m_ticks).empty());
+    for (size_t n = 1; n <= 3; ++n) {
+        m_bout.OnStepGame();
+        ASSERT_TRUE(
+            WaitUntil([&] { return m_display.Get(&RecordingDisplay::m_ticks).size() == n; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(m_display.Get(&RecordingDisplay::m_ticks).size(), n);
+        EXPECT_TRUE(m_bout.m_bPaused);
+    }
+    {
+        // Saved while paused, the replay holds the ticks so far and verifies.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        CBoutRecording read;
+        ASSERT_TRUE(ReadReplay(ReplayText(m_bout.Recording(), "d"), read).ok());
+        EXPECT_EQ(read.TickCount(), 3);
+        EXPECT_EQ(read.Outcome().m_end, BoutEnd::Finished);
+        EXPECT_TRUE(VerifyReplay(read).ok());
+    }
+    m_bout.OnFinishGame();
+    ASSERT_TRUE(WaitUntil([&] { return !m_bout.IsWorkerAlive(); }));
+    std::array<TickState, 3> stepped;
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        for (int64_t t = 1; t <= 3; ++t)
+            stepped[static_cast<size_t>(t - 1)] = m_bout.Recording().Tick(t);
+        EXPECT_EQ(m_bout.Recording().Outcome().m_end, BoutEnd::Finished);
+    }
+    // The same ticks as a bout run straight through.
+    const CBoutRecording& straight = Run();
+    for (int64_t t = 1; t <= 3; ++t)
+        EXPECT_EQ(straight.Tick(t), stepped[static_cast<size_t>(t - 1)]);
+}
+
+/// A valid replay text and the line (1-based) that each damage case changes.
+class DamagedReplayTest : public RecordingTest {};
+
+TEST_F(DamagedReplayTest, IsRefusedNamingTheFirstBadLineAndLeavesTheRecordingAlone)
+{
+    const std::string good = ReplayText(Run(), "d");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < good.size();) {
+        const size_t end = good.find('\n', at);
+        lines.push_back(good.substr(at, end - at));
+        at = end + 1;
+    }
+    const auto join = [](const std::vector<std::string>& ls) {
+        std::string t;
+        for (const std::string& l : ls)
+            t += l + '\n';
+        return t;
+    };
+    const auto replaced = [&](size_t line, const std::string& from, const std::string& to) {
+        std::vector<std::string> ls = lines;
+        const size_t at = ls[line - 1].find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        ls[line - 1].replace(at, from.size(), to);
+        return join(ls);
+    };
+    std::vector<std::string> noThird = lines;
+    noThird.erase(noThird.begin() + 2);
+    std::vector<std::string> noResult = lines;
+    noResult.pop_back();
+    // A set cut short: the first 40 base64 characters of player 2's 300-odd bytes.
+    const size_t set2 = lines[0].find("\"set2\":\"") + 8;
+    std::string cutSet = lines[0];
+    cutSet.erase(set2 + 40, cutSet.find('"', set2) - set2 - 40);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "line 0: not a replay file (empty)"},
+        {"a program file", "\xAD\x01\x00", "line 1: bad JSON"},
+        {"wrong header", replaced(1, "brawlino-replay", "brawlino-trace"),
+         "line 1: not a replay file"},
+        {"wrong version", replaced(1, "\"version\":1", "\"version\":2"),
+         "line 1: unsupported version 2"},
+        {"bad base64", replaced(1, "\"set1\":\"", "\"set1\":\"*"), "line 1: bad base64 in set1"},
+        {"set cut short", join({cutSet}) + join({lines.begin() + 1, lines.end()}),
+         "line 1: player 2's set does not load whole (cut short"},
+        {"bad JSON", replaced(4, "}}", "}"), "line 4: bad JSON"},
+        {"missing tick line", join(noThird), "line 3: tick 3 where tick 2 was due"},
+        {"missing result", join(noResult), "missing lines"},
+        {"angle out of range", replaced(3, "\"angles\":[", "\"angles\":[900"),
+         "line 3: angles out of range (9000)"},
+        {"hips out of range", replaced(2, "\"hips\":[", "\"hips\":[-"),
+         "line 2: hips out of range"},
+        {"missing field", replaced(2, "\"hit\":", "\"hat\":"), "line 2: missing \"hit\""},
+        {"result disagrees", replaced(lines.size(), "\"ticks\":", "\"ticks\":1"),
+         "the result counts"},
+        {"text after the end", good + "{}\n", "text after the result line"},
+    };
+    for (const Case& c : cases) {
+        CBoutRecording recording = m_bout.Recording();
+        const int64_t ticks = recording.TickCount();
+        const ReplayReadReport report = ReadReplay(c.text, recording);
+        EXPECT_NE(report.error.find(c.expected), std::string::npos)
+            << c.name << ": " << report.error;
+        EXPECT_EQ(report.error.find('\n'), std::string::npos) << c.name;
+        EXPECT_EQ(recording.TickCount(), ticks) << c.name;
+    }
+}
+
+}  // namespace
