@@ -36,6 +36,13 @@ public:
     virtual void PlayHitSound() = 0;
     /// After both players' steps and ShowCursor, before the tick delay.
     virtual void TickDone(const TickRecord& record) { (void)record; }
+    /// The bout ended in its first tick because these players' programs had nothing to run
+    /// (no top-level program could start). Called once, after the end's score line.
+    virtual void NothingToRun(bool player1, bool player2)
+    {
+        (void)player1;
+        (void)player2;
+    }
 };
 
 /// A display that shows nothing, for headless bouts; derive and override what is watched.

@@ -46,6 +46,13 @@ void CBoutBridge::PlayHitSound()
     PostLocked(kSound);
 }
 
+void CBoutBridge::NothingToRun(bool player1, bool player2)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_nothingToRun = {player1, player2};
+    PostLocked(kNothingToRun);
+}
+
 int CBoutBridge::PendingRequests() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -111,6 +118,13 @@ void CBoutBridge::Serve(Kind kind)
         if (m_sinks.playHitSound)
             m_sinks.playHitSound();
         break;
+    case kNothingToRun: {
+        const auto players = m_nothingToRun;
+        guard.unlock();
+        if (m_sinks.nothingToRun)
+            m_sinks.nothingToRun(players[0], players[1]);
+        break;
+    }
     case kKinds:
         break;
     }

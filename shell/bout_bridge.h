@@ -27,6 +27,7 @@ public:
         std::function<void()> repaintPane;
         std::function<void(const QString&)> setStatusText;
         std::function<void()> playHitSound;
+        std::function<void(bool, bool)> nothingToRun;
     };
 
     explicit CBoutBridge(QObject* parent = nullptr);
@@ -40,12 +41,13 @@ public:
     void RepaintPane() override;
     void SetStatusText(const std::string& text) override;
     void PlayHitSound() override;
+    void NothingToRun(bool player1, bool player2) override;
 
     /// Requests posted and not yet served (for tests).
     int PendingRequests() const;
 
 private:
-    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kKinds };
+    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kNothingToRun, kKinds };
 
     /// Marks `kind` pending; posts a request only when none was pending. Call with m_mutex.
     void PostLocked(Kind kind);
@@ -60,4 +62,5 @@ private:
     std::array<int32_t, 4> m_scores{};
     bool m_bRunning = false;
     QString m_strStatus;
+    std::array<bool, 2> m_nothingToRun{};
 };

@@ -7,6 +7,8 @@
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
 #include "shell/tournament_dialog.h"
+#include "shell/data_folder.h"
+#include "shell/sample_catalog.h"
 #include "fighter/speed.h"
 #include "programs/player_file.h"
 #include "views/arena_view.h"
@@ -60,6 +62,20 @@ QString Reason(const std::string& text)
 QString PlayerName(int nPlayer)
 {
     return QStringLiteral("Player %1's programs").arg(nPlayer);
+}
+
+/// Why a bout ended in its first tick, in one sentence.
+QString NothingToRunText(bool player1, bool player2)
+{
+    if (player1 && player2) {
+        return QStringLiteral("Neither player's program had anything to run (no top-level program "
+                              "could start: each begins with an IF that does not hold), so the "
+                              "bout ended at once.");
+    }
+    return QStringLiteral("Player %1's program had nothing to run (no top-level program could "
+                          "start: each begins with an IF that does not hold), so the bout "
+                          "ended at once.")
+        .arg(player1 ? 1 : 2);
 }
 
 QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
@@ -213,8 +229,39 @@ void CMainFrame::CreateMenu()
             break;
         }
     }
+    CreateSampleMenu();
     UpdateRecentMenu();
     UpdateCheckMarks();
+}
+
+void CMainFrame::CreateSampleMenu()
+{
+    // Right under "Open program2", which it resembles.
+    const QList<QAction*> items = m_pFileMenu->actions();
+    const qsizetype open2 = items.indexOf(m_actions.at(res::ID_OPEN_PROGRAM2));
+    m_pSampleMenu = new QMenu(QStringLiteral("Open S&ample"), m_pFileMenu);
+    m_pSampleMenu->setObjectName(QStringLiteral("sampleMenu"));
+    m_pSampleMenu->menuAction()->setStatusTip(QStringLiteral("Open a sample opponent for Player2"));
+    m_pFileMenu->insertMenu(items.value(open2 + 1), m_pSampleMenu);
+
+    const std::vector<SampleEntry> samples =
+        ReadSampleIndex(FindDataFolder(QStringLiteral("samples")), QStringLiteral("en"));
+    for (const SampleEntry& sample : samples) {
+        QAction* action = m_pSampleMenu->addAction(
+            QStringLiteral("%1 \u2014 %2").arg(sample.name, sample.description));
+        action->setData(sample.path);
+        action->setStatusTip(sample.description);
+        connect(action, &QAction::triggered, this, [this, path = sample.path] { OpenSample(path); });
+    }
+    if (samples.empty())
+        m_pSampleMenu->addAction(QStringLiteral("No samples found"))->setEnabled(false);
+}
+
+bool CMainFrame::OpenSample(const QString& path)
+{
+    const bool loaded = LoadSet(2, path);
+    RefreshPane();
+    return loaded;
 }
 
 void CMainFrame::CreateStatusBar()
@@ -269,6 +316,9 @@ void CMainFrame::ConnectBout()
     sinks.repaintPane = [this] { m_pPane->RefreshViews(); };
     sinks.setStatusText = [this](const QString& text) { SetStatusText(text); };
     sinks.playHitSound = [this] { m_pHitSound->Play(); };
+    sinks.nothingToRun = [this](bool player1, bool player2) {
+        SetStatusText(NothingToRunText(player1, player2));
+    };
     m_bridge.SetSinks(std::move(sinks));
 }
 

@@ -99,6 +99,10 @@ public:
 
     /// The recent-file items as they stand in the File menu now.
     std::vector<QAction*> RecentFileActions() const;
+    /// The "Open Sample" submenu of the File menu.
+    QMenu* SampleMenu() const { return m_pSampleMenu; }
+    /// Loads a bundled sample opponent into player 2's set; the recent files stay as they are.
+    bool OpenSample(const QString& path);
 
 protected:
     bool event(QEvent* event) override;
@@ -126,6 +130,8 @@ private:
     static QString KeepDamagedFile(const char* fileName, const LoadReport& report);
 
     void UpdateRecentMenu();
+    /// Lists the bundled samples, easy to hard, in the "Open Sample" submenu.
+    void CreateSampleMenu();
     void UpdateCheckMarks();
     void OnMenuShown();
     void OnMenuHidden();
@@ -193,6 +199,7 @@ private:
     QAction* m_pRecentPlaceholder = nullptr;
     QAction* m_pRecentAnchor = nullptr;  ///< the separator after the recent-file items
     std::vector<QAction*> m_recentActions;
+    QMenu* m_pSampleMenu = nullptr;
     int m_nMenusOpen = 0;
 
     FileDialogHook m_fileDialogHook;

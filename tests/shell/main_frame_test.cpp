@@ -38,6 +38,7 @@ struct ExpectedItem {
 const ExpectedItem kExpectedMenu[] = {
     {"&File", "&Open program1\tCtrl+O", 57601, "Ctrl+O", "Open program for Player1"},
     {"&File", "&Open program2", 32773, "", "Open program for Player2"},
+    {"&File", "Open S&ample", 0, "", "Open a sample opponent for Player2"},
     {"&File", nullptr, 0, "", ""},
     {"&File", "&Save program1\tCtrl+S", 57603, "Ctrl+S", "Save program for Player1"},
     {"&File", "&Save program2", 32772, "", "Save program for Player2"},

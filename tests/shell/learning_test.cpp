@@ -1,0 +1,102 @@
+// What a newcomer meets: the bundled sample opponents, the hints as tooltips, the chosen
+// kind and part, the first-start tip, why a bout ended at once, and the two languages.
+#include "app_fixture.h"
+
+#include "shell/data_folder.h"
+#include "shell/sample_catalog.h"
+#include "res/resource_ids.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+std::vector<uint8_t> FileImage(const QString& path)
+{
+    CProgramSet set;
+    EXPECT_TRUE(set.Load(QFile::encodeName(path).toStdString()));
+    return EncodeProgramSet(set).value_or(std::vector<uint8_t>{});
+}
+
+}  // namespace
+
+class LearningTest : public AppFixture {};
+
+TEST_F(LearningTest, OpenSampleListsTheBundledOpponentsEasyToHardAndLoadsThemIntoPlayer2)
+{
+    CMainFrame& frame = CreateFrame();
+    const std::vector<uint8_t> player1 = Image(m_world->m_set1);
+    QStringList names;
+    for (QAction* action : frame.SampleMenu()->actions())
+        names << action->text().section(QStringLiteral(" \u2014 "), 0, 0);
+    EXPECT_EQ(names, (QStringList{"Rookie", "Guard", "Reader", "Champion"}));
+
+    for (QAction* action : frame.SampleMenu()->actions()) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_FALSE(action->statusTip().isEmpty());  // the one-line description
+        action->trigger();
+        EXPECT_EQ(Image(m_world->m_set2), FileImage(action->data().toString()));
+    }
+    EXPECT_EQ(Image(m_world->m_set1), player1);
+    EXPECT_TRUE(m_recent->IsEmpty());
+    EXPECT_TRUE(frame.RecentFileActions().empty());
+    EXPECT_TRUE(frame.LastPath().isEmpty());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(LearningTest, SampleIndexSkipsMissingFilesAndPathsOutsideItsFolder)
+{
+    // The installed index is found; a damaged or hostile one lists only what is safe.
+    EXPECT_EQ(ReadSampleIndex(FindDataFolder(QStringLiteral("samples")), QStringLiteral("ru"))
+                  .front()
+                  .name,
+              QStringLiteral("Новичок"));
+    CopySample("boxer.prg", QStringLiteral("samples/boxer.prg"));
+    CopySample("boxer.prg", QStringLiteral("outside.prg"));
+    WriteFile(QStringLiteral("samples/index.json"), R"({"samples":[
+        {"file":"missing.prg","name":"Missing"},
+        {"file":"../outside.prg","name":"Outside"},
+        {"file":"boxer.prg","name":"Boxer","description":"Punches","ru":{"name":"Боксер"}}]})");
+    const std::vector<SampleEntry> en = ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")),
+                                                        QStringLiteral("en"));
+    ASSERT_EQ(en.size(), 1u);
+    EXPECT_EQ(en[0].name, QStringLiteral("Boxer"));
+    EXPECT_EQ(en[0].description, QStringLiteral("Punches"));
+    const std::vector<SampleEntry> ru = ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")),
+                                                        QStringLiteral("ru"));
+    ASSERT_EQ(ru.size(), 1u);
+    EXPECT_EQ(ru[0].name, QStringLiteral("Боксер"));
+    EXPECT_EQ(ru[0].description, QStringLiteral("Punches"));  // no Russian given: English
+
+    WriteFile(QStringLiteral("samples/index.json"), "{not json");
+    EXPECT_TRUE(ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")), QStringLiteral("en")).empty());
+    EXPECT_TRUE(ReadSampleIndex(QString(), QStringLiteral("en")).empty());
+}
+
+TEST_F(LearningTest, ABoutThatEndsAtOnceSaysWhyInTheStatusLine)
+{
+    CMainFrame& frame = CreateFrame();
+    g_nSpeed = 0;
+    // Player 2's only top-level program waits for an opponent's move that never comes.
+    {
+        CProgramSet& set = m_world->m_set2;
+        set.m_programs.resize(2);
+        set.m_programs[0].m_descendants = {1};
+        set.m_programs[1] = CProgram{};
+        set.m_programs[1].m_cells = {{-1, MK_IF, 0}, {0, -1, 0}, {-1, MK_BACK, 0}, {0, -1, 0}, {-1, MK_ATTACK, 0}};
+    }
+    frame.OnCommand(res::ID_START_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));
+    Settle();
+    EXPECT_EQ(frame.StatusText(),
+              QStringLiteral("Player 2's program had nothing to run (no top-level program could "
+                             "start: each begins with an IF that does not hold), so the bout "
+                             "ended at once."));
+
+    // A bout that runs ends with the score line as before.
+    m_world->m_set2 = CProgramSet();
+    frame.OnCommand(res::ID_START_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));
+    Settle();
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Score: 1 : 0 , Games: 1 : 0"));
+}
