@@ -399,6 +399,7 @@ QString CMainFrame::StatusText() const
 void CMainFrame::OnBodyPartPicked(int nPart)
 {
     m_nBodyPart = nPart;
+    m_pPanel->SetPickedPart(nPart);
 }
 
 void CMainFrame::OnArenaDoubleClick()
@@ -724,6 +725,7 @@ void CMainFrame::OnMoveKind(int nId)
 {
     m_nPrevMoveKind = m_nMoveKind;
     m_nMoveKind = nId - res::ID_KIND_FIRST;
+    m_pPanel->SetChosenKind(m_nMoveKind);
     m_pPane->SetCellKind(m_nMoveKind);
 }
 

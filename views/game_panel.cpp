@@ -7,6 +7,7 @@
 #include "widgets/score_label.h"
 #include "widgets/dialog_units.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -91,6 +92,17 @@ constexpr std::array<ButtonLook, 15> kButtonLooks{{
     {ID_FINISH_GAME, IDB_FINISH, "Finish Game"},
 }};
 
+// Body parts by number, as the picked-part line names them.
+constexpr std::array<const char*, 15> kPartNames{
+    "trunk", "neck", "head",
+    "front upper arm", "front forearm", "front hand",
+    "rear upper arm", "rear forearm", "rear hand",
+    "front thigh", "front shin", "front foot",
+    "rear thigh", "rear shin", "rear foot"};
+
+constexpr const char* kArenaHint =
+    "Click a body part to pick it for Add Move; double-click to put it into the selected cell";
+
 constexpr QRgb kLabelText = qRgb(100, 60, 150);
 constexpr QRgb kLabelBack = qRgb(255, 255, 255);
 
@@ -149,13 +161,29 @@ void CGamePanel::InitPanel(GameWorld& world)
     m_pArena->setProperty("controlId", IDC_ARENA);
     m_pArena->setGeometry(dlu::Rect(kArenaPlaceholder[0], kArenaPlaceholder[1],
                                      kArenaPlaceholder[2], kArenaPlaceholder[3]));
+    m_pArena->setToolTip(QString::fromLatin1(kArenaHint));
     m_pArena->show();
+
+    // The picked part, in the strip between the arena and the panel's bottom line.
+    const QRect arena = m_pArena->geometry();
+    m_pPicked = new QLabel(this);
+    m_pPicked->setObjectName(QStringLiteral("pickedPart"));
+    m_pPicked->setTextFormat(Qt::PlainText);
+    QFont small = m_pPicked->font();
+    small.setPixelSize(10);
+    m_pPicked->setFont(small);
+    m_pPicked->setGeometry(arena.left(), arena.bottom() + 1, arena.width(), kHeight - 3 - arena.bottom());
+    m_pPicked->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     for (const ButtonLook& look : kButtonLooks) {
         CIconButton* button = Button(look.nId);
         button->SetPicture(look.nPicture);
         button->SetHint(QString::fromLatin1(look.hint));
     }
+    for (int nId = ID_KIND_FIRST; nId <= ID_KIND_LAST; ++nId)
+        Button(nId)->setCheckable(true);
+    SetChosenKind(0);
+    SetPickedPart(0);
 
     for (int nId : {IDC_SCORE_HEADING, IDC_GAMES_HEADING, IDC_HITS1, IDC_HITS2, IDC_GAMES1,
                     IDC_GAMES2})
@@ -208,6 +236,25 @@ void CGamePanel::SetStartImage(bool bRunning)
 void CGamePanel::RedrawArena()
 {
     m_pArena->RedrawNow();
+}
+
+void CGamePanel::SetChosenKind(int nKind)
+{
+    for (int nId = ID_KIND_FIRST; nId <= ID_KIND_LAST; ++nId)
+        Button(nId)->setChecked(nId - ID_KIND_FIRST == nKind);
+}
+
+void CGamePanel::SetPickedPart(int nPart)
+{
+    const QString name = nPart >= 0 && nPart < static_cast<int>(kPartNames.size())
+                             ? QString::fromLatin1(kPartNames[static_cast<size_t>(nPart)])
+                             : QString();
+    m_pPicked->setText(QStringLiteral("Picked: %1").arg(name));
+}
+
+QString CGamePanel::PickedText() const
+{
+    return m_pPicked->text();
 }
 
 void CGamePanel::paintEvent(QPaintEvent* /*event*/)

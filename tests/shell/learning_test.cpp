@@ -5,9 +5,13 @@
 #include "shell/data_folder.h"
 #include "shell/sample_catalog.h"
 #include "res/resource_ids.h"
+#include "views/arena_view.h"
+#include "views/game_panel.h"
+#include "widgets/icon_button.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -99,4 +103,76 @@ TEST_F(LearningTest, ABoutThatEndsAtOnceSaysWhyInTheStatusLine)
     ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));
     Settle();
     EXPECT_EQ(frame.StatusText(), QStringLiteral("Score: 1 : 0 , Games: 1 : 0"));
+}
+
+TEST_F(LearningTest, EveryPictureButtonAndTheArenaShowTheirHintAsATooltip)
+{
+    CMainFrame& frame = CreateFrame();
+    const struct {
+        int id;
+        const char* hint;
+    } buttons[] = {
+        {res::ID_START_GAME, "Start Game"},
+        {res::ID_PAUSE_GAME, "Pause Game"},
+        {res::ID_FINISH_GAME, "Finish Game"},
+        {res::ID_ADD_MOVE, "Add Move"},
+        {res::ID_ADD_PROGRAM, "Add Program"},
+        {res::ID_ADD_DESCENDANT, "Add Descendant Program"},
+        {res::ID_DELETE_MOVE, "Delete Move"},
+        {res::ID_DELETE_PROGRAM, "Delete Program"},
+        {res::ID_KIND_ATTACK, "Attack Move"},
+        {res::ID_KIND_BACK, "Back Move"},
+        {res::ID_KIND_BLOCK, "Block Move"},
+        {res::ID_KIND_UP, "Up Move"},
+        {res::ID_KIND_DOWN, "Down Move"},
+        {res::ID_KIND_RETURN, "Return To Original Body State"},
+        {res::ID_KIND_IF, "If - Condition of opponent Move"},
+    };
+    for (const auto& b : buttons) {
+        const CIconButton* button = frame.Panel().Button(b.id);
+        ASSERT_NE(button, nullptr) << b.id;
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(b.hint)) << b.id;
+        EXPECT_EQ(button->Hint(), QString::fromLatin1(b.hint)) << b.id;
+    }
+    EXPECT_TRUE(frame.Panel().Arena().toolTip().contains(QStringLiteral("body part")));
+}
+
+TEST_F(LearningTest, TheChosenKindStaysShownAndThePickedPartIsNamedUnderTheArena)
+{
+    CMainFrame& frame = CreateFrame();
+    const auto chosen = [&frame] {
+        std::vector<int> ids;
+        for (int id = res::ID_KIND_FIRST; id <= res::ID_KIND_LAST; ++id) {
+            if (frame.Panel().Button(id)->isChecked())
+                ids.push_back(id);
+        }
+        return ids;
+    };
+    EXPECT_EQ(chosen(), std::vector<int>{res::ID_KIND_ATTACK});
+    EXPECT_EQ(frame.Panel().PickedText(), QStringLiteral("Picked: trunk"));
+
+    // A real click on the chosen button keeps it chosen; another kind takes over.
+    QTest::mouseClick(frame.Panel().Button(res::ID_KIND_ATTACK), Qt::LeftButton);
+    EXPECT_EQ(chosen(), std::vector<int>{res::ID_KIND_ATTACK});
+    QTest::mouseClick(frame.Panel().Button(res::ID_KIND_IF), Qt::LeftButton);
+    EXPECT_EQ(chosen(), std::vector<int>{res::ID_KIND_IF});
+    EXPECT_EQ(frame.MoveKind(), MK_IF);
+    frame.OnCommand(res::ID_KIND_BLOCK);
+    EXPECT_EQ(chosen(), std::vector<int>{res::ID_KIND_BLOCK});
+
+    const struct {
+        int part;
+        const char* text;
+    } parts[] = {{5, "Picked: front hand"}, {13, "Picked: rear shin"}, {2, "Picked: head"}};
+    for (const auto& p : parts) {
+        emit frame.Panel().Arena().bodyPartPicked(p.part);
+        EXPECT_EQ(frame.BodyPart(), p.part);
+        EXPECT_EQ(frame.Panel().PickedText(), QString::fromLatin1(p.text));
+    }
+    // What the label names is what Add Move inserts.
+    frame.OnCommand(res::ID_ADD_MOVE);
+    const std::vector<ProgramCell>& cells = m_world->m_set1.m_programs[1].m_cells;
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[2], (ProgramCell{2, -1, 0}));
+    EXPECT_EQ(cells[3], (ProgramCell{-1, MK_BLOCK, 0}));
 }
