@@ -1,6 +1,7 @@
 #include "shell/game_app.h"
 
 #include "widgets/artwork.h"
+#include "shell/game_settings.h"
 #include "shell/main_frame.h"
 #include "shell/recent_files.h"
 #include "shell/termination_signals.h"
@@ -29,6 +30,8 @@ bool CGameApp::InitInstance()
         m_pMainFrame->CloseForTheSystem();
         quit();
     });
+    if (game_settings::TakeFirstStart())
+        m_pMainFrame->ShowFirstStartTip();
     m_pMainFrame->show();
     m_pMainFrame->repaint();
     return true;

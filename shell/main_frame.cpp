@@ -385,6 +385,12 @@ bool CMainFrame::OnCommand(int nId)
     return false;
 }
 
+void CMainFrame::ShowFirstStartTip()
+{
+    SetStatusText(QStringLiteral(
+        "Press START GAME to watch the default programs fight; F1 explains the rules."));
+}
+
 void CMainFrame::SetStatusText(const QString& text)
 {
     m_pMessagePane->setText(text);

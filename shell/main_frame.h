@@ -57,6 +57,9 @@ public:
     /// Runs command `nId`; false when no handler has that id.
     bool OnCommand(int nId);
 
+    /// On the very first start: says in pane 0 how to begin, in place of "Ready".
+    void ShowFirstStartTip();
+
     /// Puts `text` into status-bar pane 0 and shows it at once.
     void SetStatusText(const QString& text);
     QString StatusText() const;

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 
 #include "shell/data_folder.h"
+#include "shell/game_settings.h"
 #include "shell/sample_catalog.h"
 #include "res/resource_ids.h"
 #include "views/arena_view.h"
@@ -175,4 +176,22 @@ TEST_F(LearningTest, TheChosenKindStaysShownAndThePickedPartIsNamedUnderTheArena
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[2], (ProgramCell{2, -1, 0}));
     EXPECT_EQ(cells[3], (ProgramCell{-1, MK_BLOCK, 0}));
+}
+
+TEST_F(LearningTest, OnlyTheVeryFirstStartSaysHowToBegin)
+{
+    CMainFrame& frame = CreateFrame();
+    ASSERT_TRUE(game_settings::TakeFirstStart());  // nothing stored yet
+    frame.ShowFirstStartTip();
+    EXPECT_EQ(frame.StatusText(),
+              QStringLiteral("Press START GAME to watch the default programs fight; F1 explains "
+                             "the rules."));
+    EXPECT_FALSE(game_settings::TakeFirstStart());
+
+    // Anything stored (a recent file from an earlier run) is not a first start either.
+    DestroyFrame();
+    QSettings(QStringLiteral("BrawlinoGame"), QStringLiteral("Brawlino")).clear();
+    m_recent = std::make_unique<CRecentFileList>();
+    m_recent->Add(CopySample("boxer.prg", QStringLiteral("boxer.prg")));
+    EXPECT_FALSE(game_settings::TakeFirstStart());
 }
