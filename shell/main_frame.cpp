@@ -4,6 +4,8 @@
 #include "shell/about_dialog.h"
 #include "widgets/artwork.h"
 #include "shell/help_dialog.h"
+#include "shell/game_settings.h"
+#include "shell/language.h"
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
 #include "shell/tournament_dialog.h"
@@ -17,6 +19,9 @@
 #include "views/program_pane.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QRegularExpression>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -40,11 +45,11 @@
 
 namespace {
 
-constexpr const char* kIdleMessage = "Ready";
+constexpr const char* kIdleMessage = QT_TRANSLATE_NOOP("CMainFrame", "Ready");
 constexpr const char* kPlayer1File = "Human.prg";
 constexpr const char* kPlayer2File = "Enemy.prg";
-constexpr const char* kFileFilter = "Brawlino programs (*.prg *.brawl)";
-constexpr const char* kRecentPrompt = "Open program";
+constexpr const char* kFileFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino programs (*.prg *.brawl)");
+constexpr const char* kRecentPrompt = QT_TRANSLATE_NOOP("CMainFrame", "Open program");
 
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 700;
@@ -61,18 +66,30 @@ QString Reason(const std::string& text)
 
 QString PlayerName(int nPlayer)
 {
-    return QStringLiteral("Player %1's programs").arg(nPlayer);
+    return QCoreApplication::translate("CMainFrame", "Player %1's programs").arg(nPlayer);
+}
+
+/// The bout's status line in the window's language: its score line is written in English.
+QString LocalStatusText(const QString& text)
+{
+    static const QRegularExpression kScoreLine(
+        QStringLiteral("^Score: (-?\\d+) : (-?\\d+) , Games: (-?\\d+) : (-?\\d+)$"));
+    const QRegularExpressionMatch match = kScoreLine.match(text);
+    if (!match.hasMatch())
+        return text;
+    return QCoreApplication::translate("CMainFrame", "Score: %1 : %2 , Games: %3 : %4")
+        .arg(match.captured(1), match.captured(2), match.captured(3), match.captured(4));
 }
 
 /// Why a bout ended in its first tick, in one sentence.
 QString NothingToRunText(bool player1, bool player2)
 {
     if (player1 && player2) {
-        return QStringLiteral("Neither player's program had anything to run (no top-level program "
+        return QCoreApplication::translate("CMainFrame", "Neither player's program had anything to run (no top-level program "
                               "could start: each begins with an IF that does not hold), so the "
                               "bout ended at once.");
     }
-    return QStringLiteral("Player %1's program had nothing to run (no top-level program could "
+    return QCoreApplication::translate("CMainFrame", "Player %1's program had nothing to run (no top-level program could "
                           "start: each begins with an IF that does not hold), so the bout "
                           "ended at once.")
         .arg(player1 ? 1 : 2);
@@ -80,7 +97,7 @@ QString NothingToRunText(bool player1, bool player2)
 
 QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
 {
-    return QStringLiteral("%1 could not be saved to %2: %3.")
+    return QCoreApplication::translate("CMainFrame", "%1 could not be saved to %2: %3.")
         .arg(PlayerName(nPlayer), path, Reason(DescribeSaveReport(report)));
 }
 
@@ -88,32 +105,32 @@ QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
 
 // Menu 128: texts, commands, accelerators (table 128) and the status-line prompts.
 const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
-    {"&File", "&Open program1\tCtrl+O", res::ID_OPEN_PROGRAM1, "Ctrl+O", "Open program for Player1"},
-    {"&File", "&Open program2", res::ID_OPEN_PROGRAM2, nullptr, "Open program for Player2"},
-    {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "&Save program1\tCtrl+S", res::ID_SAVE_PROGRAM1, "Ctrl+S", "Save program for Player1"},
-    {"&File", "&Save program2", res::ID_SAVE_PROGRAM2, nullptr, "Save program for Player2"},
-    {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "Recent files", res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
-    {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "E&xit", res::ID_APP_EXIT, nullptr, "Quit the program"},
-    {"&Game", "&Start Game\tCtrl+N", res::ID_START_GAME, "Ctrl+N", "Start New Game"},
-    {"&Game", "&Pause Game", res::ID_PAUSE_GAME, nullptr, "Pause Game"},
-    {"&Game", "&Finish Game", res::ID_FINISH_GAME, nullptr, "Finish Game"},
-    {"&Game", nullptr, 0, nullptr, nullptr},
-    {"&Game", "Set Speed &1\tCtrl+1", res::ID_SPEED1, "Ctrl+1", "Set Fast Speed"},
-    {"&Game", "Set Speed &2\tCtrl+2", res::ID_SPEED2, "Ctrl+2", "Set Slow Speed"},
-    {"&Game", "Set Speed &3\tCtrl+3", res::ID_SPEED3, "Ctrl+3", "Set Slowest Speed"},
-    {"&Game", "Set Speed &0\tCtrl+0", res::ID_SPEED0, "Ctrl+0", "Set Maximum Speed"},
-    {"&Game", nullptr, 0, nullptr, nullptr},
-    {"&Game", "&Tournament...", res::ID_TOURNAMENT, nullptr,
-     "Play every program of a folder against every other"},
-    {"&Game", nullptr, 0, nullptr, nullptr},
-    {"&Game", "Status &Bar", res::ID_VIEW_STATUS_BAR, nullptr, "Show or hide the status bar"},
-    {"&Help", "&Help\tF1", res::ID_SHOW_HELP, "F1", "Help on how to use the program"},
-    {"&Help", nullptr, 0, nullptr, nullptr},
-    {"&Help", "&About Brawlino...", res::ID_APP_ABOUT, nullptr,
-     "Display program information, version number and copyright"},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Open program1\tCtrl+O"), res::ID_OPEN_PROGRAM1, "Ctrl+O", QT_TRANSLATE_NOOP("CMainFrame", "Open program for Player1")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Open program2"), res::ID_OPEN_PROGRAM2, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Open program for Player2")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Save program1\tCtrl+S"), res::ID_SAVE_PROGRAM1, "Ctrl+S", QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player1")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Save program2"), res::ID_SAVE_PROGRAM2, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player2")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Recent files"), res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "E&xit"), res::ID_APP_EXIT, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Quit the program")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Start Game\tCtrl+N"), res::ID_START_GAME, "Ctrl+N", QT_TRANSLATE_NOOP("CMainFrame", "Start New Game")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Pause Game"), res::ID_PAUSE_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Pause Game")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Finish Game"), res::ID_FINISH_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Finish Game")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &1\tCtrl+1"), res::ID_SPEED1, "Ctrl+1", QT_TRANSLATE_NOOP("CMainFrame", "Set Fast Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &2\tCtrl+2"), res::ID_SPEED2, "Ctrl+2", QT_TRANSLATE_NOOP("CMainFrame", "Set Slow Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &3\tCtrl+3"), res::ID_SPEED3, "Ctrl+3", QT_TRANSLATE_NOOP("CMainFrame", "Set Slowest Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &0\tCtrl+0"), res::ID_SPEED0, "Ctrl+0", QT_TRANSLATE_NOOP("CMainFrame", "Set Maximum Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Tournament..."), res::ID_TOURNAMENT, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Play every program of a folder against every other")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Status &Bar"), res::ID_VIEW_STATUS_BAR, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Show or hide the status bar")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"), QT_TRANSLATE_NOOP("CMainFrame", "&Help\tF1"), res::ID_SHOW_HELP, "F1", QT_TRANSLATE_NOOP("CMainFrame", "Help on how to use the program")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"), QT_TRANSLATE_NOOP("CMainFrame", "&About Brawlino..."), res::ID_APP_ABOUT, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Display program information, version number and copyright")},
 };
 
 // Every command of the game, by id.
@@ -193,7 +210,7 @@ void CMainFrame::CreateMenu()
     for (const MenuEntry& entry : kMenu) {
         if (menu == nullptr || menuTitle != QLatin1String(entry.menu)) {
             menuTitle = QString::fromLatin1(entry.menu);
-            menu = menuBar()->addMenu(menuTitle);
+            menu = menuBar()->addMenu(tr(entry.menu));
             connect(menu, &QMenu::aboutToShow, this, &CMainFrame::OnMenuShown);
             connect(menu, &QMenu::aboutToHide, this, &CMainFrame::OnMenuHidden);
             if (entry.id == res::ID_OPEN_PROGRAM1)
@@ -205,9 +222,9 @@ void CMainFrame::CreateMenu()
                 m_pRecentAnchor = separator;
             continue;
         }
-        QAction* action = menu->addAction(QString::fromLatin1(entry.text));
+        QAction* action = menu->addAction(tr(entry.text));
         action->setData(entry.id);
-        action->setStatusTip(QString::fromLatin1(entry.prompt));
+        action->setStatusTip(tr(entry.prompt));
         if (entry.shortcut != nullptr)
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         m_actions[entry.id] = action;
@@ -230,8 +247,68 @@ void CMainFrame::CreateMenu()
         }
     }
     CreateSampleMenu();
+    CreateLanguageMenu();
     UpdateRecentMenu();
     UpdateCheckMarks();
+}
+
+void CMainFrame::CreateLanguageMenu()
+{
+    // Right under "Help": each language named in itself, so that a player who cannot read
+    // the window's language still finds their own.
+    QAction* help = m_actions.at(res::ID_SHOW_HELP);
+    auto* helpMenu = qobject_cast<QMenu*>(help->parent());
+    const QList<QAction*> items = helpMenu->actions();
+    m_pLanguageMenu = new QMenu(tr("&Language"), helpMenu);
+    m_pLanguageMenu->setObjectName(QStringLiteral("languageMenu"));
+    m_pLanguageMenu->menuAction()->setStatusTip(tr("Show the window in another language"));
+    helpMenu->insertMenu(items.value(items.indexOf(help) + 1), m_pLanguageMenu);
+    auto* group = new QActionGroup(m_pLanguageMenu);
+    const std::pair<const char*, QString> languages[] = {
+        {"en", QStringLiteral("English")}, {"ru", QStringLiteral("Русский")}};
+    for (const auto& [code, name] : languages) {
+        QAction* action = m_pLanguageMenu->addAction(name);
+        action->setData(QString::fromLatin1(code));
+        action->setCheckable(true);
+        action->setChecked(language::Current() == QLatin1String(code));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, language = QString::fromLatin1(code)] { SetLanguage(language); });
+    }
+}
+
+void CMainFrame::SetLanguage(const QString& code)
+{
+    game_settings::SetLanguage(code);
+    if (code != language::Current())
+        language::Install(code);  // every window hears of it and retranslates
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_pFileMenu != nullptr)
+        Retranslate();
+}
+
+void CMainFrame::Retranslate()
+{
+    // The menus are built anew from their table in the new language.
+    for (QAction* action : menuBar()->actions()) {
+        QMenu* menu = action->menu();
+        menuBar()->removeAction(action);
+        delete menu;
+    }
+    m_actions.clear();
+    m_recentActions.clear();
+    m_pFileMenu = nullptr;
+    m_pRecentPlaceholder = nullptr;
+    m_pRecentAnchor = nullptr;
+    m_pSampleMenu = nullptr;
+    m_pLanguageMenu = nullptr;
+    m_nMenusOpen = 0;
+    CreateMenu();
+    SetStatusText(tr(kIdleMessage));
 }
 
 void CMainFrame::CreateSampleMenu()
@@ -239,13 +316,13 @@ void CMainFrame::CreateSampleMenu()
     // Right under "Open program2", which it resembles.
     const QList<QAction*> items = m_pFileMenu->actions();
     const qsizetype open2 = items.indexOf(m_actions.at(res::ID_OPEN_PROGRAM2));
-    m_pSampleMenu = new QMenu(QStringLiteral("Open S&ample"), m_pFileMenu);
+    m_pSampleMenu = new QMenu(tr("Open S&ample"), m_pFileMenu);
     m_pSampleMenu->setObjectName(QStringLiteral("sampleMenu"));
-    m_pSampleMenu->menuAction()->setStatusTip(QStringLiteral("Open a sample opponent for Player2"));
+    m_pSampleMenu->menuAction()->setStatusTip(tr("Open a sample opponent for Player2"));
     m_pFileMenu->insertMenu(items.value(open2 + 1), m_pSampleMenu);
 
     const std::vector<SampleEntry> samples =
-        ReadSampleIndex(FindDataFolder(QStringLiteral("samples")), QStringLiteral("en"));
+        ReadSampleIndex(FindDataFolder(QStringLiteral("samples")), language::Current());
     for (const SampleEntry& sample : samples) {
         QAction* action = m_pSampleMenu->addAction(
             QStringLiteral("%1 \u2014 %2").arg(sample.name, sample.description));
@@ -254,7 +331,7 @@ void CMainFrame::CreateSampleMenu()
         connect(action, &QAction::triggered, this, [this, path = sample.path] { OpenSample(path); });
     }
     if (samples.empty())
-        m_pSampleMenu->addAction(QStringLiteral("No samples found"))->setEnabled(false);
+        m_pSampleMenu->addAction(tr("No samples found"))->setEnabled(false);
 }
 
 bool CMainFrame::OpenSample(const QString& path)
@@ -269,7 +346,7 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     bar->setSizeGripEnabled(true);
-    m_pMessagePane = new QLabel(QString::fromLatin1(kIdleMessage), bar);
+    m_pMessagePane = new QLabel(tr(kIdleMessage), bar);
     m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
     m_pMessagePane->setTextFormat(Qt::PlainText);
     m_pMessagePane->setMinimumWidth(1);
@@ -314,7 +391,7 @@ void CMainFrame::ConnectBout()
         m_pPane->RefreshViews();
     };
     sinks.repaintPane = [this] { m_pPane->RefreshViews(); };
-    sinks.setStatusText = [this](const QString& text) { SetStatusText(text); };
+    sinks.setStatusText = [this](const QString& text) { SetStatusText(LocalStatusText(text)); };
     sinks.playHitSound = [this] { m_pHitSound->Play(); };
     sinks.nothingToRun = [this](bool player1, bool player2) {
         SetStatusText(NothingToRunText(player1, player2));
@@ -348,9 +425,9 @@ QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& repo
 {
     const QString name = QString::fromLatin1(fileName);
     const QString first =
-        QStringLiteral("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
+        tr("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
     if (!QFileInfo(name).isFile())
-        return first + QStringLiteral("It is not a file and was left as it is.");
+        return first + tr("It is not a file and was left as it is.");
 
     const QString base = QDir::current().absoluteFilePath(name) + QStringLiteral(".damaged");
     QString error;
@@ -358,7 +435,7 @@ QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& repo
         const QString target = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
         QFile file(name);
         if (file.rename(target))
-            return first + QStringLiteral("The file was kept as %1.").arg(target);
+            return first + tr("The file was kept as %1.").arg(target);
         // Never replace an earlier copy: try the next number.
         const QFileInfo taken(target);
         if (!taken.exists() && !taken.isSymLink()) {
@@ -367,8 +444,8 @@ QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& repo
         }
     }
     if (error.isEmpty())
-        error = QStringLiteral("no free name");
-    return first + QStringLiteral("It could not be moved aside (%1) and was left as it is.").arg(error);
+        error = tr("no free name");
+    return first + tr("It could not be moved aside (%1) and was left as it is.").arg(error);
 }
 
 bool CMainFrame::OnCommand(int nId)
@@ -387,8 +464,7 @@ bool CMainFrame::OnCommand(int nId)
 
 void CMainFrame::ShowFirstStartTip()
 {
-    SetStatusText(QStringLiteral(
-        "Press START GAME to watch the default programs fight; F1 explains the rules."));
+    SetStatusText(tr("Press START GAME to watch the default programs fight; F1 explains the rules."));
 }
 
 void CMainFrame::SetStatusText(const QString& text)
@@ -442,7 +518,7 @@ bool CMainFrame::ShowMessage(MessageKind kind, const QString& text)
         return true;
     }
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    QPushButton* closeAnyway = box.addButton(QStringLiteral("Close anyway"), QMessageBox::DestructiveRole);
+    QPushButton* closeAnyway = box.addButton(tr("Close anyway"), QMessageBox::DestructiveRole);
     box.setDefaultButton(box.addButton(QMessageBox::Cancel));
     box.exec();
     return box.clickedButton() == closeAnyway;
@@ -500,7 +576,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     } else if (!failures.isEmpty()) {
         // A set that could not be saved would be lost: the player may stay and save it
         // elsewhere.
-        failures << QStringLiteral("Close anyway and lose the changes?");
+        failures << tr("Close anyway and lose the changes?");
         if (!ShowMessage(MessageKind::Question, failures.join(QLatin1Char('\n')))) {
             event->ignore();
             return;
@@ -581,7 +657,7 @@ void CMainFrame::UpdateRecentMenu()
         const int id = res::ID_FILE_MRU_FIRST + i;
         auto* action = new QAction(m_recent.MenuText(i), m_pFileMenu);
         action->setData(id);
-        action->setStatusTip(QString::fromLatin1(kRecentPrompt));
+        action->setStatusTip(tr(kRecentPrompt));
         action->setToolTip(m_recent.At(i));
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         m_pFileMenu->insertAction(m_pRecentAnchor, action);
@@ -615,7 +691,7 @@ void CMainFrame::OnMenuHidden()
     // menus have settled.
     QTimer::singleShot(0, this, [this] {
         if (m_nMenusOpen == 0)
-            SetStatusText(QString::fromLatin1(kIdleMessage));
+            SetStatusText(tr(kIdleMessage));
     });
 }
 
@@ -624,11 +700,11 @@ QString CMainFrame::AskFile(FileDialogKind kind)
     if (m_fileDialogHook)
         return m_fileDialogHook(kind, m_strLastPath);
     if (kind == FileDialogKind::Folder) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of program files"),
+        return QFileDialog::getExistingDirectory(this, tr("Folder of program files"),
                                                  QFileInfo(m_strLastPath).absolutePath());
     }
     QFileDialog dialog(this);
-    dialog.setNameFilter(QString::fromLatin1(kFileFilter));
+    dialog.setNameFilter(tr(kFileFilter));
     dialog.setDefaultSuffix(QStringLiteral("prg"));
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -669,7 +745,7 @@ bool CMainFrame::LoadSet(int nPlayer, const QString& path)
         OnSetsEdited();
     } else {
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("Could not open %1: %2.\n%3 were left as they were.")
+                    tr("Could not open %1: %2.\n%3 were left as they were.")
                         .arg(path, Reason(report.reason), PlayerName(nPlayer)));
     }
     return report.ok();

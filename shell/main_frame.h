@@ -102,6 +102,10 @@ public:
 
     /// The recent-file items as they stand in the File menu now.
     std::vector<QAction*> RecentFileActions() const;
+    /// The "Language" submenu of the Help menu.
+    QMenu* LanguageMenu() const { return m_pLanguageMenu; }
+    /// Help > Language: shows the window in `code` ("en", "ru") and keeps it for the next start.
+    void SetLanguage(const QString& code);
     /// The "Open Sample" submenu of the File menu.
     QMenu* SampleMenu() const { return m_pSampleMenu; }
     /// Loads a bundled sample opponent into player 2's set; the recent files stay as they are.
@@ -111,6 +115,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// A new language: menus and the idle text are made anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     struct CommandRoute {
@@ -135,6 +141,9 @@ private:
     void UpdateRecentMenu();
     /// Lists the bundled samples, easy to hard, in the "Open Sample" submenu.
     void CreateSampleMenu();
+    /// Help > Language, with the language in use checked.
+    void CreateLanguageMenu();
+    void Retranslate();
     void UpdateCheckMarks();
     void OnMenuShown();
     void OnMenuHidden();
@@ -203,6 +212,7 @@ private:
     QAction* m_pRecentAnchor = nullptr;  ///< the separator after the recent-file items
     std::vector<QAction*> m_recentActions;
     QMenu* m_pSampleMenu = nullptr;
+    QMenu* m_pLanguageMenu = nullptr;
     int m_nMenusOpen = 0;
 
     FileDialogHook m_fileDialogHook;

@@ -56,6 +56,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// A new language: hints, headings and the picked part are said again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();
@@ -69,4 +71,5 @@ private:
     /// 1007, 1009.
     std::array<CIconButton*, 15> m_buttons{};
     QLabel* m_pPicked = nullptr;  ///< under the arena
+    int m_nPickedPart = 0;
 };

@@ -4,14 +4,19 @@
 
 #include "shell/data_folder.h"
 #include "shell/game_settings.h"
+#include "shell/help_dialog.h"
+#include "shell/language.h"
 #include "shell/sample_catalog.h"
 #include "res/resource_ids.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
 #include "widgets/icon_button.h"
+#include "widgets/score_label.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
 #include <QTest>
 
 namespace {
@@ -194,4 +199,112 @@ TEST_F(LearningTest, OnlyTheVeryFirstStartSaysHowToBegin)
     m_recent = std::make_unique<CRecentFileList>();
     m_recent->Add(CopySample("boxer.prg", QStringLiteral("boxer.prg")));
     EXPECT_FALSE(game_settings::TakeFirstStart());
+}
+
+namespace {
+
+/// Puts the window back into English whatever a test did.
+struct EnglishAfterwards {
+    ~EnglishAfterwards() { language::Install(QStringLiteral("en")); }
+};
+
+QString MenuTitles(CMainFrame& frame)
+{
+    QStringList titles;
+    for (QAction* action : frame.menuBar()->actions())
+        titles << action->text();
+    return titles.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
+{
+    EnglishAfterwards restore;
+    CMainFrame& frame = CreateFrame();
+    ASSERT_EQ(language::Current(), QStringLiteral("en"));
+    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&File|&Game|&Help"));
+    const QList<QAction*> choices = frame.LanguageMenu()->actions();
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_EQ(choices[0]->text(), QStringLiteral("English"));
+    EXPECT_EQ(choices[1]->text(), QStringLiteral("Русский"));
+    EXPECT_TRUE(choices[0]->isChecked());
+
+    choices[1]->trigger();
+    EXPECT_EQ(language::Current(), QStringLiteral("ru"));
+    EXPECT_EQ(game_settings::Language(), QStringLiteral("ru"));
+    EXPECT_EQ(language::Preferred(), QStringLiteral("ru"));
+    // Menus, prompts, hints, tooltips, headings, the picked part and the idle text.
+    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&Файл|&Игра|&Справка"));
+    EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->text(), QStringLiteral("&Начать бой\tCtrl+N"));
+    EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->statusTip(), QStringLiteral("Начать новый бой"));
+    EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(frame.Panel().Button(res::ID_KIND_BLOCK)->Hint(), QStringLiteral("Блок"));
+    EXPECT_EQ(frame.Panel().Button(res::ID_KIND_BLOCK)->toolTip(), QStringLiteral("Блок"));
+    EXPECT_EQ(frame.Panel().Label(res::IDC_SCORE_HEADING)->Text(), QStringLiteral("СЧЕТ:"));
+    EXPECT_EQ(frame.Panel().PickedText(), QStringLiteral("Выбрано: туловище"));
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Готово"));
+    EXPECT_TRUE(frame.LanguageMenu()->actions()[1]->isChecked());
+    const QStringList samples = [&frame] {
+        QStringList names;
+        for (QAction* action : frame.SampleMenu()->actions())
+            names << action->text().section(QStringLiteral(" \u2014 "), 0, 0);
+        return names;
+    }();
+    EXPECT_EQ(samples, (QStringList{"Новичок", "Защитник", "Наблюдатель", "Чемпион"}));
+    // The commands still work from the rebuilt menus.
+    frame.MenuAction(res::ID_SPEED0)->trigger();
+    EXPECT_EQ(g_nSpeed.load(), 0);
+    EXPECT_TRUE(frame.MenuAction(res::ID_SPEED0)->isChecked());
+
+    frame.LanguageMenu()->actions()[0]->trigger();
+    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&File|&Game|&Help"));
+    EXPECT_EQ(frame.Panel().Button(res::ID_KIND_BLOCK)->toolTip(), QStringLiteral("Block Move"));
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Ready"));
+    EXPECT_EQ(game_settings::Language(), QStringLiteral("en"));
+}
+
+TEST_F(LearningTest, HelpShowsTheRussianTextAsWrittenAndAFaithfulEnglishLayout)
+{
+    EnglishAfterwards restore;
+    const QString russian = CHelpDlg::HelpText();
+    const QString english = CHelpDlg::HelpText(QStringLiteral("en"));
+    EXPECT_EQ(CHelpDlg::HelpText(QStringLiteral("ru")), russian);
+    // Same paragraphs, same line feeds and blank lines, each paragraph's buttons named.
+    const QStringList ru = russian.split(QLatin1Char('\n'));
+    const QStringList en = english.split(QLatin1Char('\n'));
+    ASSERT_EQ(en.size(), ru.size());
+    for (qsizetype i = 0; i < ru.size(); ++i) {
+        EXPECT_EQ(en[i].isEmpty(), ru[i].isEmpty()) << i;
+        for (const char* word : {"\"START\"", "\"Move+\"", "\"Prog+\"", "\"+Prog\"", "IF"})
+            EXPECT_EQ(en[i].contains(QLatin1String(word)), ru[i].contains(QLatin1String(word))) << i << word;
+    }
+
+    ASSERT_TRUE(language::Install(QStringLiteral("ru")));
+    {
+        CHelpDlg dialog;
+        EXPECT_EQ(dialog.TextControl()->toPlainText(), russian);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Справка"));
+    }
+    ASSERT_TRUE(language::Install(QStringLiteral("en")));
+    CHelpDlg dialog;
+    EXPECT_EQ(dialog.TextControl()->toPlainText(), english);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Help"));
+}
+
+TEST_F(LearningTest, TheStatusLineScoreAndMessagesFollowTheLanguage)
+{
+    EnglishAfterwards restore;
+    CMainFrame& frame = CreateFrame();
+    g_nSpeed = 0;
+    ASSERT_TRUE(language::Install(QStringLiteral("ru")));
+    frame.OnCommand(res::ID_START_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));
+    Settle();
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Счет: 1 : 0 , Игры: 1 : 0"));
+
+    // An unknown language is refused and leaves English.
+    EXPECT_FALSE(language::Install(QStringLiteral("xx")));
+    EXPECT_EQ(language::Current(), QStringLiteral("en"));
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Ready"));
 }

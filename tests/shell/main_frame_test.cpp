@@ -59,6 +59,7 @@ const ExpectedItem kExpectedMenu[] = {
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "Status &Bar", 59393, "", "Show or hide the status bar"},
     {"&Help", "&Help\tF1", 32778, "F1", "Help on how to use the program"},
+    {"&Help", "&Language", 0, "", "Show the window in another language"},
     {"&Help", nullptr, 0, "", ""},
     {"&Help", "&About Brawlino...", 57664, "",
      "Display program information, version number and copyright"},
