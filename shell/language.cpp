@@ -53,14 +53,16 @@ bool Install(const QString& code)
     bool ok = Available().contains(code);
     if (ok && code != QLatin1String("en")) {
         auto game = std::make_unique<QTranslator>();
-        ok = game->load(QStringLiteral("brawlino_") + code, FindDataFolder(QStringLiteral("translations")));
+        ok = game->load(QStringLiteral("brawlino_") + code,
+                        FindDataFolder(QStringLiteral("translations")));
         if (ok) {
             QCoreApplication::installTranslator(game.get());
             g_game = std::move(game);
             g_current = code;
             // Qt's own dialogs (file dialog, message box buttons); fine without them.
             auto qt = std::make_unique<QTranslator>();
-            if (qt->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            if (qt->load(QStringLiteral("qtbase_") + code,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
                 QCoreApplication::installTranslator(qt.get());
                 g_qt = std::move(qt);
             }

@@ -27,7 +27,8 @@ std::vector<SampleEntry> ReadSampleIndex(const QString& folder, const QString& l
     QFile file(dir.filePath(QStringLiteral("index.json")));
     if (!file.open(QIODevice::ReadOnly))
         return samples;
-    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("samples")).toArray();
+    const QJsonArray entries =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("samples")).toArray();
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         const QString fileName = entry.value(QStringLiteral("file")).toString();

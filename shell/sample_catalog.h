@@ -6,7 +6,7 @@
 
 /// One bundled sample opponent.
 struct SampleEntry {
-    QString path;         ///< the program file
+    QString path;  ///< the program file
     QString name;
     QString description;  ///< one line
 };

@@ -24,13 +24,20 @@ namespace {
 int32_t KindOf(char letter)
 {
     switch (letter) {
-    case 'A': return MK_ATTACK;
-    case 'B': return MK_BACK;
-    case 'K': return MK_BLOCK;
-    case 'U': return MK_UP;
-    case 'D': return MK_DOWN;
-    case 'R': return MK_RETURN;
-    default: return MK_NONE;
+    case 'A':
+        return MK_ATTACK;
+    case 'B':
+        return MK_BACK;
+    case 'K':
+        return MK_BLOCK;
+    case 'U':
+        return MK_UP;
+    case 'D':
+        return MK_DOWN;
+    case 'R':
+        return MK_RETURN;
+    default:
+        return MK_NONE;
     }
 }
 
@@ -75,7 +82,7 @@ int main(int argc, char** argv)
     }
     CProgramSet set;
     set.m_programs.assign(1, CProgram{});  // the root alone
-    std::vector<int32_t> open{0};           // the last program at each depth; [0] is the root
+    std::vector<int32_t> open{0};          // the last program at each depth; [0] is the root
     std::string line;
     for (int lineNo = 1; std::getline(in, line); ++lineNo) {
         line = line.substr(0, line.find('#'));

@@ -81,11 +81,13 @@ constexpr std::array<ButtonLook, 15> kButtonLooks{{
     {ID_KIND_BLOCK, IDB_BUTTON_BLOCK, QT_TRANSLATE_NOOP("CGamePanel", "Block Move")},
     {ID_KIND_UP, IDB_BUTTON_UP, QT_TRANSLATE_NOOP("CGamePanel", "Up Move")},
     {ID_KIND_DOWN, IDB_BUTTON_DOWN, QT_TRANSLATE_NOOP("CGamePanel", "Down Move")},
-    {ID_KIND_RETURN, IDB_BUTTON_RETURN, QT_TRANSLATE_NOOP("CGamePanel", "Return To Original Body State")},
+    {ID_KIND_RETURN, IDB_BUTTON_RETURN,
+     QT_TRANSLATE_NOOP("CGamePanel", "Return To Original Body State")},
     {ID_KIND_IF, IDB_BUTTON_IF, QT_TRANSLATE_NOOP("CGamePanel", "If - Condition of opponent Move")},
     {ID_ADD_MOVE, IDB_ADD_MOVE, QT_TRANSLATE_NOOP("CGamePanel", "Add Move")},
     {ID_ADD_PROGRAM, IDB_ADD_PROGRAM, QT_TRANSLATE_NOOP("CGamePanel", "Add Program")},
-    {ID_ADD_DESCENDANT, IDB_ADD_DESCENDANT, QT_TRANSLATE_NOOP("CGamePanel", "Add Descendant Program")},
+    {ID_ADD_DESCENDANT, IDB_ADD_DESCENDANT,
+     QT_TRANSLATE_NOOP("CGamePanel", "Add Descendant Program")},
     {ID_DELETE_MOVE, IDB_DELETE_MOVE, QT_TRANSLATE_NOOP("CGamePanel", "Delete Move")},
     {ID_DELETE_PROGRAM, IDB_DELETE_PROGRAM, QT_TRANSLATE_NOOP("CGamePanel", "Delete Program")},
     {ID_START_GAME, IDB_START_GAME, QT_TRANSLATE_NOOP("CGamePanel", "Start Game")},
@@ -94,12 +96,21 @@ constexpr std::array<ButtonLook, 15> kButtonLooks{{
 }};
 
 // Body parts by number, as the picked-part line names them.
-constexpr std::array<const char*, 15> kPartNames{
-    QT_TRANSLATE_NOOP("CGamePanel", "trunk"), QT_TRANSLATE_NOOP("CGamePanel", "neck"), QT_TRANSLATE_NOOP("CGamePanel", "head"),
-    QT_TRANSLATE_NOOP("CGamePanel", "front upper arm"), QT_TRANSLATE_NOOP("CGamePanel", "front forearm"), QT_TRANSLATE_NOOP("CGamePanel", "front hand"),
-    QT_TRANSLATE_NOOP("CGamePanel", "rear upper arm"), QT_TRANSLATE_NOOP("CGamePanel", "rear forearm"), QT_TRANSLATE_NOOP("CGamePanel", "rear hand"),
-    QT_TRANSLATE_NOOP("CGamePanel", "front thigh"), QT_TRANSLATE_NOOP("CGamePanel", "front shin"), QT_TRANSLATE_NOOP("CGamePanel", "front foot"),
-    QT_TRANSLATE_NOOP("CGamePanel", "rear thigh"), QT_TRANSLATE_NOOP("CGamePanel", "rear shin"), QT_TRANSLATE_NOOP("CGamePanel", "rear foot")};
+constexpr std::array<const char*, 15> kPartNames{QT_TRANSLATE_NOOP("CGamePanel", "trunk"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "neck"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "head"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front upper arm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front forearm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front hand"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear upper arm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear forearm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear hand"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front thigh"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front shin"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front foot"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear thigh"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear shin"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear foot")};
 
 constexpr const char* kArenaHint = QT_TRANSLATE_NOOP(
     "CGamePanel",

@@ -2,12 +2,12 @@
 // kind and part, the first-start tip, why a bout ended at once, and the two languages.
 #include "app_fixture.h"
 
+#include "res/resource_ids.h"
 #include "shell/data_folder.h"
 #include "shell/game_settings.h"
 #include "shell/help_dialog.h"
 #include "shell/language.h"
 #include "shell/sample_catalog.h"
-#include "res/resource_ids.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
 #include "widgets/icon_button.h"
@@ -16,8 +16,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -67,19 +67,20 @@ TEST_F(LearningTest, SampleIndexSkipsMissingFilesAndPathsOutsideItsFolder)
         {"file":"missing.prg","name":"Missing"},
         {"file":"../outside.prg","name":"Outside"},
         {"file":"boxer.prg","name":"Boxer","description":"Punches","ru":{"name":"Боксер"}}]})");
-    const std::vector<SampleEntry> en = ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")),
-                                                        QStringLiteral("en"));
+    const std::vector<SampleEntry> en =
+        ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")), QStringLiteral("en"));
     ASSERT_EQ(en.size(), 1u);
     EXPECT_EQ(en[0].name, QStringLiteral("Boxer"));
     EXPECT_EQ(en[0].description, QStringLiteral("Punches"));
-    const std::vector<SampleEntry> ru = ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")),
-                                                        QStringLiteral("ru"));
+    const std::vector<SampleEntry> ru =
+        ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")), QStringLiteral("ru"));
     ASSERT_EQ(ru.size(), 1u);
     EXPECT_EQ(ru[0].name, QStringLiteral("Боксер"));
     EXPECT_EQ(ru[0].description, QStringLiteral("Punches"));  // no Russian given: English
 
     WriteFile(QStringLiteral("samples/index.json"), "{not json");
-    EXPECT_TRUE(ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")), QStringLiteral("en")).empty());
+    EXPECT_TRUE(
+        ReadSampleIndex(m_dir.filePath(QStringLiteral("samples")), QStringLiteral("en")).empty());
     EXPECT_TRUE(ReadSampleIndex(QString(), QStringLiteral("en")).empty());
 }
 
@@ -93,7 +94,8 @@ TEST_F(LearningTest, ABoutThatEndsAtOnceSaysWhyInTheStatusLine)
         set.m_programs.resize(2);
         set.m_programs[0].m_descendants = {1};
         set.m_programs[1] = CProgram{};
-        set.m_programs[1].m_cells = {{-1, MK_IF, 0}, {0, -1, 0}, {-1, MK_BACK, 0}, {0, -1, 0}, {-1, MK_ATTACK, 0}};
+        set.m_programs[1].m_cells = {
+            {-1, MK_IF, 0}, {0, -1, 0}, {-1, MK_BACK, 0}, {0, -1, 0}, {-1, MK_ATTACK, 0}};
     }
     frame.OnCommand(res::ID_START_GAME);
     ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));
@@ -237,8 +239,10 @@ TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
     // Menus, prompts, hints, tooltips, headings, the picked part and the idle text.
     EXPECT_EQ(MenuTitles(frame), QStringLiteral("&Файл|&Игра|&Справка"));
     EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->text(), QStringLiteral("&Начать бой\tCtrl+N"));
-    EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->statusTip(), QStringLiteral("Начать новый бой"));
-    EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->statusTip(),
+              QStringLiteral("Начать новый бой"));
+    EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(frame.Panel().Button(res::ID_KIND_BLOCK)->Hint(), QStringLiteral("Блок"));
     EXPECT_EQ(frame.Panel().Button(res::ID_KIND_BLOCK)->toolTip(), QStringLiteral("Блок"));
     EXPECT_EQ(frame.Panel().Label(res::IDC_SCORE_HEADING)->Text(), QStringLiteral("СЧЕТ:"));
@@ -277,7 +281,8 @@ TEST_F(LearningTest, HelpShowsTheRussianTextAsWrittenAndAFaithfulEnglishLayout)
     for (qsizetype i = 0; i < ru.size(); ++i) {
         EXPECT_EQ(en[i].isEmpty(), ru[i].isEmpty()) << i;
         for (const char* word : {"\"START\"", "\"Move+\"", "\"Prog+\"", "\"+Prog\"", "IF"})
-            EXPECT_EQ(en[i].contains(QLatin1String(word)), ru[i].contains(QLatin1String(word))) << i << word;
+            EXPECT_EQ(en[i].contains(QLatin1String(word)), ru[i].contains(QLatin1String(word)))
+                << i << word;
     }
 
     ASSERT_TRUE(language::Install(QStringLiteral("ru")));
