@@ -35,8 +35,13 @@ QStringList Available()
 
 QString FromLocale()
 {
-    const QString code = QLocale::languageToCode(QLocale::system().language());
-    return Available().contains(code) ? code : QStringLiteral("en");
+    // The languages the player reads, most wanted first (LANGUAGE, LC_MESSAGES, LANG).
+    for (const QString& name : QLocale::system().uiLanguages()) {
+        const QString code = QLocale::languageToCode(QLocale(name).language());
+        if (Available().contains(code))
+            return code;
+    }
+    return QStringLiteral("en");
 }
 
 QString Preferred()

@@ -8,7 +8,7 @@ namespace language {
 
 /// The codes offered under Help > Language, in menu order: "en", "ru".
 QStringList Available();
-/// The language of the system's locale when the game has it, else English.
+/// The first of the system's user-interface languages that the game has, else English.
 QString FromLocale();
 /// The language to start in: the one chosen under Help > Language, else the locale's.
 QString Preferred();
