@@ -74,7 +74,8 @@ bool Install(const QString& code)
         }
     }
     // The windows hear of it before this returns, not at some later turn of the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     return ok;
 }
 
