@@ -248,14 +248,14 @@ std::string Bundled(const std::string& name)
     return std::string(BRAWLINO_BUNDLED_SAMPLES_DIR) + "/" + name;
 }
 
-TEST(BundledSamples, TheOutlinesMakeTheFilesThatShip)
+TEST(BundledSamples, TheirTextsMakeTheFilesThatShip)
 {
     const fs::path dir = fs::temp_directory_path() / ("bundled_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const std::string name : kBundled) {
         const fs::path made = dir / (name + ".prg");
-        const std::string command = Quote(BRAWLINO_MAKE_SAMPLE) + " " +
-                                    Quote(Bundled(name + ".outline")) + " " + Quote(made.string());
+        const std::string command = Quote(BRAWLINO_PRG) + " to-prg " +
+                                    Quote(Bundled(name + ".brawl")) + " -o " + Quote(made.string());
         ASSERT_EQ(std::system(command.c_str()), 0) << name;
         EXPECT_EQ(ReadFile(made), ReadFile(Bundled(name + ".prg"))) << name;
     }
