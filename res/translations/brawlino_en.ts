@@ -414,5 +414,120 @@
 %3 were left as they were.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Tournament...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play every program of a folder against every other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder of program files</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTournamentDialog</name>
+    <message>
+        <source>Tournament: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gathering the programs...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bouts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>draws</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>losses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits against</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>player 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>player 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>winner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bouts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds fewer than two program files that load.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 bouts played</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 bouts between %2 programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 bouts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Left out: %1 file(s) that do not load whole.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -416,5 +416,120 @@
         <translation>Не удалось открыть %1: %2.
 %3 остались без изменений.</translation>
     </message>
+    <message>
+        <source>&amp;Tournament...</source>
+        <translation>&amp;Турнир...</translation>
+    </message>
+    <message>
+        <source>Play every program of a folder against every other</source>
+        <translation>Сыграть каждую программу из папки против каждой другой</translation>
+    </message>
+    <message>
+        <source>Folder of program files</source>
+        <translation>Папка с файлами программ</translation>
+    </message>
+</context>
+<context>
+    <name>CTournamentDialog</name>
+    <message>
+        <source>Tournament: %1</source>
+        <translation>Турнир: %1</translation>
+    </message>
+    <message>
+        <source>Gathering the programs...</source>
+        <translation>Сбор программ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>program</source>
+        <translation>программа</translation>
+    </message>
+    <message>
+        <source>bouts</source>
+        <translation>бои</translation>
+    </message>
+    <message>
+        <source>wins</source>
+        <translation>победы</translation>
+    </message>
+    <message>
+        <source>draws</source>
+        <translation>ничьи</translation>
+    </message>
+    <message>
+        <source>losses</source>
+        <translation>поражения</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>очки</translation>
+    </message>
+    <message>
+        <source>hits for</source>
+        <translation>нанесено ударов</translation>
+    </message>
+    <message>
+        <source>hits against</source>
+        <translation>пропущено ударов</translation>
+    </message>
+    <message>
+        <source>player 1</source>
+        <translation>игрок 1</translation>
+    </message>
+    <message>
+        <source>player 2</source>
+        <translation>игрок 2</translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation>такты</translation>
+    </message>
+    <message>
+        <source>hits 1</source>
+        <translation>удары 1</translation>
+    </message>
+    <message>
+        <source>hits 2</source>
+        <translation>удары 2</translation>
+    </message>
+    <message>
+        <source>winner</source>
+        <translation>победитель</translation>
+    </message>
+    <message>
+        <source>Standings</source>
+        <translation>Таблица</translation>
+    </message>
+    <message>
+        <source>Bouts</source>
+        <translation>Бои</translation>
+    </message>
+    <message>
+        <source>%1 holds fewer than two program files that load.</source>
+        <translation>В %1 меньше двух файлов программ, которые удается загрузить.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bouts played</source>
+        <translation>Сыграно боев: %1 из %2</translation>
+    </message>
+    <message>
+        <source>%1 bouts between %2 programs.</source>
+        <translation>Боев: %1, программ: %2.</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 bouts.</source>
+        <translation>Отменено после %1 боев.</translation>
+    </message>
+    <message>
+        <source> Left out: %1 file(s) that do not load whole.</source>
+        <translation> Не вошли: %1 файл(ов), которые не загружаются целиком.</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Отмена...</translation>
+    </message>
 </context>
 </TS>
