@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 std::vector<uint8_t> FileImage(const QString& path)
@@ -210,6 +213,24 @@ struct EnglishAfterwards {
     ~EnglishAfterwards() { language::Install(QStringLiteral("en")); }
 };
 
+/// Text and prompt of every menu item, submenus included, in menu order; the language
+/// names are left out, as they never change.
+std::vector<std::pair<QString, QString>> MenuItems(CMainFrame& frame)
+{
+    std::vector<std::pair<QString, QString>> items;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (action->isSeparator())
+                continue;
+            items.push_back({action->text(), action->statusTip()});
+            if (action->menu() != nullptr && action->menu() != frame.LanguageMenu())
+                walk(action->menu()->actions());
+        }
+    };
+    walk(frame.menuBar()->actions());
+    return items;
+}
+
 QString MenuTitles(CMainFrame& frame)
 {
     QStringList titles;
@@ -232,8 +253,18 @@ TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
     EXPECT_EQ(choices[1]->text(), QStringLiteral("Русский"));
     EXPECT_TRUE(choices[0]->isChecked());
 
+    const auto english = MenuItems(frame);
     choices[1]->trigger();
     EXPECT_EQ(language::Current(), QStringLiteral("ru"));
+    // No menu item or prompt is left in English.
+    const auto russian = MenuItems(frame);
+    ASSERT_EQ(russian.size(), english.size());
+    for (size_t i = 0; i < english.size(); ++i) {
+        EXPECT_NE(russian[i].first, english[i].first);
+        if (!english[i].second.isEmpty()) {
+            EXPECT_NE(russian[i].second, english[i].second) << english[i].second.toStdString();
+        }
+    }
     EXPECT_EQ(game_settings::Language(), QStringLiteral("ru"));
     EXPECT_EQ(language::Preferred(), QStringLiteral("ru"));
     // Menus, prompts, hints, tooltips, headings, the picked part and the idle text.
