@@ -4,6 +4,7 @@
 #include "fighter/move_kind.h"
 #include "fighter/speed.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -201,6 +202,7 @@ void CBout::RunOneBout()
 
     int64_t tick = 0;
     bool limited = false;
+    std::array<bool, 2> nothingToRun{};
     while (!m_bStopped && !m_bFinishRequested && !m_bShutdown) {
         bool stepping = false;
         if (m_bPaused) {
@@ -232,6 +234,8 @@ void CBout::RunOneBout()
             m_display.TickDone(record);
         }
         m_display.RepaintPane();
+        if (tick == 1)
+            nothingToRun = {record.m_steps[0].m_end, record.m_steps[1].m_end};
         if (boutOver)
             break;
         if (m_nTickLimit > 0 && tick >= m_nTickLimit) {
@@ -260,6 +264,8 @@ void CBout::RunOneBout()
         m_display.SetScores(m_nHits1, m_nHits2, m_nGames1, m_nGames2);
     }
     UpdateGameState(false);
+    if (nothingToRun[0] || nothingToRun[1])
+        m_display.NothingToRun(nothingToRun[0], nothingToRun[1]);
 }
 
 void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bool& boutOver,

@@ -44,6 +44,14 @@ public:
         (void)hits1;
         (void)hits2;
     }
+
+    /// The bout ended in its first tick because these players' programs had nothing to run
+    /// (no top-level program could start). Called once, after the end's score line.
+    virtual void NothingToRun(bool player1, bool player2)
+    {
+        (void)player1;
+        (void)player2;
+    }
 };
 
 /// A display that shows nothing, for headless bouts; derive and override what is watched.

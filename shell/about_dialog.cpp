@@ -40,7 +40,7 @@ QString CAboutDlg::MailTarget()
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About Brawlino"));
+    setWindowTitle(tr("About Brawlino"));
     setWindowIcon(CArtwork::AppIcon());
     setFixedSize(dlu::Size(207, 89));  // template 100
     // The template's 8-point sans serif, in pixels so the layout does not depend on the DPI.
@@ -53,11 +53,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     icon->setPixmap(CArtwork::AppIcon().pixmap(32, 32));
     icon->setGeometry(QRect(dlu::Rect(12, 12, 20, 20).topLeft(), QSize(32, 32)));
 
-    AddText(this, QStringLiteral("Brawlino Version 1.0"), dlu::Rect(74, 11, 67, 8))
+    AddText(this, tr("Brawlino Version 1.0"), dlu::Rect(74, 11, 67, 8))
         ->setObjectName(QStringLiteral("version"));
-    AddText(this, QStringLiteral("A fight game for two players"), dlu::Rect(66, 24, 85, 8));
-    AddText(this, QStringLiteral("(c) The Brawlino makers"), dlu::Rect(64, 38, 88, 10));
-    AddText(this, QStringLiteral("E-mail:"), dlu::Rect(62, 51, 23, 10));
+    AddText(this, tr("A fight game for two players"), dlu::Rect(66, 24, 85, 8));
+    AddText(this, tr("(c) The Brawlino makers"), dlu::Rect(64, 38, 88, 10));
+    AddText(this, tr("E-mail:"), dlu::Rect(62, 51, 23, 10));
 
     m_ctlMailLink = new QLabel(this);
     m_ctlMailLink->setObjectName(QStringLiteral("mailLink"));
@@ -75,7 +75,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     Place(m_ctlMailLink, dlu::Rect(87, 51, 72, 10));
     connect(m_ctlMailLink, &QLabel::linkActivated, this, [this] { OnMailLink(); });
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setProperty("controlId", res::IDOK);
     ok->setGeometry(dlu::Rect(78, 68, 50, 14));

@@ -68,6 +68,13 @@ void CBoutBridge::BoutEnded(int32_t hits1, int32_t hits2)
     PostLocked(kEnd);
 }
 
+void CBoutBridge::NothingToRun(bool player1, bool player2)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_nothingToRun = {player1, player2};
+    PostLocked(kNothingToRun);
+}
+
 int CBoutBridge::PendingRequests() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -146,6 +153,13 @@ void CBoutBridge::Serve(Kind kind)
         guard.unlock();
         if (m_sinks.boutEnded)
             m_sinks.boutEnded(hits[0], hits[1]);
+        break;
+    }
+    case kNothingToRun: {
+        const auto players = m_nothingToRun;
+        guard.unlock();
+        if (m_sinks.nothingToRun)
+            m_sinks.nothingToRun(players[0], players[1]);
         break;
     }
     case kKinds:

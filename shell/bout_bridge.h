@@ -31,6 +31,7 @@ public:
         /// one served (-1: none).
         std::function<void(int64_t tick, std::array<int32_t, 2> struck)> tickDone;
         std::function<void(int32_t hits1, int32_t hits2)> boutEnded;
+        std::function<void(bool, bool)> nothingToRun;
     };
 
     explicit CBoutBridge(QObject* parent = nullptr);
@@ -46,12 +47,13 @@ public:
     void PlayHitSound() override;
     void TickDone(const TickRecord& record) override;
     void BoutEnded(int32_t hits1, int32_t hits2) override;
+    void NothingToRun(bool player1, bool player2) override;
 
     /// Requests posted and not yet served (for tests).
     int PendingRequests() const;
 
 private:
-    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kTick, kEnd, kKinds };
+    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kTick, kEnd, kNothingToRun, kKinds };
 
     /// Marks `kind` pending; posts a request only when none was pending. Call with m_mutex.
     void PostLocked(Kind kind);
@@ -69,4 +71,5 @@ private:
     int64_t m_nTick = 0;
     std::array<int32_t, 2> m_struck{-1, -1};
     std::array<int32_t, 2> m_endHits{};
+    std::array<bool, 2> m_nothingToRun{};
 };

@@ -1,6 +1,9 @@
 #include "shell/game_app.h"
 
 #include "match/replay_file.h"
+#include "widgets/artwork.h"
+#include "shell/game_settings.h"
+#include "shell/language.h"
 #include "shell/main_frame.h"
 #include "shell/recent_files.h"
 #include "shell/termination_signals.h"
@@ -23,6 +26,8 @@ bool CGameApp::InitInstance()
     // watcher's pipe until the event loop runs.
     m_pTermination = std::make_unique<CTerminationSignals>();
     m_pRecentFileList = std::make_unique<CRecentFileList>();
+    // The player's choice under Help > Language, else the system's.
+    language::Install(language::Preferred());
     m_pMainFrame = std::make_unique<CMainFrame>(m_world, *m_pRecentFileList);
     // The system ends the game (logout, kill, a closed terminal): close as the window does,
     // then leave every event loop, a dialog's included.
@@ -30,6 +35,8 @@ bool CGameApp::InitInstance()
         m_pMainFrame->CloseForTheSystem();
         quit();
     });
+    if (game_settings::TakeFirstStart())
+        m_pMainFrame->ShowFirstStartTip();
     m_pMainFrame->show();
     m_pMainFrame->repaint();
     // `brawlino FILE.brawlreplay` (the desktop's "open with") shows that bout.

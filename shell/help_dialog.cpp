@@ -1,6 +1,7 @@
 #include "shell/help_dialog.h"
 
 #include "res/resource_ids.h"
+#include "shell/language.h"
 #include "widgets/dialog_units.h"
 
 #include <QPushButton>
@@ -35,19 +36,54 @@ constexpr const char* kHelpBlocks[] = {
     "\nСкорость выполнения программ можно замедлить или ускорить в меню.",
 };
 
-}  // namespace
+// The same seven paragraphs in English, line feeds in the same places.
+constexpr const char* kEnglishBlocks[] = {
+    "In this game you will not just wave your arms and legs, trying to reach the opponent. "
+    "Before the fight you will have to think about which techniques to use and how they will "
+    "affect the fighters' positions. Two players take part in the game, and each composes a "
+    "sequence of actions (a program) for their fighter. Each player sees the opponent's "
+    "program, which lets them change their own program right on the go, depending on the "
+    "opponent's actions.",
+    "\nWhen both programs are ready, we press the \"START\" button and watch the fighters fight, "
+    "carefully following who managed to strike the opponent's body or head, and when.",
+    "\n\nTo change a player's action, select the action you need with the \"mouse\" and change "
+    "it with the action buttons (forward, back, block, condition), or point at the body part "
+    "you need (leg, arm, body) with a double click of the \"mouse\".",
+    "\nTo add a new action, press the \"Move+\" button.",
+    "\n\nA program runs in order, from top to bottom. Each program can have several "
+    "continuation programs, for example to check the opponent's actions after carrying out "
+    "your own. These subprograms also run in turn, and the conditions (IF) are checked at "
+    "every passage to the next subprogram. If a condition is true (that is, the opponent did "
+    "the actions given after IF), the actions that follow this condition are carried out.",
+    "\nTo add a program, press the \"Prog+\" button, and to add a subprogram, press the "
+    "\"+Prog\" button.",
+    "\nThe speed at which the programs run can be slowed down or sped up in the menu.",
+};
 
-QString CHelpDlg::HelpText()
+template <size_t N>
+QString Join(const char* const (&blocks)[N])
 {
     QString text;
-    for (const char* block : kHelpBlocks)
+    for (const char* block : blocks)
         text += QString::fromUtf8(block);
     return text;
 }
 
-CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(parent), m_strHelp(HelpText())
+}  // namespace
+
+QString CHelpDlg::HelpText()
 {
-    setWindowTitle(QStringLiteral("Help"));
+    return Join(kHelpBlocks);
+}
+
+QString CHelpDlg::HelpText(const QString& language)
+{
+    return language == QLatin1String("ru") ? Join(kHelpBlocks) : Join(kEnglishBlocks);
+}
+
+CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(parent), m_strHelp(HelpText(language::Current()))
+{
+    setWindowTitle(tr("Help"));
     setFixedSize(dlu::Size(367, 214));  // template 135
 
     m_pText = new QTextBrowser(this);
@@ -65,7 +101,7 @@ CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(parent), m_strHelp(HelpText())
     m_pText->setPlainText(m_strHelp);
     m_pText->moveCursor(QTextCursor::Start);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setProperty("controlId", res::IDOK);
     ok->setGeometry(dlu::Rect(167, 194, 50, 14));

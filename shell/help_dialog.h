@@ -5,7 +5,8 @@
 
 class QTextBrowser;
 
-/// The Help dialog (template 135): how the game is played, in Russian, read-only but
+/// The Help dialog (template 135): how the game is played, in the window's language (the
+/// original Russian or English), read-only but
 /// selectable, with an OK button. Each showing is a fresh dialog, scrolled to the top.
 class CHelpDlg : public QDialog {
     Q_OBJECT
@@ -13,8 +14,11 @@ class CHelpDlg : public QDialog {
 public:
     explicit CHelpDlg(QWidget* parent = nullptr);
 
-    /// The text the dialog shows.
+    /// The text as it was written, in Russian.
     static QString HelpText();
+    /// The text in `language`: the Russian text for "ru", an English version of the same
+    /// paragraphs, with the same line feeds, otherwise.
+    static QString HelpText(const QString& language);
 
     QString m_strHelp;
 

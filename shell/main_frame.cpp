@@ -6,9 +6,13 @@
 #include "res/resource_ids.h"
 #include "shell/about_dialog.h"
 #include "shell/help_dialog.h"
+#include "shell/game_settings.h"
+#include "shell/language.h"
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
 #include "shell/tournament_dialog.h"
+#include "shell/data_folder.h"
+#include "shell/sample_catalog.h"
 #include "programs/player_file.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
@@ -18,6 +22,9 @@
 #include "widgets/icon_button.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QRegularExpression>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -42,12 +49,12 @@
 
 namespace {
 
-constexpr const char* kIdleMessage = "Ready";
+constexpr const char* kIdleMessage = QT_TRANSLATE_NOOP("CMainFrame", "Ready");
 constexpr const char* kPlayer1File = "Human.prg";
 constexpr const char* kPlayer2File = "Enemy.prg";
-constexpr const char* kFileFilter = "Brawlino programs (*.prg *.brawl)";
-constexpr const char* kRecentPrompt = "Open program";
-constexpr const char* kReplayFilter = "Brawlino replays (*.brawlreplay)";
+constexpr const char* kFileFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino programs (*.prg *.brawl)");
+constexpr const char* kRecentPrompt = QT_TRANSLATE_NOOP("CMainFrame", "Open program");
+constexpr const char* kReplayFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino replays (*.brawlreplay)");
 /// Playback at speed 0: one tick per frame.
 constexpr int kFastestPlaybackMs = 16;
 
@@ -66,12 +73,38 @@ QString Reason(const std::string& text)
 
 QString PlayerName(int nPlayer)
 {
-    return QStringLiteral("Player %1's programs").arg(nPlayer);
+    return QCoreApplication::translate("CMainFrame", "Player %1's programs").arg(nPlayer);
+}
+
+/// The bout's status line in the window's language: its score line is written in English.
+QString LocalStatusText(const QString& text)
+{
+    static const QRegularExpression kScoreLine(
+        QStringLiteral("^Score: (-?\\d+) : (-?\\d+) , Games: (-?\\d+) : (-?\\d+)$"));
+    const QRegularExpressionMatch match = kScoreLine.match(text);
+    if (!match.hasMatch())
+        return text;
+    return QCoreApplication::translate("CMainFrame", "Score: %1 : %2 , Games: %3 : %4")
+        .arg(match.captured(1), match.captured(2), match.captured(3), match.captured(4));
+}
+
+/// Why a bout ended in its first tick, in one sentence.
+QString NothingToRunText(bool player1, bool player2)
+{
+    if (player1 && player2) {
+        return QCoreApplication::translate("CMainFrame", "Neither player's program had anything to run (no top-level program "
+                              "could start: each begins with an IF that does not hold), so the "
+                              "bout ended at once.");
+    }
+    return QCoreApplication::translate("CMainFrame", "Player %1's program had nothing to run (no top-level program could "
+                          "start: each begins with an IF that does not hold), so the bout "
+                          "ended at once.")
+        .arg(player1 ? 1 : 2);
 }
 
 QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
 {
-    return QStringLiteral("%1 could not be saved to %2: %3.")
+    return QCoreApplication::translate("CMainFrame", "%1 could not be saved to %2: %3.")
         .arg(PlayerName(nPlayer), path, Reason(DescribeSaveReport(report)));
 }
 
@@ -79,39 +112,64 @@ QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
 
 // Menu 128: texts, commands, accelerators (table 128) and the status-line prompts.
 const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
-    {"&File", "&Open program1\tCtrl+O", res::ID_OPEN_PROGRAM1, "Ctrl+O",
-     "Open program for Player1"},
-    {"&File", "&Open program2", res::ID_OPEN_PROGRAM2, nullptr, "Open program for Player2"},
-    {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "&Save program1\tCtrl+S", res::ID_SAVE_PROGRAM1, "Ctrl+S",
-     "Save program for Player1"},
-    {"&File", "&Save program2", res::ID_SAVE_PROGRAM2, nullptr, "Save program for Player2"},
-    {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "Save &Replay...", res::ID_SAVE_REPLAY, nullptr, "Save the last bout as a replay"},
-    {"&File", "Open R&eplay...", res::ID_OPEN_REPLAY, nullptr,
-     "Open a replay and show it on the timeline"},
-    {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "Recent files", res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
-    {"&File", nullptr, 0, nullptr, nullptr},
-    {"&File", "E&xit", res::ID_APP_EXIT, nullptr, "Quit the program"},
-    {"&Game", "&Start Game\tCtrl+N", res::ID_START_GAME, "Ctrl+N", "Start New Game"},
-    {"&Game", "&Pause Game", res::ID_PAUSE_GAME, nullptr, "Pause Game"},
-    {"&Game", "&Finish Game", res::ID_FINISH_GAME, nullptr, "Finish Game"},
-    {"&Game", "S&tep\tF10", res::ID_STEP_GAME, "F10", "Run one tick of the paused bout"},
-    {"&Game", nullptr, 0, nullptr, nullptr},
-    {"&Game", "Set Speed &1\tCtrl+1", res::ID_SPEED1, "Ctrl+1", "Set Fast Speed"},
-    {"&Game", "Set Speed &2\tCtrl+2", res::ID_SPEED2, "Ctrl+2", "Set Slow Speed"},
-    {"&Game", "Set Speed &3\tCtrl+3", res::ID_SPEED3, "Ctrl+3", "Set Slowest Speed"},
-    {"&Game", "Set Speed &0\tCtrl+0", res::ID_SPEED0, "Ctrl+0", "Set Maximum Speed"},
-    {"&Game", nullptr, 0, nullptr, nullptr},
-    {"&Game", "&Tournament...", res::ID_TOURNAMENT, nullptr,
-     "Play every program of a folder against every other"},
-    {"&Game", nullptr, 0, nullptr, nullptr},
-    {"&Game", "Status &Bar", res::ID_VIEW_STATUS_BAR, nullptr, "Show or hide the status bar"},
-    {"&Help", "&Help\tF1", res::ID_SHOW_HELP, "F1", "Help on how to use the program"},
-    {"&Help", nullptr, 0, nullptr, nullptr},
-    {"&Help", "&About Brawlino...", res::ID_APP_ABOUT, nullptr,
-     "Display program information, version number and copyright"},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"),
+     QT_TRANSLATE_NOOP("CMainFrame", "&Open program1\tCtrl+O"), res::ID_OPEN_PROGRAM1, "Ctrl+O",
+     QT_TRANSLATE_NOOP("CMainFrame", "Open program for Player1")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Open program2"),
+     res::ID_OPEN_PROGRAM2, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Open program for Player2")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"),
+     QT_TRANSLATE_NOOP("CMainFrame", "&Save program1\tCtrl+S"), res::ID_SAVE_PROGRAM1, "Ctrl+S",
+     QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player1")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Save program2"),
+     res::ID_SAVE_PROGRAM2, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player2")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Save &Replay..."), res::ID_SAVE_REPLAY, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Save the last bout as a replay")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Open R&eplay..."), res::ID_OPEN_REPLAY, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Open a replay and show it on the timeline")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Recent files"),
+     res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "E&xit"),
+     res::ID_APP_EXIT, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Quit the program")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "&Start Game\tCtrl+N"), res::ID_START_GAME, "Ctrl+N",
+     QT_TRANSLATE_NOOP("CMainFrame", "Start New Game")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Pause Game"),
+     res::ID_PAUSE_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Pause Game")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Finish Game"),
+     res::ID_FINISH_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Finish Game")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "S&tep\tF10"), res::ID_STEP_GAME, "F10",
+     QT_TRANSLATE_NOOP("CMainFrame", "Run one tick of the paused bout")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &1\tCtrl+1"), res::ID_SPEED1, "Ctrl+1",
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Fast Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &2\tCtrl+2"), res::ID_SPEED2, "Ctrl+2",
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Slow Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &3\tCtrl+3"), res::ID_SPEED3, "Ctrl+3",
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Slowest Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &0\tCtrl+0"), res::ID_SPEED0, "Ctrl+0",
+     QT_TRANSLATE_NOOP("CMainFrame", "Set Maximum Speed")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Tournament..."),
+     res::ID_TOURNAMENT, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Play every program of a folder against every other")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Status &Bar"),
+     res::ID_VIEW_STATUS_BAR, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Show or hide the status bar")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"), QT_TRANSLATE_NOOP("CMainFrame", "&Help\tF1"),
+     res::ID_SHOW_HELP, "F1", QT_TRANSLATE_NOOP("CMainFrame", "Help on how to use the program")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"),
+     QT_TRANSLATE_NOOP("CMainFrame", "&About Brawlino..."), res::ID_APP_ABOUT, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Display program information, version number and copyright")},
 };
 
 // Every command of the game, by id.
@@ -208,7 +266,7 @@ void CMainFrame::CreateMenu()
     for (const MenuEntry& entry : kMenu) {
         if (menu == nullptr || menuTitle != QLatin1String(entry.menu)) {
             menuTitle = QString::fromLatin1(entry.menu);
-            menu = menuBar()->addMenu(menuTitle);
+            menu = menuBar()->addMenu(tr(entry.menu));
             connect(menu, &QMenu::aboutToShow, this, &CMainFrame::OnMenuShown);
             connect(menu, &QMenu::aboutToHide, this, &CMainFrame::OnMenuHidden);
             if (entry.id == res::ID_OPEN_PROGRAM1)
@@ -220,9 +278,9 @@ void CMainFrame::CreateMenu()
                 m_pRecentAnchor = separator;
             continue;
         }
-        QAction* action = menu->addAction(QString::fromLatin1(entry.text));
+        QAction* action = menu->addAction(tr(entry.text));
         action->setData(entry.id);
-        action->setStatusTip(QString::fromLatin1(entry.prompt));
+        action->setStatusTip(tr(entry.prompt));
         if (entry.shortcut != nullptr)
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         m_actions[entry.id] = action;
@@ -244,8 +302,99 @@ void CMainFrame::CreateMenu()
             break;
         }
     }
+    CreateSampleMenu();
+    CreateLanguageMenu();
     UpdateRecentMenu();
     UpdateCheckMarks();
+}
+
+void CMainFrame::CreateLanguageMenu()
+{
+    // Right under "Help": each language named in itself, so that a player who cannot read
+    // the window's language still finds their own.
+    QAction* help = m_actions.at(res::ID_SHOW_HELP);
+    auto* helpMenu = qobject_cast<QMenu*>(help->parent());
+    const QList<QAction*> items = helpMenu->actions();
+    m_pLanguageMenu = new QMenu(tr("&Language"), helpMenu);
+    m_pLanguageMenu->setObjectName(QStringLiteral("languageMenu"));
+    m_pLanguageMenu->menuAction()->setStatusTip(tr("Show the window in another language"));
+    helpMenu->insertMenu(items.value(items.indexOf(help) + 1), m_pLanguageMenu);
+    auto* group = new QActionGroup(m_pLanguageMenu);
+    const std::pair<const char*, QString> languages[] = {
+        {"en", QStringLiteral("English")}, {"ru", QStringLiteral("Русский")}};
+    for (const auto& [code, name] : languages) {
+        QAction* action = m_pLanguageMenu->addAction(name);
+        action->setData(QString::fromLatin1(code));
+        action->setCheckable(true);
+        action->setChecked(language::Current() == QLatin1String(code));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, language = QString::fromLatin1(code)] { SetLanguage(language); });
+    }
+}
+
+void CMainFrame::SetLanguage(const QString& code)
+{
+    game_settings::SetLanguage(code);
+    if (code != language::Current())
+        language::Install(code);  // every window hears of it and retranslates
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_pFileMenu != nullptr)
+        Retranslate();
+}
+
+void CMainFrame::Retranslate()
+{
+    // The menus are built anew from their table in the new language.
+    for (QAction* action : menuBar()->actions()) {
+        QMenu* menu = action->menu();
+        menuBar()->removeAction(action);
+        delete menu;
+    }
+    m_actions.clear();
+    m_recentActions.clear();
+    m_pFileMenu = nullptr;
+    m_pRecentPlaceholder = nullptr;
+    m_pRecentAnchor = nullptr;
+    m_pSampleMenu = nullptr;
+    m_pLanguageMenu = nullptr;
+    m_nMenusOpen = 0;
+    CreateMenu();
+    SetStatusText(tr(kIdleMessage));
+}
+
+void CMainFrame::CreateSampleMenu()
+{
+    // Right under "Open program2", which it resembles.
+    const QList<QAction*> items = m_pFileMenu->actions();
+    const qsizetype open2 = items.indexOf(m_actions.at(res::ID_OPEN_PROGRAM2));
+    m_pSampleMenu = new QMenu(tr("Open S&ample"), m_pFileMenu);
+    m_pSampleMenu->setObjectName(QStringLiteral("sampleMenu"));
+    m_pSampleMenu->menuAction()->setStatusTip(tr("Open a sample opponent for Player2"));
+    m_pFileMenu->insertMenu(items.value(open2 + 1), m_pSampleMenu);
+
+    const std::vector<SampleEntry> samples =
+        ReadSampleIndex(FindDataFolder(QStringLiteral("samples")), language::Current());
+    for (const SampleEntry& sample : samples) {
+        QAction* action = m_pSampleMenu->addAction(
+            QStringLiteral("%1 \u2014 %2").arg(sample.name, sample.description));
+        action->setData(sample.path);
+        action->setStatusTip(sample.description);
+        connect(action, &QAction::triggered, this, [this, path = sample.path] { OpenSample(path); });
+    }
+    if (samples.empty())
+        m_pSampleMenu->addAction(tr("No samples found"))->setEnabled(false);
+}
+
+bool CMainFrame::OpenSample(const QString& path)
+{
+    const bool loaded = LoadSet(2, path);
+    RefreshPane();
+    return loaded;
 }
 
 void CMainFrame::CreateStatusBar()
@@ -253,7 +402,7 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     bar->setSizeGripEnabled(true);
-    m_pMessagePane = new QLabel(QString::fromLatin1(kIdleMessage), bar);
+    m_pMessagePane = new QLabel(tr(kIdleMessage), bar);
     m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
     m_pMessagePane->setTextFormat(Qt::PlainText);
     m_pMessagePane->setMinimumWidth(1);
@@ -312,8 +461,11 @@ void CMainFrame::ConnectBout()
         FollowLiveBout(tick, false);
     };
     sinks.boutEnded = [this](int32_t h1, int32_t h2) { OnBoutEnded(h1, h2); };
-    sinks.setStatusText = [this](const QString& text) { SetStatusText(text); };
+    sinks.setStatusText = [this](const QString& text) { SetStatusText(LocalStatusText(text)); };
     sinks.playHitSound = [this] { m_pHitSound->Play(); };
+    sinks.nothingToRun = [this](bool player1, bool player2) {
+        SetStatusText(NothingToRunText(player1, player2));
+    };
     m_bridge.SetSinks(std::move(sinks));
 }
 
@@ -343,9 +495,9 @@ QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& repo
 {
     const QString name = QString::fromLatin1(fileName);
     const QString first =
-        QStringLiteral("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
+        tr("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
     if (!QFileInfo(name).isFile())
-        return first + QStringLiteral("It is not a file and was left as it is.");
+        return first + tr("It is not a file and was left as it is.");
 
     const QString base = QDir::current().absoluteFilePath(name) + QStringLiteral(".damaged");
     QString error;
@@ -353,7 +505,7 @@ QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& repo
         const QString target = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
         QFile file(name);
         if (file.rename(target))
-            return first + QStringLiteral("The file was kept as %1.").arg(target);
+            return first + tr("The file was kept as %1.").arg(target);
         // Never replace an earlier copy: try the next number.
         const QFileInfo taken(target);
         if (!taken.exists() && !taken.isSymLink()) {
@@ -362,8 +514,8 @@ QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& repo
         }
     }
     if (error.isEmpty())
-        error = QStringLiteral("no free name");
-    return first + QStringLiteral("It could not be moved aside (%1) and was left as it is.").arg(error);
+        error = tr("no free name");
+    return first + tr("It could not be moved aside (%1) and was left as it is.").arg(error);
 }
 
 bool CMainFrame::OnCommand(int nId)
@@ -382,6 +534,11 @@ bool CMainFrame::OnCommand(int nId)
     return false;
 }
 
+void CMainFrame::ShowFirstStartTip()
+{
+    SetStatusText(tr("Press START GAME to watch the default programs fight; F1 explains the rules."));
+}
+
 void CMainFrame::SetStatusText(const QString& text)
 {
     m_pMessagePane->setText(text);
@@ -396,6 +553,7 @@ QString CMainFrame::StatusText() const
 void CMainFrame::OnBodyPartPicked(int nPart)
 {
     m_nBodyPart = nPart;
+    m_pPanel->SetPickedPart(nPart);
 }
 
 void CMainFrame::OnArenaDoubleClick()
@@ -432,7 +590,7 @@ bool CMainFrame::ShowMessage(MessageKind kind, const QString& text)
         return true;
     }
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    QPushButton* closeAnyway = box.addButton(QStringLiteral("Close anyway"), QMessageBox::DestructiveRole);
+    QPushButton* closeAnyway = box.addButton(tr("Close anyway"), QMessageBox::DestructiveRole);
     box.setDefaultButton(box.addButton(QMessageBox::Cancel));
     box.exec();
     return box.clickedButton() == closeAnyway;
@@ -490,7 +648,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     } else if (!failures.isEmpty()) {
         // A set that could not be saved would be lost: the player may stay and save it
         // elsewhere.
-        failures << QStringLiteral("Close anyway and lose the changes?");
+        failures << tr("Close anyway and lose the changes?");
         if (!ShowMessage(MessageKind::Question, failures.join(QLatin1Char('\n')))) {
             event->ignore();
             return;
@@ -571,7 +729,7 @@ void CMainFrame::UpdateRecentMenu()
         const int id = res::ID_FILE_MRU_FIRST + i;
         auto* action = new QAction(m_recent.MenuText(i), m_pFileMenu);
         action->setData(id);
-        action->setStatusTip(QString::fromLatin1(kRecentPrompt));
+        action->setStatusTip(tr(kRecentPrompt));
         action->setToolTip(m_recent.At(i));
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         m_pFileMenu->insertAction(m_pRecentAnchor, action);
@@ -605,7 +763,7 @@ void CMainFrame::OnMenuHidden()
     // menus have settled.
     QTimer::singleShot(0, this, [this] {
         if (m_nMenusOpen == 0)
-            SetStatusText(QString::fromLatin1(kIdleMessage));
+            SetStatusText(tr(kIdleMessage));
     });
 }
 
@@ -614,12 +772,12 @@ QString CMainFrame::AskFile(FileDialogKind kind)
     if (m_fileDialogHook)
         return m_fileDialogHook(kind, m_strLastPath);
     if (kind == FileDialogKind::Folder) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of program files"),
+        return QFileDialog::getExistingDirectory(this, tr("Folder of program files"),
                                                  QFileInfo(m_strLastPath).absolutePath());
     }
     QFileDialog dialog(this);
     const bool replay = kind == FileDialogKind::OpenReplay || kind == FileDialogKind::SaveReplay;
-    dialog.setNameFilter(QString::fromLatin1(replay ? kReplayFilter : kFileFilter));
+    dialog.setNameFilter(tr(replay ? kReplayFilter : kFileFilter));
     dialog.setDefaultSuffix(replay ? QStringLiteral("brawlreplay") : QStringLiteral("prg"));
     if (kind == FileDialogKind::Open || kind == FileDialogKind::OpenReplay) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -660,7 +818,7 @@ bool CMainFrame::LoadSet(int nPlayer, const QString& path)
         OnSetsEdited();
     } else {
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("Could not open %1: %2.\n%3 were left as they were.")
+                    tr("Could not open %1: %2.\n%3 were left as they were.")
                         .arg(path, Reason(report.reason), PlayerName(nPlayer)));
     }
     return report.ok();
@@ -1015,6 +1173,7 @@ void CMainFrame::OnMoveKind(int nId)
 {
     m_nPrevMoveKind = m_nMoveKind;
     m_nMoveKind = nId - res::ID_KIND_FIRST;
+    m_pPanel->SetChosenKind(m_nMoveKind);
     m_pPane->SetCellKind(m_nMoveKind);
 }
 

@@ -59,6 +59,9 @@ public:
     /// Runs command `nId`; false when no handler has that id.
     bool OnCommand(int nId);
 
+    /// On the very first start: says in pane 0 how to begin, in place of "Ready".
+    void ShowFirstStartTip();
+
     /// Puts `text` into status-bar pane 0 and shows it at once.
     void SetStatusText(const QString& text);
     QString StatusText() const;
@@ -114,11 +117,21 @@ public:
 
     /// The recent-file items as they stand in the File menu now.
     std::vector<QAction*> RecentFileActions() const;
+    /// The "Language" submenu of the Help menu.
+    QMenu* LanguageMenu() const { return m_pLanguageMenu; }
+    /// Help > Language: shows the window in `code` ("en", "ru") and keeps it for the next start.
+    void SetLanguage(const QString& code);
+    /// The "Open Sample" submenu of the File menu.
+    QMenu* SampleMenu() const { return m_pSampleMenu; }
+    /// Loads a bundled sample opponent into player 2's set; the recent files stay as they are.
+    bool OpenSample(const QString& path);
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// A new language: menus and the idle text are made anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     struct CommandRoute {
@@ -141,6 +154,11 @@ private:
     static QString KeepDamagedFile(const char* fileName, const LoadReport& report);
 
     void UpdateRecentMenu();
+    /// Lists the bundled samples, easy to hard, in the "Open Sample" submenu.
+    void CreateSampleMenu();
+    /// Help > Language, with the language in use checked.
+    void CreateLanguageMenu();
+    void Retranslate();
     void UpdateCheckMarks();
     void OnMenuShown();
     void OnMenuHidden();
@@ -224,6 +242,8 @@ private:
     QAction* m_pRecentPlaceholder = nullptr;
     QAction* m_pRecentAnchor = nullptr;  ///< the separator after the recent-file items
     std::vector<QAction*> m_recentActions;
+    QMenu* m_pSampleMenu = nullptr;
+    QMenu* m_pLanguageMenu = nullptr;
     int m_nMenusOpen = 0;
 
     FileDialogHook m_fileDialogHook;

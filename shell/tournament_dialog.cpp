@@ -50,26 +50,26 @@ QTableView* SortableTable(QStandardItemModel* model, QWidget* parent)
 
 CTournamentDialog::CTournamentDialog(const QString& folder, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Tournament: %1").arg(folder));
+    setWindowTitle(tr("Tournament: %1").arg(folder));
     resize(720, 480);
 
-    m_pStatus = new QLabel(QStringLiteral("Gathering the programs..."), this);
+    m_pStatus = new QLabel(tr("Gathering the programs..."), this);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setRange(0, 0);
-    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCancel = new QPushButton(tr("Cancel"), this);
     connect(m_pCancel, &QPushButton::clicked, this, &CTournamentDialog::OnCancel);
 
     m_pStandings = new QStandardItemModel(0, 9, this);
-    m_pStandings->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("program"),
-                                             QStringLiteral("bouts"), QStringLiteral("wins"),
-                                             QStringLiteral("draws"), QStringLiteral("losses"),
-                                             QStringLiteral("points"), QStringLiteral("hits for"),
-                                             QStringLiteral("hits against")});
+    m_pStandings->setHorizontalHeaderLabels({QStringLiteral("#"), tr("program"),
+                                             tr("bouts"), tr("wins"),
+                                             tr("draws"), tr("losses"),
+                                             tr("points"), tr("hits for"),
+                                             tr("hits against")});
     m_pBouts = new QStandardItemModel(0, 7, this);
-    m_pBouts->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("player 1"),
-                                         QStringLiteral("player 2"), QStringLiteral("ticks"),
-                                         QStringLiteral("hits 1"), QStringLiteral("hits 2"),
-                                         QStringLiteral("winner")});
+    m_pBouts->setHorizontalHeaderLabels({QStringLiteral("#"), tr("player 1"),
+                                         tr("player 2"), tr("ticks"),
+                                         tr("hits 1"), tr("hits 2"),
+                                         tr("winner")});
     m_pBoutsView = SortableTable(m_pBouts, this);
     connect(m_pBoutsView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         const QAbstractItemModel* model = index.model();
@@ -78,8 +78,8 @@ CTournamentDialog::CTournamentDialog(const QString& folder, QWidget* parent) : Q
     });
 
     m_pTabs = new QTabWidget(this);
-    m_pTabs->addTab(SortableTable(m_pStandings, this), QStringLiteral("Standings"));
-    m_pTabs->addTab(m_pBoutsView, QStringLiteral("Bouts"));
+    m_pTabs->addTab(SortableTable(m_pStandings, this), tr("Standings"));
+    m_pTabs->addTab(m_pBoutsView, tr("Bouts"));
     m_pTabs->setEnabled(false);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -107,7 +107,7 @@ void CTournamentDialog::Run(std::stop_token stop, std::string folder)
 {
     EntrantList entrants = GatherEntrants({folder}, false);
     if (entrants.entrants.size() < 2) {
-        const QString text = QStringLiteral("%1 holds fewer than two program files that load.")
+        const QString text = tr("%1 holds fewer than two program files that load.")
                                  .arg(QString::fromStdString(folder));
         QMetaObject::invokeMethod(this, [this, text] { ShowFailure(text); }, Qt::QueuedConnection);
         return;
@@ -136,7 +136,7 @@ void CTournamentDialog::ShowProgress(int64_t done, int64_t total)
         return;
     m_pProgress->setRange(0, static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
     m_pProgress->setValue(static_cast<int>(std::min<int64_t>(done, INT32_MAX)));
-    m_pStatus->setText(QStringLiteral("%1 of %2 bouts played").arg(done).arg(total));
+    m_pStatus->setText(tr("%1 of %2 bouts played").arg(done).arg(total));
 }
 
 void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord> bouts,
@@ -162,12 +162,12 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
                                  Number(s.points), Number(s.hitsFor), Number(s.hitsAgainst)});
     }
 
-    QString status = complete ? QStringLiteral("%1 bouts between %2 programs.")
+    QString status = complete ? tr("%1 bouts between %2 programs.")
                                     .arg(bouts.size())
                                     .arg(names.size())
-                              : QStringLiteral("Cancelled after %1 bouts.").arg(bouts.size());
+                              : tr("Cancelled after %1 bouts.").arg(bouts.size());
     if (!entrants.damaged.empty())
-        status += QStringLiteral(" Left out: %1 file(s) that do not load whole.").arg(entrants.damaged.size());
+        status += tr(" Left out: %1 file(s) that do not load whole.").arg(entrants.damaged.size());
     m_pStatus->setText(status);
     m_pProgress->setRange(0, 1);
     m_pProgress->setValue(complete ? 1 : 0);
@@ -189,6 +189,6 @@ void CTournamentDialog::ShowFailure(const QString& text)
 void CTournamentDialog::OnCancel()
 {
     m_pCancel->setEnabled(false);
-    m_pStatus->setText(QStringLiteral("Cancelling..."));
+    m_pStatus->setText(tr("Cancelling..."));
     m_worker.request_stop();
 }

@@ -7,6 +7,8 @@
 #include "widgets/score_label.h"
 #include "widgets/dialog_units.h"
 
+#include <QLabel>
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -43,13 +45,13 @@ constexpr std::array<ControlTemplate, 26> kTemplate{{
     {ID_KIND_IF, true, "IF", 3, 156, 30, 23, false},
     {ID_KIND_RETURN, true, "IF", 39, 156, 30, 23, false},
     {ID_KIND_DOWN, true, "Down", 114, 156, 30, 23, false},
-    {IDC_SCORE_HEADING, false, "SCORE:", 540, 9, 46, 10, false},
+    {IDC_SCORE_HEADING, false, QT_TRANSLATE_NOOP("CGamePanel", "SCORE:"), 540, 9, 46, 10, false},
     {IDC_HITS1, false, "0", 543, 40, 11, 11, true},
     {IDC_HITS_SEPARATOR, false, ":", 559, 40, 8, 8, true},
     {IDC_HITS2, false, "0", 573, 40, 11, 11, true},
-    {IDC_MAN1, false, "Man1", 534, 25, 30, 8, false},
-    {IDC_MAN2, false, "Man2", 564, 25, 27, 8, false},
-    {IDC_GAMES_HEADING, false, "GAMES:", 538, 77, 50, 10, false},
+    {IDC_MAN1, false, QT_TRANSLATE_NOOP("CGamePanel", "Man1"), 534, 25, 30, 8, false},
+    {IDC_MAN2, false, QT_TRANSLATE_NOOP("CGamePanel", "Man2"), 564, 25, 27, 8, false},
+    {IDC_GAMES_HEADING, false, QT_TRANSLATE_NOOP("CGamePanel", "GAMES:"), 538, 77, 50, 10, false},
     {IDC_GAMES1, false, "0", 543, 95, 11, 11, true},
     {IDC_GAMES_SEPARATOR, false, ":", 559, 95, 8, 8, true},
     {IDC_GAMES2, false, "0", 573, 95, 11, 11, true},
@@ -77,23 +79,47 @@ struct ButtonLook {
 
 // Pictures and hints, in the order they are given to the buttons.
 constexpr std::array<ButtonLook, 16> kButtonLooks{{
-    {ID_KIND_ATTACK, IDB_BUTTON_ATTACK, "Attack Move"},
-    {ID_KIND_BACK, IDB_BUTTON_BACK, "Back Move"},
-    {ID_KIND_BLOCK, IDB_BUTTON_BLOCK, "Block Move"},
-    {ID_KIND_UP, IDB_BUTTON_UP, "Up Move"},
-    {ID_KIND_DOWN, IDB_BUTTON_DOWN, "Down Move"},
-    {ID_KIND_RETURN, IDB_BUTTON_RETURN, "Return To Original Body State"},
-    {ID_KIND_IF, IDB_BUTTON_IF, "If - Condition of opponent Move"},
-    {ID_ADD_MOVE, IDB_ADD_MOVE, "Add Move"},
-    {ID_ADD_PROGRAM, IDB_ADD_PROGRAM, "Add Program"},
-    {ID_ADD_DESCENDANT, IDB_ADD_DESCENDANT, "Add Descendant Program"},
-    {ID_DELETE_MOVE, IDB_DELETE_MOVE, "Delete Move"},
-    {ID_DELETE_PROGRAM, IDB_DELETE_PROGRAM, "Delete Program"},
-    {ID_START_GAME, IDB_START_GAME, "Start Game"},
-    {ID_PAUSE_GAME, IDB_PAUSE, "Pause Game"},
-    {ID_FINISH_GAME, IDB_FINISH, "Finish Game"},
-    {ID_STEP_GAME, IDB_STEP, "Step: one tick of the paused bout (F10)"},
+    {ID_KIND_ATTACK, IDB_BUTTON_ATTACK, QT_TRANSLATE_NOOP("CGamePanel", "Attack Move")},
+    {ID_KIND_BACK, IDB_BUTTON_BACK, QT_TRANSLATE_NOOP("CGamePanel", "Back Move")},
+    {ID_KIND_BLOCK, IDB_BUTTON_BLOCK, QT_TRANSLATE_NOOP("CGamePanel", "Block Move")},
+    {ID_KIND_UP, IDB_BUTTON_UP, QT_TRANSLATE_NOOP("CGamePanel", "Up Move")},
+    {ID_KIND_DOWN, IDB_BUTTON_DOWN, QT_TRANSLATE_NOOP("CGamePanel", "Down Move")},
+    {ID_KIND_RETURN, IDB_BUTTON_RETURN,
+     QT_TRANSLATE_NOOP("CGamePanel", "Return To Original Body State")},
+    {ID_KIND_IF, IDB_BUTTON_IF, QT_TRANSLATE_NOOP("CGamePanel", "If - Condition of opponent Move")},
+    {ID_ADD_MOVE, IDB_ADD_MOVE, QT_TRANSLATE_NOOP("CGamePanel", "Add Move")},
+    {ID_ADD_PROGRAM, IDB_ADD_PROGRAM, QT_TRANSLATE_NOOP("CGamePanel", "Add Program")},
+    {ID_ADD_DESCENDANT, IDB_ADD_DESCENDANT,
+     QT_TRANSLATE_NOOP("CGamePanel", "Add Descendant Program")},
+    {ID_DELETE_MOVE, IDB_DELETE_MOVE, QT_TRANSLATE_NOOP("CGamePanel", "Delete Move")},
+    {ID_DELETE_PROGRAM, IDB_DELETE_PROGRAM, QT_TRANSLATE_NOOP("CGamePanel", "Delete Program")},
+    {ID_START_GAME, IDB_START_GAME, QT_TRANSLATE_NOOP("CGamePanel", "Start Game")},
+    {ID_PAUSE_GAME, IDB_PAUSE, QT_TRANSLATE_NOOP("CGamePanel", "Pause Game")},
+    {ID_FINISH_GAME, IDB_FINISH, QT_TRANSLATE_NOOP("CGamePanel", "Finish Game")},
+    {ID_STEP_GAME, IDB_STEP,
+     QT_TRANSLATE_NOOP("CGamePanel", "Step: one tick of the paused bout (F10)")},
 }};
+
+// Body parts by number, as the picked-part line names them.
+constexpr std::array<const char*, 15> kPartNames{QT_TRANSLATE_NOOP("CGamePanel", "trunk"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "neck"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "head"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front upper arm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front forearm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front hand"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear upper arm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear forearm"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear hand"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front thigh"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front shin"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "front foot"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear thigh"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear shin"),
+                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear foot")};
+
+constexpr const char* kArenaHint = QT_TRANSLATE_NOOP(
+    "CGamePanel",
+    "Click a body part to pick it for Add Move; double-click to put it into the selected cell");
 
 constexpr QRgb kLabelText = qRgb(100, 60, 150);
 constexpr QRgb kLabelBack = qRgb(255, 255, 255);
@@ -129,7 +155,7 @@ void CGamePanel::CreateControls()
             control = button;
         } else {
             auto* label = new CScoreLabel(Qt::AlignHCenter, Qt::AlignVCenter, this);
-            label->SetText(QString::fromLatin1(t.caption), false);
+            label->SetText(tr(t.caption), false);
             control = label;
         }
         control->setProperty("controlId", t.nId);
@@ -153,13 +179,29 @@ void CGamePanel::InitPanel(GameWorld& world)
     m_pArena->setProperty("controlId", IDC_ARENA);
     m_pArena->setGeometry(dlu::Rect(kArenaPlaceholder[0], kArenaPlaceholder[1],
                                      kArenaPlaceholder[2], kArenaPlaceholder[3]));
+    m_pArena->setToolTip(tr(kArenaHint));
     m_pArena->show();
+
+    // The picked part, in the strip between the arena and the panel's bottom line.
+    const QRect arena = m_pArena->geometry();
+    m_pPicked = new QLabel(this);
+    m_pPicked->setObjectName(QStringLiteral("pickedPart"));
+    m_pPicked->setTextFormat(Qt::PlainText);
+    QFont small = m_pPicked->font();
+    small.setPixelSize(10);
+    m_pPicked->setFont(small);
+    m_pPicked->setGeometry(arena.left(), arena.bottom() + 1, arena.width(), kHeight - 3 - arena.bottom());
+    m_pPicked->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     for (const ButtonLook& look : kButtonLooks) {
         CIconButton* button = Button(look.nId);
         button->SetPicture(look.nPicture);
-        button->SetHint(QString::fromLatin1(look.hint));
+        button->SetHint(tr(look.hint));
     }
+    for (int nId = ID_KIND_FIRST; nId <= ID_KIND_LAST; ++nId)
+        Button(nId)->setCheckable(true);
+    SetChosenKind(0);
+    SetPickedPart(0);
 
     // Pause stays pressed while the bout is paused, sunk in a dark frame that shows at once.
     Button(ID_PAUSE_GAME)->setCheckable(true);
@@ -218,6 +260,44 @@ void CGamePanel::SetStartImage(bool bRunning)
 void CGamePanel::RedrawArena()
 {
     m_pArena->RedrawNow();
+}
+
+void CGamePanel::SetChosenKind(int nKind)
+{
+    for (int nId = ID_KIND_FIRST; nId <= ID_KIND_LAST; ++nId)
+        Button(nId)->setChecked(nId - ID_KIND_FIRST == nKind);
+}
+
+void CGamePanel::SetPickedPart(int nPart)
+{
+    const QString name = nPart >= 0 && nPart < static_cast<int>(kPartNames.size())
+                             ? tr(kPartNames[static_cast<size_t>(nPart)])
+                             : QString();
+    m_nPickedPart = nPart;
+    m_pPicked->setText(tr("Picked: %1").arg(name));
+}
+
+QString CGamePanel::PickedText() const
+{
+    return m_pPicked->text();
+}
+
+void CGamePanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || m_pPicked == nullptr)
+        return;
+    // The hints, the labels' headings and the picked part in the new language; the numbers
+    // stay as they are.
+    for (const ButtonLook& look : kButtonLooks)
+        Button(look.nId)->SetHint(tr(look.hint));
+    for (const ControlTemplate& t : kTemplate) {
+        if (!t.bButton && (t.nId == IDC_SCORE_HEADING || t.nId == IDC_GAMES_HEADING ||
+                           t.nId == IDC_MAN1 || t.nId == IDC_MAN2))
+            Label(t.nId)->SetText(tr(t.caption));
+    }
+    m_pArena->setToolTip(tr(kArenaHint));
+    SetPickedPart(m_nPickedPart);
 }
 
 void CGamePanel::paintEvent(QPaintEvent* /*event*/)

@@ -11,6 +11,7 @@ struct GameWorld;
 class CArenaView;
 class CIconButton;
 class CScoreLabel;
+class QLabel;
 
 /// The control bar along the top of the main window: the game, editing and move-kind
 /// buttons, the arena and the score. Keeps no game state; its buttons send their control
@@ -32,6 +33,12 @@ public:
     void SetStartImage(bool bRunning);
     /// Shows the fighters as they are now (see CArenaView::RedrawNow).
     void RedrawArena();
+    /// Shows the kind button of `nKind` (0..6) as chosen: the kind "Add Move" uses next.
+    void SetChosenKind(int nKind);
+    /// Names body part `nPart` (0..14) under the arena: the part "Add Move" uses next.
+    void SetPickedPart(int nPart);
+    /// The text under the arena.
+    QString PickedText() const;
 
     CArenaView& Arena() const { return *m_pArena; }
     /// The button or label with control id `nId`; null for any other id.
@@ -49,6 +56,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// A new language: hints, headings and the picked part are said again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();
@@ -61,4 +70,6 @@ private:
     /// Buttons Step, 1015, 1014, 1013, 1112, 1111, 1110, 1109, 1108, 1107, 1106, 1011, 1008,
     /// 1010, 1007, 1009.
     std::array<CIconButton*, 16> m_buttons{};
+    QLabel* m_pPicked = nullptr;  ///< under the arena
+    int m_nPickedPart = 0;
 };

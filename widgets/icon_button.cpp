@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 
 CIconButton::CIconButton(QWidget* parent) : QPushButton(parent)
 {
@@ -25,9 +26,26 @@ void CIconButton::SetPicture(int nBitmap)
         setIconSize(picture.size());
 }
 
+void CIconButton::SetHint(const QString& strHint)
+{
+    m_strHint = strHint;
+    setToolTip(strHint);
+}
+
 void CIconButton::mouseMoveEvent(QMouseEvent* event)
 {
     if (isEnabled())
         emit hint(m_strHint);
     QPushButton::mouseMoveEvent(event);
+}
+
+void CIconButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!isChecked())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }

@@ -17,7 +17,8 @@ public:
     /// The bitmap number shown; 0 before the first SetPicture.
     int Picture() const { return m_nPicture; }
 
-    void SetHint(const QString& strHint) { m_strHint = strHint; }
+    /// The hint also shows as the button's tooltip.
+    void SetHint(const QString& strHint);
     const QString& Hint() const { return m_strHint; }
 
 signals:
@@ -27,6 +28,9 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    /// A checked button (the chosen kind) gets a clear frame: its picture hides the style's
+    /// own sunken look.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_strHint;

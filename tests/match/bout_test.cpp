@@ -2,6 +2,7 @@
 // the score line, speed and a safe shutdown. Runs at speed 0 unless a delay is the point.
 #include "match/bout.h"
 #include "fighter/speed.h"
+#include "program_builders.h"
 #include "recording_display.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,47 @@ TEST_F(BoutTest, DefaultSetsEndAfterTwentyFiveTicks)
     EXPECT_EQ(m_display.Get(&RecordingDisplay::m_paneRepaints), 25);
     EXPECT_EQ(m_world.m_set1.m_nRunProgram, 0);
     EXPECT_EQ(m_world.m_set1.m_nRunCell, -1);
+}
+
+TEST_F(BoutTest, ABoutThatEndsInItsFirstTickSaysWhoseProgramHadNothingToRun)
+{
+    // Every top-level program begins with an IF that fails at the start (nobody has moved).
+    const CProgramSet onlyIfs = test::MakeSet({{0, {1, 2}, {}},
+                                               {0, {}, test::Join({test::If(0, MK_ATTACK), test::Move(0, MK_ATTACK)})},
+                                               {0, {}, test::If(9, MK_UP)}});
+    const CProgramSet rootOnly = test::MakeSet({{0, {}, {}}});
+    const struct {
+        const char* name;
+        CProgramSet set1, set2;
+        std::vector<std::pair<bool, bool>> expected;
+        size_t ticks;
+    } cases[] = {
+        {"player 1 only IFs", onlyIfs, CProgramSet(), {{true, false}}, 1},
+        {"player 2 nothing at all", CProgramSet(), rootOnly, {{false, true}}, 1},
+        {"both", onlyIfs, onlyIfs, {{true, true}}, 1},
+        {"a bout that runs", CProgramSet(), CProgramSet(), {}, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_world.m_set1 = c.set1;
+        m_world.m_set2 = c.set2;
+        m_display.m_nothingToRun.clear();
+        m_display.m_ticks.clear();
+        Bout().OnStartGame();
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(Ticks(), c.ticks);
+        EXPECT_EQ(m_display.Get(&RecordingDisplay::m_nothingToRun), c.expected);
+        EXPECT_EQ(LastStatus().rfind("Score: ", 0), 0u) << "the score line comes first";
+    }
+
+    // Finished from outside in the first tick: the programs had moves to run.
+    m_world.m_set1 = CProgramSet();
+    m_world.m_set2 = CProgramSet();
+    m_display.m_nothingToRun.clear();
+    Bout().SetTickLimit(1);
+    Bout().OnStartGame();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(m_display.Get(&RecordingDisplay::m_nothingToRun).empty());
 }
 
 TEST_F(BoutTest, StartIsIgnoredWhileRunningOrPaused)

@@ -1,6 +1,7 @@
 // The Help and About dialogs.
 #include "shell/about_dialog.h"
 #include "shell/help_dialog.h"
+#include "shell/language.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -53,7 +54,7 @@ TEST(HelpDialog, ShowsTheTextReadOnlySelectableAndFromTheTop)
         QTextBrowser* text = dialog.TextControl();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Help"));
         EXPECT_EQ(dialog.size(), QSize(550, 347));  // 367 x 214 dialog units
-        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText());
+        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText(language::Current()));
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
         EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
@@ -63,9 +64,10 @@ TEST(HelpDialog, ShowsTheTextReadOnlySelectableAndFromTheTop)
         // Typing does not change it; selecting all does select it.
         text->setFocus();
         QTest::keyClicks(text, QStringLiteral("xyz"));
-        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText());
+        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText(language::Current()));
         text->selectAll();
-        EXPECT_EQ(text->textCursor().selectedText().size(), 1496);
+        EXPECT_EQ(text->textCursor().selectedText().size(),
+                  CHelpDlg::HelpText(language::Current()).size());
         // Scroll down before closing: the next showing still starts at the top.
         text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
         dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();

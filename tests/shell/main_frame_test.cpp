@@ -38,6 +38,7 @@ struct ExpectedItem {
 const ExpectedItem kExpectedMenu[] = {
     {"&File", "&Open program1\tCtrl+O", 57601, "Ctrl+O", "Open program for Player1"},
     {"&File", "&Open program2", 32773, "", "Open program for Player2"},
+    {"&File", "Open S&ample", 0, "", "Open a sample opponent for Player2"},
     {"&File", nullptr, 0, "", ""},
     {"&File", "&Save program1\tCtrl+S", 57603, "Ctrl+S", "Save program for Player1"},
     {"&File", "&Save program2", 32772, "", "Save program for Player2"},
@@ -62,6 +63,7 @@ const ExpectedItem kExpectedMenu[] = {
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "Status &Bar", 59393, "", "Show or hide the status bar"},
     {"&Help", "&Help\tF1", 32778, "F1", "Help on how to use the program"},
+    {"&Help", "&Language", 0, "", "Show the window in another language"},
     {"&Help", nullptr, 0, "", ""},
     {"&Help", "&About Brawlino...", 57664, "",
      "Display program information, version number and copyright"},

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 /// A bout display that records what the bout showed, from any thread.
@@ -56,6 +57,12 @@ public:
             m_onTick(record);
     }
 
+    void NothingToRun(bool player1, bool player2) override
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_nothingToRun.push_back({player1, player2});
+    }
+
     template <typename T>
     T Get(T RecordingDisplay::*member)
     {
@@ -71,6 +78,7 @@ public:
     std::vector<bool> m_startImages;
     std::vector<std::string> m_status;
     std::vector<TickRecord> m_ticks;
+    std::vector<std::pair<bool, bool>> m_nothingToRun;
     std::function<void(const TickRecord&)> m_onTick;  ///< runs under the display's mutex
 };
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,6 +238,50 @@ TEST(Runner, HelpAndVersion)
     r = RunBout({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("brawlino-bout"), std::string::npos);
+}
+
+// The bundled sample opponents, easy to hard; the last one is the strong one.
+const char* const kBundled[] = {"rookie", "guard", "reader", "champion"};
+
+std::string Bundled(const std::string& name)
+{
+    return std::string(BRAWLINO_BUNDLED_SAMPLES_DIR) + "/" + name;
+}
+
+TEST(BundledSamples, TheirTextsMakeTheFilesThatShip)
+{
+    const fs::path dir = fs::temp_directory_path() / ("bundled_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const std::string name : kBundled) {
+        const fs::path made = dir / (name + ".prg");
+        const std::string command = Quote(BRAWLINO_PRG) + " to-prg " +
+                                    Quote(Bundled(name + ".brawl")) + " -o " + Quote(made.string());
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+        EXPECT_EQ(ReadFile(made), ReadFile(Bundled(name + ".prg"))) << name;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(BundledSamples, EachBeatsTheEasierOnesAndTheDefaultOnBothSides)
+{
+    // So the ladder teaches: the last, strong one beats all the others.
+    for (size_t i = 0; i < std::size(kBundled); ++i) {
+        const std::string sample = Bundled(std::string(kBundled[i]) + ".prg");
+        std::vector<std::string> easier{":default"};
+        for (size_t j = 0; j < i; ++j)
+            easier.push_back(Bundled(std::string(kBundled[j]) + ".prg"));
+        for (const std::string& other : easier) {
+            for (int side = 1; side <= 2; ++side) {
+                const Result r = side == 1 ? RunBout({"--json", sample, other})
+                                           : RunBout({"--json", other, sample});
+                ASSERT_EQ(r.status, 0) << r.err;
+                const auto result = nlohmann::json::parse(r.out);
+                EXPECT_EQ(result["winner"], side)
+                    << kBundled[i] << " as player " << side << " against " << other << ": " << r.out;
+                EXPECT_EQ(result["reason"], "program-end") << kBundled[i] << " against " << other;
+            }
+        }
+    }
 }
 
 }  // namespace

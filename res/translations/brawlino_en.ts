@@ -1,0 +1,565 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About Brawlino</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brawlino Version 1.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fight game for two players</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(c) The Brawlino makers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CGamePanel</name>
+    <message>
+        <source>SCORE:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Man1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Man2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GAMES:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attack Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Down Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return To Original Body State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If - Condition of opponent Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Descendant Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>trunk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>neck</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>head</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>front upper arm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>front forearm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>front hand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rear upper arm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rear forearm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rear hand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>front thigh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>front shin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>front foot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rear thigh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rear shin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rear foot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a body part to pick it for Add Move; double-click to put it into the selected cell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picked: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step: one tick of the paused bout (F10)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CHelpDlg</name>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brawlino programs (*.prg *.brawl)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player %1&apos;s programs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Score: %1 : %2 , Games: %3 : %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Neither player&apos;s program had anything to run (no top-level program could start: each begins with an IF that does not hold), so the bout ended at once.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player %1&apos;s program had nothing to run (no top-level program could start: each begins with an IF that does not hold), so the bout ended at once.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be saved to %2: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open program1	Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open program for Player1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open program2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open program for Player2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save program1	Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save program for Player1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save program2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save program for Player2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Start Game	Ctrl+N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start New Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Pause Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Finish Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;1	Ctrl+1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fast Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;2	Ctrl+2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Slow Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;3	Ctrl+3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Slowest Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;0	Ctrl+0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Maximum Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status &amp;Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help	F1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help on how to use the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About Brawlino...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display program information, version number and copyright</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the window in another language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open S&amp;ample</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a sample opponent for Player2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No samples found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a file and was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file was kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no free name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It could not be moved aside (%1) and was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press START GAME to watch the default programs fight; F1 explains the rules.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close anyway and lose the changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2.
+%3 were left as they were.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tournament...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play every program of a folder against every other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder of program files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brawlino replays (*.brawlreplay)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;Replay...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the last bout as a replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open R&amp;eplay...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a replay and show it on the timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;tep	F10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run one tick of the paused bout</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTournamentDialog</name>
+    <message>
+        <source>Tournament: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gathering the programs...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bouts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>draws</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>losses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits against</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>player 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>player 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hits 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>winner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bouts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds fewer than two program files that load.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 bouts played</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 bouts between %2 programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 bouts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Left out: %1 file(s) that do not load whole.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

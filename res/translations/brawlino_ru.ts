@@ -1,0 +1,567 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About Brawlino</source>
+        <translation>О программе Brawlino</translation>
+    </message>
+    <message>
+        <source>Brawlino Version 1.0</source>
+        <translation>Brawlino, версия 1.0</translation>
+    </message>
+    <message>
+        <source>A fight game for two players</source>
+        <translation>Игра-поединок для двоих</translation>
+    </message>
+    <message>
+        <source>(c) The Brawlino makers</source>
+        <translation>(c) Создатели Brawlino</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>Почта:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>CGamePanel</name>
+    <message>
+        <source>SCORE:</source>
+        <translation>СЧЕТ:</translation>
+    </message>
+    <message>
+        <source>Man1</source>
+        <translation>Боец1</translation>
+    </message>
+    <message>
+        <source>Man2</source>
+        <translation>Боец2</translation>
+    </message>
+    <message>
+        <source>GAMES:</source>
+        <translation>ИГРЫ:</translation>
+    </message>
+    <message>
+        <source>Attack Move</source>
+        <translation>Удар / шаг вперед</translation>
+    </message>
+    <message>
+        <source>Back Move</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Block Move</source>
+        <translation>Блок</translation>
+    </message>
+    <message>
+        <source>Up Move</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Down Move</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Return To Original Body State</source>
+        <translation>Вернуться в исходное положение</translation>
+    </message>
+    <message>
+        <source>If - Condition of opponent Move</source>
+        <translation>IF - условие на действие противника</translation>
+    </message>
+    <message>
+        <source>Add Move</source>
+        <translation>Добавить действие</translation>
+    </message>
+    <message>
+        <source>Add Program</source>
+        <translation>Добавить программу</translation>
+    </message>
+    <message>
+        <source>Add Descendant Program</source>
+        <translation>Добавить подпрограмму</translation>
+    </message>
+    <message>
+        <source>Delete Move</source>
+        <translation>Удалить действие</translation>
+    </message>
+    <message>
+        <source>Delete Program</source>
+        <translation>Удалить программу</translation>
+    </message>
+    <message>
+        <source>Start Game</source>
+        <translation>Начать бой</translation>
+    </message>
+    <message>
+        <source>Pause Game</source>
+        <translation>Приостановить бой</translation>
+    </message>
+    <message>
+        <source>Finish Game</source>
+        <translation>Закончить бой</translation>
+    </message>
+    <message>
+        <source>trunk</source>
+        <translation>туловище</translation>
+    </message>
+    <message>
+        <source>neck</source>
+        <translation>шея</translation>
+    </message>
+    <message>
+        <source>head</source>
+        <translation>голова</translation>
+    </message>
+    <message>
+        <source>front upper arm</source>
+        <translation>передняя рука, плечо</translation>
+    </message>
+    <message>
+        <source>front forearm</source>
+        <translation>передняя рука, предплечье</translation>
+    </message>
+    <message>
+        <source>front hand</source>
+        <translation>передняя рука, кулак</translation>
+    </message>
+    <message>
+        <source>rear upper arm</source>
+        <translation>задняя рука, плечо</translation>
+    </message>
+    <message>
+        <source>rear forearm</source>
+        <translation>задняя рука, предплечье</translation>
+    </message>
+    <message>
+        <source>rear hand</source>
+        <translation>задняя рука, кулак</translation>
+    </message>
+    <message>
+        <source>front thigh</source>
+        <translation>передняя нога, бедро</translation>
+    </message>
+    <message>
+        <source>front shin</source>
+        <translation>передняя нога, голень</translation>
+    </message>
+    <message>
+        <source>front foot</source>
+        <translation>передняя нога, стопа</translation>
+    </message>
+    <message>
+        <source>rear thigh</source>
+        <translation>задняя нога, бедро</translation>
+    </message>
+    <message>
+        <source>rear shin</source>
+        <translation>задняя нога, голень</translation>
+    </message>
+    <message>
+        <source>rear foot</source>
+        <translation>задняя нога, стопа</translation>
+    </message>
+    <message>
+        <source>Click a body part to pick it for Add Move; double-click to put it into the selected cell</source>
+        <translation>Щелкните часть тела, чтобы выбрать ее для нового действия; двойной щелчок ставит ее в выделенную клетку</translation>
+    </message>
+    <message>
+        <source>Picked: %1</source>
+        <translation>Выбрано: %1</translation>
+    </message>
+    <message>
+        <source>Step: one tick of the paused bout (F10)</source>
+        <translation>Шаг: один такт приостановленного боя (F10)</translation>
+    </message>
+</context>
+<context>
+    <name>CHelpDlg</name>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>Ready</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Brawlino programs (*.prg *.brawl)</source>
+        <translation>Программы Brawlino (*.prg *.brawl)</translation>
+    </message>
+    <message>
+        <source>Open program</source>
+        <translation>Открыть программу</translation>
+    </message>
+    <message>
+        <source>Player %1&apos;s programs</source>
+        <translation>Программы игрока %1</translation>
+    </message>
+    <message>
+        <source>Score: %1 : %2 , Games: %3 : %4</source>
+        <translation>Счет: %1 : %2 , Игры: %3 : %4</translation>
+    </message>
+    <message>
+        <source>Neither player&apos;s program had anything to run (no top-level program could start: each begins with an IF that does not hold), so the bout ended at once.</source>
+        <translation>Программам обоих игроков нечего было выполнять (ни одна программа верхнего уровня не смогла начаться: каждая начинается с невыполненного условия IF), поэтому бой сразу закончился.</translation>
+    </message>
+    <message>
+        <source>Player %1&apos;s program had nothing to run (no top-level program could start: each begins with an IF that does not hold), so the bout ended at once.</source>
+        <translation>Программе игрока %1 нечего было выполнять (ни одна программа верхнего уровня не смогла начаться: каждая начинается с невыполненного условия IF), поэтому бой сразу закончился.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved to %2: %3.</source>
+        <translation>%1 не удалось сохранить в %2: %3.</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;Open program1	Ctrl+O</source>
+        <translation>&amp;Открыть программу 1	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Open program for Player1</source>
+        <translation>Открыть программу для игрока 1</translation>
+    </message>
+    <message>
+        <source>&amp;Open program2</source>
+        <translation>О&amp;ткрыть программу 2</translation>
+    </message>
+    <message>
+        <source>Open program for Player2</source>
+        <translation>Открыть программу для игрока 2</translation>
+    </message>
+    <message>
+        <source>&amp;Save program1	Ctrl+S</source>
+        <translation>&amp;Сохранить программу 1	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save program for Player1</source>
+        <translation>Сохранить программу игрока 1</translation>
+    </message>
+    <message>
+        <source>&amp;Save program2</source>
+        <translation>Со&amp;хранить программу 2</translation>
+    </message>
+    <message>
+        <source>Save program for Player2</source>
+        <translation>Сохранить программу игрока 2</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Недавние файлы</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>Quit the program</source>
+        <translation>Выйти из программы</translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation>&amp;Игра</translation>
+    </message>
+    <message>
+        <source>&amp;Start Game	Ctrl+N</source>
+        <translation>&amp;Начать бой	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Start New Game</source>
+        <translation>Начать новый бой</translation>
+    </message>
+    <message>
+        <source>&amp;Pause Game</source>
+        <translation>&amp;Пауза</translation>
+    </message>
+    <message>
+        <source>Pause Game</source>
+        <translation>Приостановить бой</translation>
+    </message>
+    <message>
+        <source>&amp;Finish Game</source>
+        <translation>&amp;Закончить бой</translation>
+    </message>
+    <message>
+        <source>Finish Game</source>
+        <translation>Закончить бой</translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;1	Ctrl+1</source>
+        <translation>Скорость &amp;1	Ctrl+1</translation>
+    </message>
+    <message>
+        <source>Set Fast Speed</source>
+        <translation>Быстро</translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;2	Ctrl+2</source>
+        <translation>Скорость &amp;2	Ctrl+2</translation>
+    </message>
+    <message>
+        <source>Set Slow Speed</source>
+        <translation>Медленно</translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;3	Ctrl+3</source>
+        <translation>Скорость &amp;3	Ctrl+3</translation>
+    </message>
+    <message>
+        <source>Set Slowest Speed</source>
+        <translation>Очень медленно</translation>
+    </message>
+    <message>
+        <source>Set Speed &amp;0	Ctrl+0</source>
+        <translation>Скорость &amp;0	Ctrl+0</translation>
+    </message>
+    <message>
+        <source>Set Maximum Speed</source>
+        <translation>Максимальная скорость</translation>
+    </message>
+    <message>
+        <source>Status &amp;Bar</source>
+        <translation>&amp;Строка состояния</translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar</source>
+        <translation>Показать или скрыть строку состояния</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>&amp;Help	F1</source>
+        <translation>&amp;Справка	F1</translation>
+    </message>
+    <message>
+        <source>Help on how to use the program</source>
+        <translation>Как пользоваться программой</translation>
+    </message>
+    <message>
+        <source>&amp;About Brawlino...</source>
+        <translation>&amp;О программе Brawlino...</translation>
+    </message>
+    <message>
+        <source>Display program information, version number and copyright</source>
+        <translation>Сведения о программе, номер версии и авторские права</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>Show the window in another language</source>
+        <translation>Показать окно на другом языке</translation>
+    </message>
+    <message>
+        <source>Open S&amp;ample</source>
+        <translation>Открыть &amp;пример</translation>
+    </message>
+    <message>
+        <source>Open a sample opponent for Player2</source>
+        <translation>Открыть готового противника для игрока 2</translation>
+    </message>
+    <message>
+        <source>No samples found</source>
+        <translation>Примеры не найдены</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2.
+</source>
+        <translation>Не удалось открыть %1: %2.
+</translation>
+    </message>
+    <message>
+        <source>It is not a file and was left as it is.</source>
+        <translation>Это не файл; он оставлен как есть.</translation>
+    </message>
+    <message>
+        <source>The file was kept as %1.</source>
+        <translation>Файл сохранен под именем %1.</translation>
+    </message>
+    <message>
+        <source>no free name</source>
+        <translation>нет свободного имени</translation>
+    </message>
+    <message>
+        <source>It could not be moved aside (%1) and was left as it is.</source>
+        <translation>Его не удалось переименовать (%1), он оставлен как есть.</translation>
+    </message>
+    <message>
+        <source>Press START GAME to watch the default programs fight; F1 explains the rules.</source>
+        <translation>Нажмите START GAME, чтобы посмотреть бой программ по умолчанию; F1 объясняет правила.</translation>
+    </message>
+    <message>
+        <source>Close anyway</source>
+        <translation>Все равно закрыть</translation>
+    </message>
+    <message>
+        <source>Close anyway and lose the changes?</source>
+        <translation>Все равно закрыть и потерять изменения?</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2.
+%3 were left as they were.</source>
+        <translation>Не удалось открыть %1: %2.
+%3 остались без изменений.</translation>
+    </message>
+    <message>
+        <source>&amp;Tournament...</source>
+        <translation>&amp;Турнир...</translation>
+    </message>
+    <message>
+        <source>Play every program of a folder against every other</source>
+        <translation>Сыграть каждую программу из папки против каждой другой</translation>
+    </message>
+    <message>
+        <source>Folder of program files</source>
+        <translation>Папка с файлами программ</translation>
+    </message>
+    <message>
+        <source>Brawlino replays (*.brawlreplay)</source>
+        <translation>Записи боёв Brawlino (*.brawlreplay)</translation>
+    </message>
+    <message>
+        <source>Save &amp;Replay...</source>
+        <translation>Сохранить &amp;запись боя...</translation>
+    </message>
+    <message>
+        <source>Save the last bout as a replay</source>
+        <translation>Сохранить последний бой как запись</translation>
+    </message>
+    <message>
+        <source>Open R&amp;eplay...</source>
+        <translation>Открыть з&amp;апись боя...</translation>
+    </message>
+    <message>
+        <source>Open a replay and show it on the timeline</source>
+        <translation>Открыть запись боя и показать её на шкале времени</translation>
+    </message>
+    <message>
+        <source>S&amp;tep	F10</source>
+        <translation>&amp;Шаг	F10</translation>
+    </message>
+    <message>
+        <source>Run one tick of the paused bout</source>
+        <translation>Выполнить один такт приостановленного боя</translation>
+    </message>
+</context>
+<context>
+    <name>CTournamentDialog</name>
+    <message>
+        <source>Tournament: %1</source>
+        <translation>Турнир: %1</translation>
+    </message>
+    <message>
+        <source>Gathering the programs...</source>
+        <translation>Сбор программ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>program</source>
+        <translation>программа</translation>
+    </message>
+    <message>
+        <source>bouts</source>
+        <translation>бои</translation>
+    </message>
+    <message>
+        <source>wins</source>
+        <translation>победы</translation>
+    </message>
+    <message>
+        <source>draws</source>
+        <translation>ничьи</translation>
+    </message>
+    <message>
+        <source>losses</source>
+        <translation>поражения</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>очки</translation>
+    </message>
+    <message>
+        <source>hits for</source>
+        <translation>нанесено ударов</translation>
+    </message>
+    <message>
+        <source>hits against</source>
+        <translation>пропущено ударов</translation>
+    </message>
+    <message>
+        <source>player 1</source>
+        <translation>игрок 1</translation>
+    </message>
+    <message>
+        <source>player 2</source>
+        <translation>игрок 2</translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation>такты</translation>
+    </message>
+    <message>
+        <source>hits 1</source>
+        <translation>удары 1</translation>
+    </message>
+    <message>
+        <source>hits 2</source>
+        <translation>удары 2</translation>
+    </message>
+    <message>
+        <source>winner</source>
+        <translation>победитель</translation>
+    </message>
+    <message>
+        <source>Standings</source>
+        <translation>Таблица</translation>
+    </message>
+    <message>
+        <source>Bouts</source>
+        <translation>Бои</translation>
+    </message>
+    <message>
+        <source>%1 holds fewer than two program files that load.</source>
+        <translation>В %1 меньше двух файлов программ, которые удается загрузить.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bouts played</source>
+        <translation>Сыграно боев: %1 из %2</translation>
+    </message>
+    <message>
+        <source>%1 bouts between %2 programs.</source>
+        <translation>Боев: %1, программ: %2.</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 bouts.</source>
+        <translation>Отменено после %1 боев.</translation>
+    </message>
+    <message>
+        <source> Left out: %1 file(s) that do not load whole.</source>
+        <translation> Не вошли: %1 файл(ов), которые не загружаются целиком.</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Отмена...</translation>
+    </message>
+</context>
+</TS>
