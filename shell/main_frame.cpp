@@ -2,6 +2,8 @@
 
 #include "fighter/speed.h"
 #include "match/game_world.h"
+#include "match/headless_bout.h"
+#include "match/tournament.h"
 #include "match/replay_file.h"
 #include "res/resource_ids.h"
 #include "shell/about_dialog.h"
@@ -1110,6 +1112,32 @@ bool CMainFrame::OpenReplay(const QString& path)
     return true;
 }
 
+bool CMainFrame::ShowBoutAsReplay(const QString& player1, const QString& player2)
+{
+    GameWorld world;
+    world.PlaceFighters();
+    CProgramSet* sets[] = {&world.m_set1, &world.m_set2};
+    const QString names[] = {player1, player2};
+    for (int p = 0; p < 2; ++p) {
+        if (names[p] == QLatin1String(kDefaultSetName))
+            continue;
+        const PlayerFileReport report = LoadPlayerFile(LocalPath(names[p]), *sets[p]);
+        if (!report.ok()) {
+            ShowMessage(MessageKind::Warning, tr("Could not open %1: %2.\nNothing was changed.")
+                                                  .arg(names[p], Reason(report.reason)));
+            return false;
+        }
+    }
+    CSilentBoutDisplay silent;
+    CBoutRecording recording;
+    (void)PlayHeadlessBout(world, kTournamentMaxTicks, silent, &recording);
+    if (!m_bout.m_bStopped && !m_bout.m_bPaused)
+        m_bout.OnPauseGame();
+    EnterReplay(std::move(recording), 0);
+    UpdatePauseState();
+    return true;
+}
+
 void CMainFrame::OnOpenReplay()
 {
     const QString path = AskFile(FileDialogKind::OpenReplay);
@@ -1273,6 +1301,7 @@ void CMainFrame::OnTournament()
     // Modeless: the game goes on while the bouts run on the other cores.
     auto* dialog = new CTournamentDialog(folder, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CTournamentDialog::boutChosen, this, &CMainFrame::ShowBoutAsReplay);
     dialog->show();
 }
 

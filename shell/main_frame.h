@@ -88,6 +88,10 @@ public:
     /// Opens a replay file and shows its bout on the timeline from tick 0; a file that is no
     /// whole replay is reported and changes nothing. False when it was refused.
     bool OpenReplay(const QString& path);
+    /// Plays the bout between two program files (or ":default") as a tournament plays it and
+    /// shows it as a replay: the players' own sets stay as they are. False, after a message,
+    /// when a file does not load whole.
+    bool ShowBoutAsReplay(const QString& player1, const QString& player2);
     /// Whether a recorded bout is shown instead of the players' own sets.
     bool InReplay() const { return m_bReplay; }
     /// The tick the timeline shows.

@@ -458,6 +458,11 @@
         <source>Run one tick of the paused bout</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Could not open %1: %2.
+Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CTournamentDialog</name>

@@ -460,6 +460,12 @@
         <source>Run one tick of the paused bout</source>
         <translation>Выполнить один такт приостановленного боя</translation>
     </message>
+    <message>
+        <source>Could not open %1: %2.
+Nothing was changed.</source>
+        <translation>Не удалось открыть %1: %2.
+Ничего не изменено.</translation>
+    </message>
 </context>
 <context>
     <name>CTournamentDialog</name>

@@ -224,3 +224,22 @@ TEST_F(ReplayWindowTest, ReplaysSaveAndOpenAndADamagedOneChangesNothing)
 }
 
 }  // namespace
+
+TEST_F(ReplayWindowTest, ABoutOfATournamentShowsAsAReplayAndLeavesTheOwnSetsAlone)
+{
+    CMainFrame& frame = FrameWith("boxer.prg", "boxer.prg");
+    const CProgramSet own1 = m_world->m_set1;
+    const CProgramSet own2 = m_world->m_set2;
+    const QString samples = QStringLiteral(BRAWLINO_SAMPLES_DIR);
+    ASSERT_TRUE(frame.ShowBoutAsReplay(samples + QStringLiteral("/tree.prg"),
+                                       samples + QStringLiteral("/kicker.prg")));
+    EXPECT_TRUE(frame.InReplay());
+    EXPECT_EQ(frame.Timeline().TickCount(), 13);  // as brawlino-bout plays tree against kicker
+    EXPECT_EQ(m_world->m_set1, own1);
+    EXPECT_EQ(m_world->m_set2, own2);
+
+    // A file that does not load whole is told and changes nothing.
+    EXPECT_FALSE(frame.ShowBoutAsReplay(samples + QStringLiteral("/cut-short.prg"),
+                                        QStringLiteral(":default")));
+    EXPECT_EQ(m_messages.size(), 1u);
+}
