@@ -23,8 +23,11 @@ void EraseCells(std::vector<ProgramCell>& cells, int32_t pos, size_t count)
 
 /// Removes one program and renumbers the indices above it. Entries naming the removed
 /// program itself keep their number; DeleteProgram drops the one in the parent.
-void RemoveProgram(std::vector<CProgram>& programs, int32_t program)
+void RemoveProgram(std::vector<CProgram>& programs, int32_t program,
+                   CProgramSet::RemovedPrograms* removed)
 {
+    if (removed != nullptr)
+        removed->emplace_back(program, std::move(programs[static_cast<size_t>(program)]));
     programs.erase(programs.begin() + program);
     for (CProgram& p : programs) {
         for (int32_t& d : p.m_descendants) {
@@ -100,7 +103,7 @@ void CProgramSet::DeleteMove(int32_t program, int32_t cell)
         EraseCells(cells, pos - 1, 1);
 }
 
-void CProgramSet::DeleteProgram(int32_t program)
+void CProgramSet::DeleteProgram(int32_t program, RemovedPrograms* removed)
 {
     m_nEdits.Bump();
     if (!IsProgram(program) || program == 0 || m_programs.size() <= 1)
@@ -110,7 +113,7 @@ void CProgramSet::DeleteProgram(int32_t program)
         return;  // the last top-level program stays
     const size_t siblings = IsProgram(parent) ? m_programs[parent].m_descendants.size() : 0;
 
-    DeleteSubtree(program);
+    DeleteSubtree(program, removed);
 
     // The subtree's own entry in its parent kept its number, and comes before any later
     // sibling that the renumbering brought down to the same value.
@@ -125,7 +128,7 @@ void CProgramSet::DeleteProgram(int32_t program)
     owner.m_nShownPos = 0;
 }
 
-void CProgramSet::DeleteSubtree(int32_t program)
+void CProgramSet::DeleteSubtree(int32_t program, RemovedPrograms* removed)
 {
     m_nEdits.Bump();
     // Depth first, descendants before their program, each entry read afresh since every
@@ -168,7 +171,7 @@ void CProgramSet::DeleteSubtree(int32_t program)
         stack.pop_back();
         onStack[static_cast<size_t>(r)] = false;
         if (IsProgram(r))
-            RemoveProgram(m_programs, r);
+            RemoveProgram(m_programs, r, removed);
     }
 }
 

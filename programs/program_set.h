@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFighter;
@@ -56,8 +57,12 @@ public:
     void AddDescendant(int32_t parent, int32_t kind, int32_t part);
     void InsertMove(int32_t program, int32_t cell, int32_t kind, int32_t part);
     void DeleteMove(int32_t program, int32_t cell);
-    void DeleteProgram(int32_t program);
-    void DeleteSubtree(int32_t program);
+    /// Each program taken out by a deletion, with its index at the moment it went.
+    using RemovedPrograms = std::vector<std::pair<int32_t, CProgram>>;
+    /// Removes the program with everything under it; `removed`, when given, receives each
+    /// program taken out, in the order they went.
+    void DeleteProgram(int32_t program, RemovedPrograms* removed = nullptr);
+    void DeleteSubtree(int32_t program, RemovedPrograms* removed = nullptr);
     /// Returns the cell that the editor selects afterwards.
     int32_t SetKindAt(int32_t program, int32_t cell, int32_t kind);
     void SetPartAt(int32_t program, int32_t cell, int32_t part);

@@ -1,0 +1,322 @@
+// The editor: the pane's selection rules on the set's editing operations, recorded as undo
+// steps that keep only what changed.
+#include "programs/program_editor.h"
+
+#include "programs/program_clip.h"
+#include "programs/program_codec.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+/// Every program's parent, shown position and entries: what a deletion renumbers.
+struct Skeleton {
+    std::vector<int32_t> parent;
+    std::vector<int32_t> shown;
+    std::vector<size_t> first;  ///< program i's entries are entries[first[i] .. first[i + 1])
+    std::vector<int32_t> entries;
+
+    explicit Skeleton(const CProgramSet& set)
+    {
+        const size_t n = set.m_programs.size();
+        parent.reserve(n);
+        shown.reserve(n);
+        first.reserve(n + 1);
+        for (const CProgram& p : set.m_programs) {
+            parent.push_back(p.m_nParent);
+            shown.push_back(p.m_nShownPos);
+            first.push_back(entries.size());
+            entries.insert(entries.end(), p.m_descendants.begin(), p.m_descendants.end());
+        }
+        first.push_back(entries.size());
+    }
+
+    std::vector<int32_t> Entries(size_t i) const
+    {
+        return {entries.begin() + static_cast<std::ptrdiff_t>(first[i]),
+                entries.begin() + static_cast<std::ptrdiff_t>(first[i + 1])};
+    }
+};
+
+/// The step of a deletion that `removed` reports, on a set that held `before`.
+std::vector<history::Op> DeletionOps(const Skeleton& before, CProgramSet::RemovedPrograms removed,
+                                     std::vector<CProgram>& programs)
+{
+    // Which of the programs before went, by their numbers then.
+    std::vector<int32_t> alive(before.parent.size());
+    std::iota(alive.begin(), alive.end(), 0);
+    std::vector<std::pair<int32_t, CProgram>> gone;
+    gone.reserve(removed.size());
+    for (auto& [at, program] : removed) {
+        const auto pos = static_cast<size_t>(at);
+        if (pos >= alive.size())
+            continue;  // never: each removal names a program there at that moment
+        gone.emplace_back(alive[pos], std::move(program));
+        alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(pos));
+    }
+    std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    // The programs that went come back as they were before (a deletion renumbers some of
+    // them on their way out).
+    history::SpliceOp splice;
+    splice.out = true;
+    for (auto& [index, program] : gone) {
+        const auto i = static_cast<size_t>(index);
+        program.m_descendants = before.Entries(i);
+        program.m_nParent = before.parent[i];
+        program.m_nShownPos = before.shown[i];
+        splice.indices.push_back(index);
+        splice.held.push_back(std::move(program));
+    }
+    const std::vector<int32_t>& out = splice.indices;
+
+    // The kept programs: where renumbering alone does not turn the old into the new (the
+    // parent, whose entry went, and entries a damaged set had pointing at programs that
+    // went), the difference is kept on either side of the renumbering.
+    std::vector<history::Op> beforeSwaps;
+    std::vector<history::Op> afterSwaps;
+    for (size_t j = 0; j < alive.size(); ++j) {
+        const auto i = static_cast<size_t>(alive[j]);
+        const CProgram& now = programs[j];
+        std::vector<int32_t> entries = before.Entries(i);
+        bool reversible = !std::binary_search(out.begin(), out.end(), before.parent[i]);
+        StoredProgram renumbered{{}, {}, before.shown[i], history::RenumberOut(out, before.parent[i])};
+        renumbered.descendants.reserve(entries.size());
+        for (const int32_t u : entries) {
+            reversible = reversible && !std::binary_search(out.begin(), out.end(), u);
+            renumbered.descendants.push_back(history::RenumberOut(out, u));
+        }
+        if (!reversible)
+            beforeSwaps.emplace_back(history::SwapOp{
+                static_cast<int32_t>(i), {now.m_cells, std::move(entries), before.shown[i], before.parent[i]}});
+        if (renumbered.descendants != now.m_descendants || renumbered.parent != now.m_nParent ||
+            renumbered.shownPos != now.m_nShownPos) {
+            renumbered.cells = now.m_cells;
+            afterSwaps.emplace_back(history::SwapOp{static_cast<int32_t>(j), std::move(renumbered)});
+        }
+    }
+    std::vector<history::Op> ops = std::move(beforeSwaps);
+    ops.emplace_back(std::move(splice));
+    for (history::Op& op : afterSwaps)
+        ops.push_back(std::move(op));
+    return ops;
+}
+
+}  // namespace
+
+void CProgramEditor::Select(int32_t program, int32_t cell)
+{
+    m_selection = {program, cell};
+}
+
+EditResult CProgramEditor::Click(int32_t program, int32_t cell)
+{
+    Select(program, cell);
+    m_set.MarkCurrent(m_set.ParentOf(program), program);
+    return Result(false, ViewUpdate::Repaint);
+}
+
+void CProgramEditor::Record(std::vector<history::Op> ops, const EditorSelection& before)
+{
+    history::Step step;
+    step.ops = std::move(ops);
+    step.before = before;
+    step.after = m_selection;
+    m_history.Push(std::move(step));
+}
+
+template <class Edit>
+bool CProgramEditor::EditInPlace(int32_t program, Edit&& edit)
+{
+    const EditorSelection before = m_selection;
+    if (!m_set.IsProgram(program)) {
+        edit();
+        return false;
+    }
+    StoredProgram old = StoredProgram::Of(m_set.m_programs[static_cast<size_t>(program)]);
+    edit();
+    if (old.SameAs(m_set.m_programs[static_cast<size_t>(program)]))
+        return false;
+    std::vector<history::Op> ops;
+    ops.emplace_back(history::SwapOp{program, std::move(old)});
+    Record(std::move(ops), before);
+    return true;
+}
+
+bool CProgramEditor::AddUnder(int32_t parent, int32_t kind, int32_t part)
+{
+    if (!m_set.IsProgram(parent))
+        return false;
+    const auto n = static_cast<int32_t>(m_set.m_programs.size());
+    StoredProgram old = StoredProgram::Of(m_set.m_programs[static_cast<size_t>(parent)]);
+    m_set.AddDescendant(parent, kind, part);
+    std::vector<history::Op> ops;
+    ops.emplace_back(history::SwapOp{parent, std::move(old)});
+    ops.emplace_back(history::TailOp{n, {}});
+    Record(std::move(ops), m_selection);
+    return true;
+}
+
+EditResult CProgramEditor::AddProgram(int32_t kind, int32_t part)
+{
+    if (!m_set.IsProgram(m_selection.program))
+        return Result(false, ViewUpdate::None);
+    const bool changed = AddUnder(m_set.ParentOf(m_selection.program), kind, part);
+    return Result(changed, ViewUpdate::Refresh);
+}
+
+EditResult CProgramEditor::AddMove(int32_t kind, int32_t part)
+{
+    const int32_t program = m_selection.program;
+    const bool changed = EditInPlace(program, [&] {
+        m_set.InsertMove(program, m_selection.cell, kind, part);
+        // The element's first cell after this one's, wherever the set put it (or refused).
+        m_selection.cell += kind == MK_IF ? 3 : 2;
+    });
+    return Result(changed, ViewUpdate::Refresh);
+}
+
+EditResult CProgramEditor::AddDescendantProgram(int32_t kind, int32_t part)
+{
+    const bool changed = AddUnder(m_selection.program, kind, part);
+    return Result(changed, ViewUpdate::Refresh);
+}
+
+EditResult CProgramEditor::DeleteSelectedMove()
+{
+    const int32_t program = m_selection.program;
+    const bool changed = EditInPlace(program, [&] {
+        m_set.DeleteMove(program, m_selection.cell);
+        // Deleting the last element leaves the selection past the end: pull it back.
+        if (m_set.IsProgram(program)) {
+            const auto n = static_cast<int32_t>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+            if (n > 0 && m_selection.cell >= n)
+                m_selection.cell = n - 1;
+        }
+    });
+    return Result(changed, ViewUpdate::Repaint);
+}
+
+EditResult CProgramEditor::DeleteSelectedProgram()
+{
+    const int32_t program = m_selection.program;
+    if (program == 0 || !m_set.IsProgram(program))
+        return Result(false, ViewUpdate::Repaint);
+    const Skeleton before(m_set);
+    CProgramSet::RemovedPrograms removed;
+    m_set.DeleteProgram(program, &removed);
+    if (removed.empty())
+        return Result(false, ViewUpdate::Repaint);
+    Record(DeletionOps(before, std::move(removed), m_set.m_programs), m_selection);
+    return Result(true, ViewUpdate::Repaint);
+}
+
+EditResult CProgramEditor::SetCellKind(int32_t kind)
+{
+    const int32_t program = m_selection.program;
+    const bool changed = EditInPlace(program, [&] {
+        m_selection.cell = m_set.SetKindAt(program, m_selection.cell, kind);
+    });
+    return Result(changed, ViewUpdate::Repaint);
+}
+
+EditResult CProgramEditor::SetCellBodyPart(int32_t part)
+{
+    const int32_t program = m_selection.program;
+    const bool changed = EditInPlace(program, [&] { m_set.SetPartAt(program, m_selection.cell, part); });
+    return Result(changed, ViewUpdate::Repaint);
+}
+
+std::optional<std::vector<uint8_t>> CProgramEditor::CopyProgram() const
+{
+    return CopySubtree(m_set, m_selection.program);
+}
+
+PasteResult CProgramEditor::PasteProgram(std::span<const uint8_t> image)
+{
+    std::optional<CProgramSet> copy = ReadSubtree(image);
+    if (!copy)
+        return {PasteStatus::NoProgram, Result(false, ViewUpdate::None)};
+    const int32_t parent = m_set.IsProgram(m_selection.program) ? m_set.ParentOf(m_selection.program) : 0;
+    if (!m_set.IsProgram(parent))
+        return {PasteStatus::NoPlace, Result(false, ViewUpdate::None)};
+    const size_t count = copy->m_programs.size() - 1;
+    const size_t n = m_set.m_programs.size();
+    if (n + count > kProgramFileMaxCount ||
+        m_set.m_programs[static_cast<size_t>(parent)].m_descendants.size() + 1 > kProgramFileMaxCount)
+        return {PasteStatus::TooMany, Result(false, ViewUpdate::None)};
+
+    // The copy's program c becomes program n + c - 1; its top hangs under the parent.
+    const auto first = static_cast<int32_t>(n);
+    StoredProgram old = StoredProgram::Of(m_set.m_programs[static_cast<size_t>(parent)]);
+    m_set.m_programs.reserve(n + count);
+    for (size_t c = 1; c < copy->m_programs.size(); ++c) {
+        CProgram& p = m_set.m_programs.emplace_back(std::move(copy->m_programs[c]));
+        for (int32_t& d : p.m_descendants)
+            d += first - 1;
+        p.m_nParent = c == 1 ? parent : p.m_nParent + first - 1;
+    }
+    m_set.m_programs[static_cast<size_t>(parent)].m_descendants.push_back(first);
+    std::vector<history::Op> ops;
+    ops.emplace_back(history::SwapOp{parent, std::move(old)});
+    ops.emplace_back(history::TailOp{first, {}});
+    Record(std::move(ops), m_selection);
+    return {PasteStatus::Pasted, Result(true, ViewUpdate::Refresh)};
+}
+
+EditResult CProgramEditor::Replace(const CProgramSet& content)
+{
+    m_history.Clear();
+    std::vector<CProgram>& programs = m_set.m_programs;
+    const size_t common = std::min(programs.size(), content.m_programs.size());
+    std::vector<history::Op> ops;
+    for (size_t i = 0; i < common; ++i) {
+        const CProgram& from = content.m_programs[i];
+        CProgram& to = programs[i];
+        // What a load sets afresh besides the stored fields; never undone.
+        to.m_nSeqPos = from.m_nSeqPos;
+        to.m_nIfChoice = from.m_nIfChoice;
+        to.m_rcRow = from.m_rcRow;
+        StoredProgram stored = StoredProgram::Of(from);
+        if (stored.SameAs(to))
+            continue;
+        stored.SwapWith(to);
+        ops.emplace_back(history::SwapOp{static_cast<int32_t>(i), std::move(stored)});
+    }
+    if (programs.size() != content.m_programs.size()) {
+        history::TailOp tail{static_cast<int32_t>(common), {}};
+        tail.other.assign(content.m_programs.begin() + static_cast<std::ptrdiff_t>(common),
+                          content.m_programs.end());
+        std::vector<CProgram> cut(std::make_move_iterator(programs.begin() + static_cast<std::ptrdiff_t>(common)),
+                                  std::make_move_iterator(programs.end()));
+        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(common), programs.end());
+        programs.insert(programs.end(), std::make_move_iterator(tail.other.begin()),
+                        std::make_move_iterator(tail.other.end()));
+        tail.other = std::move(cut);
+        ops.emplace_back(std::move(tail));
+    }
+    if (ops.empty())
+        return Result(false, ViewUpdate::Refresh);
+    Record(std::move(ops), m_selection);
+    return Result(true, ViewUpdate::Refresh);
+}
+
+EditResult CProgramEditor::Undo()
+{
+    EditorSelection selection;
+    if (!m_history.Undo(m_set, selection))
+        return Result(false, ViewUpdate::None);
+    m_selection = selection;
+    return Result(true, ViewUpdate::Refresh);
+}
+
+EditResult CProgramEditor::Redo()
+{
+    EditorSelection selection;
+    if (!m_history.Redo(m_set, selection))
+        return Result(false, ViewUpdate::None);
+    m_selection = selection;
+    return Result(true, ViewUpdate::Refresh);
+}
