@@ -1,7 +1,10 @@
-// The editor and the bout together, as the players meet them: a script of edits, file loads
-// and drags, played before a bout, between its ticks and between the motion steps of a move,
-// on both players' sets. The editor must keep a well-formed set well-formed, the flow must
-// survive every edit under its cursor, and every set must save and load back.
+// The editor and the bout together, as the players meet them: a script of edits, undo and
+// redo, copy and paste, file loads and drags, played before a bout, between its ticks and
+// between the motion steps of a move, on both players' sets through their editors. The
+// editor must keep a well-formed set well-formed, the flow must survive every edit under its
+// cursor, and every set must save and load back. After every step, undoing everything must
+// give back the set the history started from, to the byte (the shown positions that the
+// bout and clicks unfold in between aside), and redoing it all the set as it was.
 //
 // The script is a run of 4-byte records {code, a, b, c}:
 //   code & 0x0F  action: 0 resume the bout, 1 Add Move, 2 Add Descendant Program,
@@ -11,6 +14,10 @@
 //                14 and 15 load the next c bytes of the script as a file;
 //   code & 0x10  player 2's set (or fighter) instead of player 1's;
 //   code & 0x20  may also run in the middle of a move;
+//   code & 0xC0  when not 0, a history record instead: 0x40 Undo, 0x80 Redo, 0xC0 with
+//                action & 3: 0 Copy, 1 Paste what was copied, 2 Paste the next c bytes of
+//                the script (these three with the program and cell a and b selected),
+//                3 Undo c % 8 + 1 times;
 //   a, b, c      the selected program, the selected cell, the kind and body part.
 #include "match/bout.h"
 #include "match/game_world.h"
@@ -36,6 +43,9 @@ struct Record {
     int Action() const { return code & 0x0F; }
     int Player() const { return (code >> 4) & 1; }
     bool MidMove() const { return (code & 0x20) != 0; }
+    int History() const { return code >> 6; }
+    /// Resume the bout.
+    bool Resumes() const { return Action() == 0 && History() == 0; }
 };
 
 class Script {
@@ -77,6 +87,7 @@ public:
     {
         const std::vector<uint8_t> image = *EncodeProgramSet(world.m_set1);
         m_saved = {image, image};
+        m_first = {Image(world.m_set1), Image(world.m_set2)};
     }
 
     /// Plays records until one says to resume the bout (or the script ends).
@@ -84,7 +95,7 @@ public:
     {
         while (!m_script.AtEnd()) {
             const Record r = m_script.Next();
-            if (r.Action() == 0)
+            if (r.Resumes())
                 return;
             Apply(r);
         }
@@ -105,9 +116,13 @@ public:
         }
     }
 
+    /// The bout unfolded branches: the shown positions may differ from the history's start.
+    void BoutShowed() { m_shownMoved = {true, true}; }
+
     // Between ticks: the window thread's turn.
     void RepaintPane() override
     {
+        BoutShowed();
         CheckSets();
         EditPause();
     }
@@ -115,17 +130,110 @@ public:
     // Between motion steps: the window thread may come in as well.
     void RedrawArena(const CFighter&, const CFighter&) override
     {
-        if (const Record* r = m_script.Peek(); r != nullptr && r->MidMove() && r->Action() != 0)
+        if (const Record* r = m_script.Peek(); r != nullptr && r->MidMove() && !r->Resumes())
             Apply(m_script.Next());
     }
 
 private:
     CProgramSet& Set(int player) { return player == 0 ? m_world.m_set1 : m_world.m_set2; }
+    CProgramEditor& Editor(int player) { return player == 0 ? m_world.m_editor1 : m_world.m_editor2; }
+
+    /// Copy, paste, undo and redo.
+    void ApplyHistory(const Record& r)
+    {
+        const int player = r.Player();
+        CProgramEditor& editor = Editor(player);
+        const bool wasWellFormed = m_wellFormed[player];
+        switch (r.History()) {
+        case 1:
+            editor.Undo();
+            break;
+        case 2:
+            editor.Redo();
+            break;
+        default:
+            switch (r.Action() & 3) {
+            case 0:
+                m_clip = editor.CopyProgram().value_or(std::vector<uint8_t>{});
+                m_clipWellFormed = wasWellFormed;
+                break;
+            case 1: {
+                const PasteResult pasted = editor.PasteProgram(m_clip);
+                if (pasted.status == PasteStatus::Pasted && wasWellFormed && m_clipWellFormed &&
+                    fuzz::BreachOfInvariants(Set(player)) != nullptr)
+                    fuzz::Fail("a paste of a well-formed copy broke a well-formed set");
+                if (pasted.status != PasteStatus::Pasted && pasted.edit.changed)
+                    fuzz::Fail("a refused paste changed the set");
+                break;
+            }
+            case 2:
+                editor.PasteProgram(m_script.Take(r.c));
+                break;
+            default:
+                for (int i = 0; i <= r.c % 8; ++i)
+                    editor.Undo();
+                break;
+            }
+        }
+        // Undo may go back past a load to a damaged set; what holds from here on is measured.
+        m_wellFormed[player] = fuzz::BreachOfInvariants(Set(player)) == nullptr;
+    }
+
+    /// Undoes every step, then redoes all and undoes again what was undone: the first must
+    /// give the set the history started from, the second the set as it was, to every field.
+    void CheckHistory(int player)
+    {
+        CProgramEditor& editor = Editor(player);
+        CProgramSet& set = Set(player);
+        const CProgramSet now = set;
+        const EditorSelection selection = editor.Selection();
+        const size_t done = editor.History().UndoCount();
+        const size_t undone = editor.History().RedoCount();
+        for (size_t i = 0; i < done; ++i) {
+            if (!editor.Undo().changed)
+                fuzz::Fail("a step could not be undone");
+        }
+        const std::vector<uint8_t> first = Image(set);
+        if (editor.History().Forgotten() != m_forgotten[player]) {
+            // The oldest steps were forgotten: the history starts later now.
+            m_forgotten[player] = editor.History().Forgotten();
+        } else if (m_shownMoved[player]) {
+            CProgramSet a;
+            CProgramSet b;
+            (void)DecodeProgramSet(first, a);
+            (void)DecodeProgramSet(m_first[player], b);
+            for (CProgramSet* s : {&a, &b}) {
+                for (CProgram& p : s->m_programs)
+                    p.m_nShownPos = 0;
+            }
+            if (Image(a) != Image(b))
+                fuzz::Fail("undoing everything did not give back the first set");
+        } else if (first != m_first[player]) {
+            fuzz::Fail("undoing everything did not give back the first set to the byte");
+        }
+        m_first[player] = first;
+        m_shownMoved[player] = false;
+        for (size_t i = 0; i < done + undone; ++i) {
+            if (!editor.Redo().changed)
+                fuzz::Fail("a step could not be redone");
+        }
+        for (size_t i = 0; i < undone; ++i)
+            (void)editor.Undo();
+        if (!(set == now))
+            fuzz::Fail("undoing and redoing everything changed the set");
+        editor.Select(selection.program, selection.cell);
+    }
+
+    static std::vector<uint8_t> Image(const CProgramSet& set)
+    {
+        return EncodeProgramSet(set).value_or(std::vector<uint8_t>{});
+    }
 
     void Apply(const Record& r)
     {
         const int player = r.Player();
         CProgramSet& set = Set(player);
+        CProgramEditor& editor = Editor(player);
         const auto n = static_cast<int32_t>(set.m_programs.size());
         // The editor never selects the root; a stale selection may lie past the end.
         int32_t program = static_cast<int32_t>(r.a % (static_cast<uint32_t>(n) + 1));
@@ -136,23 +244,36 @@ private:
         const int32_t cell = static_cast<int32_t>(r.b % (static_cast<uint32_t>(cells) + 3)) - 1;
         const int32_t kind = r.c % kMoveKinds;
         const int32_t part = (r.c / kMoveKinds) % kBodyParts;
+        if (r.History() != 0) {
+            // Copy and paste work on the program selected with a and b.
+            if (r.History() == 3 && (r.Action() & 3) != 3)
+                editor.Select(program, cell);
+            ApplyHistory(r);
+            CheckHistory(player);
+            return;
+        }
+        if (r.Action() >= 1 && r.Action() <= 8)
+            editor.Select(program, cell);
 
         switch (r.Action()) {
-        case 1: set.InsertMove(program, cell, kind, part); break;
-        case 2: set.AddDescendant(program, kind, part); break;
-        case 3: set.AddDescendant(set.ParentOf(program), kind, part); break;
-        case 4: set.DeleteMove(program, cell); break;
-        case 5: set.DeleteProgram(program); break;
+        case 1: editor.AddMove(kind, part); break;
+        case 2: editor.AddDescendantProgram(kind, part); break;
+        case 3: editor.AddProgram(kind, part); break;
+        case 4: editor.DeleteSelectedMove(); break;
+        case 5: editor.DeleteSelectedProgram(); break;
         case 6: {
-            const int32_t selected = set.SetKindAt(program, cell, kind);
+            const int32_t selected = editor.SetCellKind(kind).selection.cell;
             // In a well-formed program the selection lands on an existing cell.
             if (m_wellFormed[player] && cell >= 0 && cell < cells &&
                 (selected < 0 || selected >= static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())))
                 fuzz::Fail("a kind button selected a cell that does not exist");
             break;
         }
-        case 7: set.SetPartAt(program, cell, part); break;
-        case 8: set.MarkCurrent(set.ParentOf(program), program); break;
+        case 7: editor.SetCellBodyPart(part); break;
+        case 8:
+            editor.Click(program, cell);
+            m_shownMoved[static_cast<size_t>(player)] = true;
+            break;
         case 9:
             if (auto image = EncodeProgramSet(set))
                 m_saved[static_cast<size_t>(player)] = std::move(*image);
@@ -194,12 +315,21 @@ private:
             if (const char* breach = fuzz::BreachOfInvariants(set))
                 fuzz::Fail(breach);
         }
+        if (r.Action() != 9 && r.Action() != 12 && r.Action() != 13)
+            CheckHistory(player);
     }
 
+    /// A load as the window makes it: what the file gives replaces the programs through the
+    /// editor, whose new history starts from the set before it.
     void Load(int player, std::span<const uint8_t> image)
     {
         CProgramSet& set = Set(player);
-        (void)DecodeProgramSet(image, set);
+        CProgramSet loaded = set;
+        (void)DecodeProgramSet(image, loaded);
+        m_first[player] = Image(set);
+        m_shownMoved[player] = false;
+        m_forgotten[player] = 0;
+        Editor(player).Replace(loaded);
         // From here on the editor's promises hold only if the set came in whole.
         m_wellFormed[player] = fuzz::BreachOfInvariants(set) == nullptr;
     }
@@ -208,6 +338,12 @@ private:
     Script& m_script;
     std::array<bool, 2> m_wellFormed{true, true};
     std::array<std::vector<uint8_t>, 2> m_saved;
+    /// Where each history starts, what it forgot, and whether shown positions moved since.
+    std::array<std::vector<uint8_t>, 2> m_first;
+    std::array<size_t, 2> m_forgotten{0, 0};
+    std::array<bool, 2> m_shownMoved{false, false};
+    std::vector<uint8_t> m_clip;
+    bool m_clipWellFormed = true;
 };
 
 }  // namespace
@@ -226,6 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game.EditPause();
         game.CheckSets();
         bout.RunHere();
+        game.BoutShowed();
     }
     game.EditPause();
     game.CheckSets();
