@@ -77,24 +77,28 @@ std::vector<history::Op> DeletionOps(const Skeleton& before, CProgramSet::Remove
     // went), the difference is kept on either side of the renumbering.
     std::vector<history::Op> beforeSwaps;
     std::vector<history::Op> afterSwaps;
+    const auto isOut = [&out](int32_t u) { return std::binary_search(out.begin(), out.end(), u); };
     for (size_t j = 0; j < alive.size(); ++j) {
         const auto i = static_cast<size_t>(alive[j]);
         const CProgram& now = programs[j];
-        std::vector<int32_t> entries = before.Entries(i);
-        bool reversible = !std::binary_search(out.begin(), out.end(), before.parent[i]);
-        StoredProgram renumbered{{}, {}, before.shown[i], history::RenumberOut(out, before.parent[i])};
-        renumbered.descendants.reserve(entries.size());
-        for (const int32_t u : entries) {
-            reversible = reversible && !std::binary_search(out.begin(), out.end(), u);
-            renumbered.descendants.push_back(history::RenumberOut(out, u));
+        const size_t count = before.first[i + 1] - before.first[i];
+        const int32_t* entries = before.entries.data() + before.first[i];
+        bool reversible = !isOut(before.parent[i]);
+        bool renumbered = now.m_nShownPos == before.shown[i] &&
+                          now.m_nParent == history::RenumberOut(out, before.parent[i]) &&
+                          now.m_descendants.size() == count;
+        for (size_t k = 0; k < count; ++k) {
+            reversible = reversible && !isOut(entries[k]);
+            renumbered = renumbered && now.m_descendants[k] == history::RenumberOut(out, entries[k]);
         }
         if (!reversible)
             beforeSwaps.emplace_back(history::SwapOp{
-                static_cast<int32_t>(i), {now.m_cells, std::move(entries), before.shown[i], before.parent[i]}});
-        if (renumbered.descendants != now.m_descendants || renumbered.parent != now.m_nParent ||
-            renumbered.shownPos != now.m_nShownPos) {
-            renumbered.cells = now.m_cells;
-            afterSwaps.emplace_back(history::SwapOp{static_cast<int32_t>(j), std::move(renumbered)});
+                static_cast<int32_t>(i), {now.m_cells, before.Entries(i), before.shown[i], before.parent[i]}});
+        if (!renumbered) {
+            StoredProgram then{now.m_cells, {}, before.shown[i], history::RenumberOut(out, before.parent[i])};
+            for (size_t k = 0; k < count; ++k)
+                then.descendants.push_back(history::RenumberOut(out, entries[k]));
+            afterSwaps.emplace_back(history::SwapOp{static_cast<int32_t>(j), std::move(then)});
         }
     }
     std::vector<history::Op> ops = std::move(beforeSwaps);
@@ -251,7 +255,6 @@ PasteResult CProgramEditor::PasteProgram(std::span<const uint8_t> image)
     // The copy's program c becomes program n + c - 1; its top hangs under the parent.
     const auto first = static_cast<int32_t>(n);
     StoredProgram old = StoredProgram::Of(m_set.m_programs[static_cast<size_t>(parent)]);
-    m_set.m_programs.reserve(n + count);
     for (size_t c = 1; c < copy->m_programs.size(); ++c) {
         CProgram& p = m_set.m_programs.emplace_back(std::move(copy->m_programs[c]));
         for (int32_t& d : p.m_descendants)

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${BRAWLINO_BENCH_BUILD:-build/release}
 cmake --preset release -B "$build" >/dev/null
-benches=(collision_bench file_bench text_bench tournament_bench replay_bench)
+benches=(collision_bench file_bench text_bench tournament_bench replay_bench edit_bench)
 # The window layer's benchmark exists only in builds with the window layer.
 if cmake --build "$build" --target help | grep -q '^gui_bench:'; then
   benches+=(gui_bench)
