@@ -118,14 +118,37 @@ void CProgramEditor::Select(int32_t program, int32_t cell)
 EditResult CProgramEditor::Click(int32_t program, int32_t cell)
 {
     Select(program, cell);
-    m_set.MarkCurrent(m_set.ParentOf(program), program);
+    const int32_t parent = m_set.ParentOf(program);
+    if (!m_set.IsProgram(parent))
+        return Result(false, ViewUpdate::Repaint);
+    CProgram& owner = m_set.m_programs[static_cast<size_t>(parent)];
+    const int32_t shown = owner.m_nShownPos;
+    m_set.MarkCurrent(parent, program);
+    const bool first = std::none_of(m_unfolded.begin(), m_unfolded.end(),
+                                    [parent](const auto& unfolded) { return unfolded.first == parent; });
+    if (owner.m_nShownPos != shown && first) {
+        StoredProgram before = StoredProgram::Of(owner);
+        before.shownPos = shown;
+        m_unfolded.emplace_back(parent, std::move(before));
+    }
     return Result(false, ViewUpdate::Repaint);
+}
+
+void CProgramEditor::ClearHistory()
+{
+    m_history.Clear();
+    m_unfolded.clear();
 }
 
 void CProgramEditor::Record(std::vector<history::Op> ops, const EditorSelection& before)
 {
     history::Step step;
-    step.ops = std::move(ops);
+    // The branches clicks unfolded since the last step came first.
+    for (auto& [index, program] : m_unfolded)
+        step.ops.emplace_back(history::SwapOp{index, std::move(program)});
+    m_unfolded.clear();
+    for (history::Op& op : ops)
+        step.ops.push_back(std::move(op));
     step.before = before;
     step.after = m_selection;
     m_history.Push(std::move(step));
@@ -200,21 +223,21 @@ EditResult CProgramEditor::DeleteSelectedMove()
                 m_selection.cell = n - 1;
         }
     });
-    return Result(changed, ViewUpdate::Repaint);
+    return Result(changed, ViewUpdate::Refresh);
 }
 
 EditResult CProgramEditor::DeleteSelectedProgram()
 {
     const int32_t program = m_selection.program;
     if (program == 0 || !m_set.IsProgram(program))
-        return Result(false, ViewUpdate::Repaint);
+        return Result(false, ViewUpdate::Refresh);
     const Skeleton before(m_set);
     CProgramSet::RemovedPrograms removed;
     m_set.DeleteProgram(program, &removed);
     if (removed.empty())
-        return Result(false, ViewUpdate::Repaint);
+        return Result(false, ViewUpdate::Refresh);
     Record(DeletionOps(before, std::move(removed), m_set.m_programs), m_selection);
-    return Result(true, ViewUpdate::Repaint);
+    return Result(true, ViewUpdate::Refresh);
 }
 
 EditResult CProgramEditor::SetCellKind(int32_t kind)
@@ -223,7 +246,7 @@ EditResult CProgramEditor::SetCellKind(int32_t kind)
     const bool changed = EditInPlace(program, [&] {
         m_selection.cell = m_set.SetKindAt(program, m_selection.cell, kind);
     });
-    return Result(changed, ViewUpdate::Repaint);
+    return Result(changed, ViewUpdate::Refresh);
 }
 
 EditResult CProgramEditor::SetCellBodyPart(int32_t part)
@@ -271,7 +294,7 @@ PasteResult CProgramEditor::PasteProgram(std::span<const uint8_t> image)
 
 EditResult CProgramEditor::Replace(const CProgramSet& content)
 {
-    m_history.Clear();
+    ClearHistory();
     std::vector<CProgram>& programs = m_set.m_programs;
     const size_t common = std::min(programs.size(), content.m_programs.size());
     std::vector<history::Op> ops;
@@ -308,6 +331,8 @@ EditResult CProgramEditor::Replace(const CProgramSet& content)
 
 EditResult CProgramEditor::Undo()
 {
+    // Unfolding since the last step stays as it is: it belongs to no step.
+    m_unfolded.clear();
     EditorSelection selection;
     if (!m_history.Undo(m_set, selection))
         return Result(false, ViewUpdate::None);
@@ -317,6 +342,7 @@ EditResult CProgramEditor::Undo()
 
 EditResult CProgramEditor::Redo()
 {
+    m_unfolded.clear();
     EditorSelection selection;
     if (!m_history.Redo(m_set, selection))
         return Result(false, ViewUpdate::None);

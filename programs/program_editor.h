@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 /// What a view showing the set has to do after a command.
 enum class ViewUpdate {
     None,     ///< nothing changed that it shows
     Repaint,  ///< repaint
-    Refresh,  ///< re-measure (the extents may have changed), then repaint
+    Refresh,  ///< re-measure (the extents may have changed, with the cells or the branch shown), then repaint
 };
 
 /// What a command did.
@@ -55,7 +56,8 @@ public:
     /// Selects a program and a cell; the set is not touched.
     void Select(int32_t program, int32_t cell);
     /// A click on a cell in the view: selects it and unfolds the program's branch. Unfolding
-    /// is not an edit and records nothing.
+    /// is no step of its own: the next step that changes the set takes it along, so undoing
+    /// that step folds the branches back as they were after the step before.
     EditResult Click(int32_t program, int32_t cell);
 
     // The edit commands; `kind` is a move kind 0..6, `part` a body part 0..14.
@@ -91,7 +93,7 @@ public:
     /// stays), and starts a new history whose one step undoes the replacement.
     EditResult Replace(const CProgramSet& content);
     /// Forgets every step: the set was replaced in a way that is not to be undone.
-    void ClearHistory() { m_history.Clear(); }
+    void ClearHistory();
 
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
@@ -111,4 +113,6 @@ private:
     CProgramSet& m_set;
     EditorSelection m_selection;
     CEditHistory m_history;
+    /// Programs whose shown position clicks changed since the last step, as they were before.
+    std::vector<std::pair<int32_t, StoredProgram>> m_unfolded;
 };

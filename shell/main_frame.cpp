@@ -27,6 +27,9 @@
 #include <QActionGroup>
 #include <QRegularExpression>
 #include <QCoreApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -46,6 +49,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <mutex>
 #include <utility>
 
@@ -59,6 +65,8 @@ constexpr const char* kRecentPrompt = QT_TRANSLATE_NOOP("CMainFrame", "Open prog
 constexpr const char* kReplayFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino replays (*.brawlreplay)");
 /// Playback at speed 0: one tick per frame.
 constexpr int kFastestPlaybackMs = 16;
+/// A copied program on the clipboard: the program file's image of it.
+constexpr const char* kProgramMimeType = "application/x-brawlino-program";
 
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 700;
@@ -136,6 +144,19 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "E&xit"),
      res::ID_APP_EXIT, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Quit the program")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "&Undo\tCtrl+Z"),
+     res::ID_EDIT_UNDO, "Ctrl+Z",
+     QT_TRANSLATE_NOOP("CMainFrame", "Undo the last change of the active player's programs")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "&Redo\tCtrl+Y"),
+     res::ID_EDIT_REDO, "Ctrl+Y; Ctrl+Shift+Z",
+     QT_TRANSLATE_NOOP("CMainFrame", "Redo the change undone last")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Copy Program\tCtrl+C"),
+     res::ID_COPY_PROGRAM, "Ctrl+C",
+     QT_TRANSLATE_NOOP("CMainFrame", "Copy the selected program with its descendants")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Paste Program\tCtrl+V"),
+     res::ID_PASTE_PROGRAM, "Ctrl+V",
+     QT_TRANSLATE_NOOP("CMainFrame", "Paste the copied program after the selected program's siblings")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
      QT_TRANSLATE_NOOP("CMainFrame", "&Start Game\tCtrl+N"), res::ID_START_GAME, "Ctrl+N",
      QT_TRANSLATE_NOOP("CMainFrame", "Start New Game")},
@@ -188,6 +209,10 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_DELETE_MOVE, res::ID_DELETE_MOVE, &CMainFrame::OnDeleteMove, nullptr},
     {res::ID_DELETE_PROGRAM, res::ID_DELETE_PROGRAM, &CMainFrame::OnDeleteProgram, nullptr},
     {res::ID_KIND_FIRST, res::ID_KIND_LAST, nullptr, &CMainFrame::OnMoveKind},
+    {res::ID_EDIT_UNDO, res::ID_EDIT_UNDO, &CMainFrame::OnEditUndo, nullptr},
+    {res::ID_EDIT_REDO, res::ID_EDIT_REDO, &CMainFrame::OnEditRedo, nullptr},
+    {res::ID_COPY_PROGRAM, res::ID_COPY_PROGRAM, &CMainFrame::OnCopyProgram, nullptr},
+    {res::ID_PASTE_PROGRAM, res::ID_PASTE_PROGRAM, &CMainFrame::OnPasteProgram, nullptr},
     {res::ID_OPEN_PROGRAM1, res::ID_OPEN_PROGRAM1, &CMainFrame::OnOpenProgram1, nullptr},
     {res::ID_OPEN_PROGRAM2, res::ID_OPEN_PROGRAM2, &CMainFrame::OnOpenProgram2, nullptr},
     {res::ID_SAVE_PROGRAM1, res::ID_SAVE_PROGRAM1, &CMainFrame::OnSaveProgram1, nullptr},
@@ -284,7 +309,7 @@ void CMainFrame::CreateMenu()
         action->setData(entry.id);
         action->setStatusTip(tr(entry.prompt));
         if (entry.shortcut != nullptr)
-            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+            action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcut)));
         m_actions[entry.id] = action;
         const int id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
@@ -308,6 +333,8 @@ void CMainFrame::CreateMenu()
     CreateLanguageMenu();
     UpdateRecentMenu();
     UpdateCheckMarks();
+    UpdateEditMenu();
+    connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::UpdateEditMenu);
 }
 
 void CMainFrame::CreateLanguageMenu()
@@ -478,9 +505,12 @@ void CMainFrame::LoadPrograms()
     // closing.
     LoadReport reports[2];
     {
+        // What the players start with is not an edit: nothing to undo yet.
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         reports[0] = LoadProgramFile(kPlayer1File, m_world.m_set1);
         reports[1] = LoadProgramFile(kPlayer2File, m_world.m_set2);
+        m_world.m_editor1.ClearHistory();
+        m_world.m_editor2.ClearHistory();
     }
     QStringList warnings;
     const char* const names[] = {kPlayer1File, kPlayer2File};
@@ -545,6 +575,13 @@ void CMainFrame::SetStatusText(const QString& text)
 {
     m_pMessagePane->setText(text);
     m_pMessagePane->repaint();
+}
+
+void CMainFrame::ShowCommandMessage(const QString& text)
+{
+    // A command chosen from a menu runs as the menu closes, whose "Ready" would follow.
+    SetStatusText(text);
+    QTimer::singleShot(0, this, [this, text] { SetStatusText(text); });
 }
 
 QString CMainFrame::StatusText() const
@@ -749,10 +786,18 @@ void CMainFrame::UpdateCheckMarks()
     m_actions.at(res::ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
 }
 
+void CMainFrame::UpdateEditMenu()
+{
+    const CProgramEditor& editor = m_pPane->ActiveEditor();
+    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(editor.CanUndo());
+    m_actions.at(res::ID_EDIT_REDO)->setEnabled(editor.CanRedo());
+}
+
 void CMainFrame::OnMenuShown()
 {
     ++m_nMenusOpen;
     UpdateCheckMarks();
+    UpdateEditMenu();
     UpdateRecentMenu();
     SetStatusText(QString());
 }
@@ -807,15 +852,16 @@ bool CMainFrame::LoadSet(int nPlayer, const QString& path)
     // A program file or program text (.brawl), by the file's name.
     PlayerFileReport report;
     {
-        // A damaged file would leave the set half-replaced: load into a copy, which also
-        // carries the run cursor that a load keeps.
+        // A damaged file would leave the set half-replaced: load into a copy, and let the
+        // player's editor take what loaded whole, as a step that can be undone.
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
-        CProgramSet scratch = set;
+        CProgramEditor& editor = nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2;
+        CProgramSet scratch = editor.Set();
         report = LoadPlayerFile(LocalPath(path), scratch);
         if (report.ok())
-            set = std::move(scratch);
+            editor.Replace(scratch);
     }
+    UpdateEditMenu();
     if (report.ok()) {
         OnSetsEdited();
     } else {
@@ -1203,6 +1249,55 @@ void CMainFrame::OnMoveKind(int nId)
     m_nMoveKind = nId - res::ID_KIND_FIRST;
     m_pPanel->SetChosenKind(m_nMoveKind);
     m_pPane->SetCellKind(m_nMoveKind);
+}
+
+void CMainFrame::OnEditUndo()
+{
+    m_pPane->Undo();
+}
+
+void CMainFrame::OnEditRedo()
+{
+    m_pPane->Redo();
+}
+
+void CMainFrame::OnCopyProgram()
+{
+    const std::optional<std::vector<uint8_t>> image = m_pPane->CopyProgram();
+    if (!image) {
+        ShowCommandMessage(tr("No program is selected to copy."));
+        return;
+    }
+    const int nProgram = m_pPane->Selection().program;
+    auto* mime = new QMimeData;  // the clipboard takes it
+    mime->setData(QString::fromLatin1(kProgramMimeType),
+                  QByteArray(reinterpret_cast<const char*>(image->data()), static_cast<qsizetype>(image->size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    ShowCommandMessage(tr("Program %1 copied with its descendants.").arg(nProgram));
+}
+
+void CMainFrame::OnPasteProgram()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    const QByteArray bytes =
+        mime != nullptr ? mime->data(QString::fromLatin1(kProgramMimeType)) : QByteArray();
+    const auto* begin = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const PasteStatus status =
+        m_pPane->PasteProgram(std::span<const uint8_t>(begin, static_cast<size_t>(bytes.size())));
+    switch (status) {
+    case PasteStatus::Pasted:
+        ShowCommandMessage(tr("Program pasted."));
+        break;
+    case PasteStatus::NoProgram:
+        ShowCommandMessage(tr("The clipboard holds no program to paste."));
+        break;
+    case PasteStatus::NoPlace:
+        ShowCommandMessage(tr("Nothing pasted: the selected program's parent is missing."));
+        break;
+    case PasteStatus::TooMany:
+        ShowCommandMessage(tr("Nothing pasted: a set holds at most 65,535 programs."));
+        break;
+    }
 }
 
 void CMainFrame::OnOpenProgram1()

@@ -49,7 +49,7 @@ public:
         const char* menu;
         const char* text;
         int id;
-        const char* shortcut;  ///< portable key text, or null
+        const char* shortcut;  ///< portable key text (several keys apart by "; "), or null
         const char* prompt;    ///< shown in status-bar pane 0 while highlighted
     };
 
@@ -65,6 +65,8 @@ public:
     /// Puts `text` into status-bar pane 0 and shows it at once.
     void SetStatusText(const QString& text);
     QString StatusText() const;
+    /// What a command has to say in pane 0, kept there when the command came from a menu.
+    void ShowCommandMessage(const QString& text);
 
     /// The arena picked body part `nPart`: it becomes the part of the edit commands.
     void OnBodyPartPicked(int nPart);
@@ -164,6 +166,8 @@ private:
     void CreateLanguageMenu();
     void Retranslate();
     void UpdateCheckMarks();
+    /// Undo and Redo are greyed while the active player has nothing to undo or redo.
+    void UpdateEditMenu();
     void OnMenuShown();
     void OnMenuHidden();
 
@@ -212,6 +216,10 @@ private:
     void OnDeleteMove();
     void OnDeleteProgram();
     void OnMoveKind(int nId);
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnCopyProgram();
+    void OnPasteProgram();
     void OnOpenProgram1();
     void OnOpenProgram2();
     void OnSaveProgram1();

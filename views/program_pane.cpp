@@ -1,4 +1,5 @@
-// The program pane: both program views and the edit commands on the active player's set.
+// The program pane: both program views, and the edit commands wired to the active player's
+// editor.
 #include "views/program_pane.h"
 
 #include "match/game_world.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <mutex>
-
-CProgramSet* g_pActiveProgramSet = nullptr;
 
 CProgramPane::CProgramPane(GameWorld& world, QWidget* parent)
     : QFrame(parent), m_world(world), m_viewPlayer1(this), m_viewPlayer2(this)
@@ -30,14 +29,12 @@ CProgramPane::CProgramPane(GameWorld& world, QWidget* parent)
     m_viewPlayer2.hide();
     connect(&m_viewPlayer1, &CProgramView::viewClicked, this, &CProgramPane::OnViewClicked);
     connect(&m_viewPlayer2, &CProgramView::viewClicked, this, &CProgramPane::OnViewClicked);
-
-    g_pActiveProgramSet = &m_world.m_set1;
 }
 
 void CProgramPane::CreateViews()
 {
-    m_viewPlayer1.SetProgramSet(&m_world.m_set1, &m_world.m_lock);
-    m_viewPlayer2.SetProgramSet(&m_world.m_set2, &m_world.m_lock);
+    m_viewPlayer1.SetEditor(&m_world.m_editor1, &m_world.m_lock);
+    m_viewPlayer2.SetEditor(&m_world.m_editor2, &m_world.m_lock);
     m_viewPlayer1.show();
     m_viewPlayer2.show();
     m_bViewsCreated = true;
@@ -76,10 +73,8 @@ void CProgramPane::paintEvent(QPaintEvent* event)
 
 void CProgramPane::OnViewClicked(CProgramView* view, int program, int cell)
 {
-    g_pActiveProgramSet = view->m_pProgramSet;
     m_pActiveView = view;
-    m_nSelProgram = program;
-    m_nSelCell = cell;
+    ActiveEditor().Select(program, cell);
     emit edited();  // the view unfolds the clicked branch next, and the files keep that too
 }
 
@@ -90,99 +85,101 @@ void CProgramPane::RefreshViews()
     repaint();
 }
 
-void CProgramPane::Refresh()
+CProgramEditor& CProgramPane::Editor(int nPlayer) const
 {
-    m_pActiveView->UpdateScrollBars();
+    return nPlayer == 2 ? m_world.m_editor2 : m_world.m_editor1;
 }
 
-void CProgramPane::Repaint()
+CProgramEditor& CProgramPane::ActiveEditor() const
 {
-    m_pActiveView->RedrawNow();
+    return Editor(ActivePlayer());
+}
+
+EditorSelection CProgramPane::Selection() const
+{
+    return ActiveEditor().Selection();
+}
+
+template <class Command>
+EditResult CProgramPane::Run(Command&& command)
+{
+    EditResult result;
+    {
+        const std::lock_guard<CGameLock> guard(m_world.m_lock);
+        result = command(ActiveEditor());
+    }
+    switch (result.update) {
+    case ViewUpdate::Refresh:
+        m_pActiveView->UpdateScrollBars();
+        break;
+    case ViewUpdate::Repaint:
+        m_pActiveView->RedrawNow();
+        break;
+    case ViewUpdate::None:
+        break;
+    }
+    emit edited();
+    return result;
 }
 
 void CProgramPane::AddProgram(int kind, int part)
 {
-    bool bAdded = false;
-    if (CProgramSet* set = g_pActiveProgramSet) {
-        const std::lock_guard<CGameLock> guard(m_world.m_lock);
-        if (set->IsProgram(m_nSelProgram)) {
-            set->AddDescendant(set->ParentOf(m_nSelProgram), kind, part);
-            bAdded = true;
-        }
-    }
-    if (bAdded)
-        Refresh();
-    emit edited();
+    Run([&](CProgramEditor& e) { return e.AddProgram(kind, part); });
 }
 
 void CProgramPane::AddMove(int kind, int part)
 {
-    if (CProgramSet* set = g_pActiveProgramSet) {
-        const std::lock_guard<CGameLock> guard(m_world.m_lock);
-        set->InsertMove(m_nSelProgram, m_nSelCell, kind, part);
-    }
-    // The element's first cell after this one's, wherever the set put it (or refused).
-    m_nSelCell += kind == MK_IF ? 3 : 2;
-    m_pActiveView->m_nSelCell = m_nSelCell;
-    Refresh();
-    emit edited();
+    Run([&](CProgramEditor& e) { return e.AddMove(kind, part); });
 }
 
 void CProgramPane::AddDescendantProgram(int kind, int part)
 {
-    if (CProgramSet* set = g_pActiveProgramSet) {
-        const std::lock_guard<CGameLock> guard(m_world.m_lock);
-        set->AddDescendant(m_nSelProgram, kind, part);
-    }
-    Refresh();
-    emit edited();
+    Run([&](CProgramEditor& e) { return e.AddDescendantProgram(kind, part); });
 }
 
 void CProgramPane::DeleteSelectedMove()
 {
-    if (CProgramSet* set = g_pActiveProgramSet) {
-        const std::lock_guard<CGameLock> guard(m_world.m_lock);
-        set->DeleteMove(m_nSelProgram, m_nSelCell);
-        // Deleting the last element leaves the selection past the end: pull it back.
-        if (set->IsProgram(m_nSelProgram)) {
-            const auto n = static_cast<int>(set->m_programs[static_cast<size_t>(m_nSelProgram)].m_cells.size());
-            if (n > 0 && m_nSelCell >= n) {
-                m_nSelCell = n - 1;
-                m_pActiveView->m_nSelCell = n - 1;
-            }
-        }
-    }
-    Refresh();
-    emit edited();
+    Run([](CProgramEditor& e) { return e.DeleteSelectedMove(); });
 }
 
 void CProgramPane::DeleteSelectedProgram()
 {
-    if (CProgramSet* set = g_pActiveProgramSet) {
-        const std::lock_guard<CGameLock> guard(m_world.m_lock);
-        set->DeleteProgram(m_nSelProgram);
-    }
-    Refresh();
-    emit edited();
+    Run([](CProgramEditor& e) { return e.DeleteSelectedProgram(); });
 }
 
 void CProgramPane::SetCellKind(int kind)
 {
-    if (CProgramSet* set = g_pActiveProgramSet) {
-        const std::lock_guard<CGameLock> guard(m_world.m_lock);
-        m_nSelCell = set->SetKindAt(m_nSelProgram, m_nSelCell, kind);
-    }
-    m_pActiveView->m_nSelCell = m_nSelCell;
-    Refresh();
-    emit edited();
+    Run([&](CProgramEditor& e) { return e.SetCellKind(kind); });
 }
 
 void CProgramPane::SetCellBodyPart(int part)
 {
-    if (CProgramSet* set = g_pActiveProgramSet) {
-        const std::lock_guard<CGameLock> guard(m_world.m_lock);
-        set->SetPartAt(m_nSelProgram, m_nSelCell, part);
-    }
-    Repaint();
-    emit edited();
+    Run([&](CProgramEditor& e) { return e.SetCellBodyPart(part); });
+}
+
+void CProgramPane::Undo()
+{
+    Run([](CProgramEditor& e) { return e.Undo(); });
+}
+
+void CProgramPane::Redo()
+{
+    Run([](CProgramEditor& e) { return e.Redo(); });
+}
+
+std::optional<std::vector<uint8_t>> CProgramPane::CopyProgram()
+{
+    const std::lock_guard<CGameLock> guard(m_world.m_lock);
+    return ActiveEditor().CopyProgram();
+}
+
+PasteStatus CProgramPane::PasteProgram(std::span<const uint8_t> image)
+{
+    PasteStatus status = PasteStatus::Pasted;
+    Run([&](CProgramEditor& e) {
+        const PasteResult result = e.PasteProgram(image);
+        status = result.status;
+        return result.edit;
+    });
+    return status;
 }

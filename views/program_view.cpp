@@ -99,7 +99,20 @@ CProgramView::CProgramView(QWidget* parent) : QAbstractScrollArea(parent)
 void CProgramView::SetProgramSet(CProgramSet* pSet, CGameLock* pLock)
 {
     m_pProgramSet = pSet;
+    m_pEditor = nullptr;
     m_pLock = pLock;
+}
+
+void CProgramView::SetEditor(CProgramEditor* pEditor, CGameLock* pLock)
+{
+    m_pProgramSet = pEditor != nullptr ? &pEditor->Set() : nullptr;
+    m_pEditor = pEditor;
+    m_pLock = pLock;
+}
+
+EditorSelection CProgramView::Selection() const
+{
+    return m_pEditor != nullptr ? m_pEditor->Selection() : EditorSelection{-1, -1};
 }
 
 std::unique_lock<CGameLock> CProgramView::LockSet() const
@@ -123,7 +136,8 @@ void CProgramView::DrawView(QPainter& painter)
     std::vector<PaintOp> ops;
     if (m_pProgramSet) {
         const std::unique_lock<CGameLock> guard = LockSet();
-        VisibleCollector collector(*m_pProgramSet, S, visible, m_nSelProgram, m_nSelCell, ops);
+        const EditorSelection selection = Selection();
+        VisibleCollector collector(*m_pProgramSet, S, visible, selection.program, selection.cell, ops);
         layout::DrawTrees(*m_pProgramSet, S, collector);
     }
 
@@ -325,11 +339,12 @@ void CProgramView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton
         && HitTest(event->position().toPoint() + QPoint(m_nScrollX, m_nScrollY), program, cell)) {
         emit viewClicked(this, program, cell);
-        m_nSelCell = cell;
-        m_nSelProgram = program;
         {
             const std::unique_lock<CGameLock> guard = LockSet();
-            m_pProgramSet->MarkCurrent(m_pProgramSet->ParentOf(program), program);
+            if (m_pEditor != nullptr)
+                m_pEditor->Click(program, cell);
+            else
+                m_pProgramSet->MarkCurrent(m_pProgramSet->ParentOf(program), program);
         }
         UpdateScrollBars();  // another branch unfolded: the content has another extent
     }

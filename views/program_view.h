@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/game_lock.h"
+#include "programs/program_editor.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
@@ -13,9 +14,9 @@ class QPainter;
 
 /// One player's programs as rows of icon cells laid out as a tree growing to the right,
 /// with the bout's executing cell in red and the editor's selection. Scrolls both ways; a
-/// left click selects a (program, cell) and unfolds the clicked program's branch. The view
-/// never edits the programs itself: it only writes the rows' rectangles and, on a click,
-/// the shown descendant of the clicked program's parent.
+/// left click selects a (program, cell) and unfolds the clicked program's branch. The
+/// selection is the player's editor's; the view only shows it, and a click goes to the
+/// editor. The view never edits the programs itself: it only writes the rows' rectangles.
 ///
 /// The set is shared with the bout worker, so every read or write of it happens under the
 /// game lock; painting copies the visible cells under the lock and draws after releasing it.
@@ -41,9 +42,13 @@ public:
 
     explicit CProgramView(QWidget* parent = nullptr);
 
-    /// The set to show and the lock that guards it; neither is owned. Without a lock the
-    /// view reads the set unguarded (for sets no other thread touches).
+    /// The set to show and the lock that guards it, without a selection; neither is owned.
+    /// Without a lock the view reads the set unguarded (for sets no other thread touches).
     void SetProgramSet(CProgramSet* pSet, CGameLock* pLock);
+    /// The player's editor: its set is shown with its selection, and clicks go to it.
+    void SetEditor(CProgramEditor* pEditor, CGameLock* pLock);
+    /// The selection shown: the editor's, or none.
+    EditorSelection Selection() const;
 
     /// Paints the visible part of the content at the client origin of `painter`'s device.
     void DrawView(QPainter& painter);
@@ -70,14 +75,13 @@ public:
     std::array<QPixmap, 15> m_bmPart;  ///< icons of body parts 0..14
     int m_nScrollX = 0;
     int m_nScrollY = 0;
-    int m_nSelProgram = 1;
-    int m_nSelCell = 0;
     CProgramSet* m_pProgramSet = nullptr;
+    CProgramEditor* m_pEditor = nullptr;
     CGameLock* m_pLock = nullptr;
 
 signals:
-    /// A left click hit `cell` of `program`; emitted before the view moves its own
-    /// selection, so the receiver (the pane) sees the click first.
+    /// A left click hit `cell` of `program`; emitted before the editor's selection moves,
+    /// so the receiver (the pane) sees the click first.
     void viewClicked(CProgramView* view, int program, int cell);
 
 protected:

@@ -99,6 +99,9 @@ TEST(ProgramEditor, CommandSequencesWithUndoAndRedo)
          {{Do::Select, 1, 1}, {Do::Kind, MK_IF}, {Do::Undo}}, Default(), {1, 1}, 0, 1},
         {"the selection a click moved comes back with the undone step",
          {{Do::Select, 1, 1}, {Do::Kind, MK_UP}, {Do::Click, 5, 0}, {Do::Undo}}, Default(), {1, 1}, 0, 1},
+        {"branches clicks unfolded before a step fold back with it",
+         {{Do::Click, 5, 1}, {Do::Click, 8, 0}, {Do::Click, 4, 1}, {Do::Kind, MK_BLOCK}, {Do::Undo}}, Default(),
+         {4, 1}, 0, 1},
         {"delete program, undone: the subtree and its selection come back",
          {{Do::Select, 1, 1}, {Do::DeleteProgram}, {Do::Select, 3, 0}, {Do::Undo}}, Default(), {1, 1}, 0, 1},
         {"delete program, undone, redone",
@@ -156,6 +159,25 @@ TEST(ProgramEditor, CommandSequencesWithUndoAndRedo)
         EXPECT_EQ(editor.History().RedoCount(), t.redo);
         ExpectHistoryRoundTrip(editor, ImageOf(CProgramSet()));
     }
+}
+
+TEST(ProgramEditor, UnfoldingAfterTheLastStepStaysWhenItIsUndone)
+{
+    CProgramSet set;
+    CProgramEditor editor(set);
+    editor.Select(4, 1);
+    editor.SetCellKind(MK_BLOCK);
+    editor.Click(5, 1);
+    ASSERT_TRUE(editor.Undo().changed);
+    EXPECT_EQ(ImageOf(set), ImageOf(Default([](CProgramSet& s) { s.MarkCurrent(1, 5); })));
+    EXPECT_EQ(editor.Selection(), (EditorSelection{4, 1}));
+    // A redo after the click brings the step back as it was, and keeps the unfolding.
+    editor.Click(5, 1);
+    ASSERT_TRUE(editor.Redo().changed);
+    EXPECT_EQ(ImageOf(set), ImageOf(Default([](CProgramSet& s) {
+                  s.SetKindAt(4, 1, MK_BLOCK);
+                  s.MarkCurrent(1, 5);
+              })));
 }
 
 TEST(ProgramEditor, UndoLeavesTheBoutAlone)

@@ -34,7 +34,8 @@ struct ExpectedItem {
     const char* prompt;
 };
 
-// Menu 128 and accelerator table 128 as the player's documentation gives them.
+// Menu 128 and accelerator table 128 as the player's documentation gives them, with the Edit
+// menu between File and Game.
 const ExpectedItem kExpectedMenu[] = {
     {"&File", "&Open program1\tCtrl+O", 57601, "Ctrl+O", "Open program for Player1"},
     {"&File", "&Open program2", 32773, "", "Open program for Player2"},
@@ -49,6 +50,11 @@ const ExpectedItem kExpectedMenu[] = {
     {"&File", "Recent files", 57616, "", "Open program"},
     {"&File", nullptr, 0, "", ""},
     {"&File", "E&xit", 57665, "", "Quit the program"},
+    {"&Edit", "&Undo\tCtrl+Z", 32779, "Ctrl+Z", "Undo the last change of the active player's programs"},
+    {"&Edit", "&Redo\tCtrl+Y", 32780, "Ctrl+Y", "Redo the change undone last"},
+    {"&Edit", nullptr, 0, "", ""},
+    {"&Edit", "Copy Program\tCtrl+C", 32781, "Ctrl+C", "Copy the selected program with its descendants"},
+    {"&Edit", "Paste Program\tCtrl+V", 32782, "Ctrl+V", "Paste the copied program after the selected program's siblings"},
     {"&Game", "&Start Game\tCtrl+N", 1013, "Ctrl+N", "Start New Game"},
     {"&Game", "&Pause Game", 1014, "", "Pause Game"},
     {"&Game", "&Finish Game", 1015, "", "Finish Game"},
@@ -129,7 +135,7 @@ TEST_F(MainFrameTest, MenuMatchesTheDocumentedTableInOrder)
     QStringList titles;
     for (QAction* action : frame.menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&Game", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Game", "&Help"}));
 
     size_t row = 0;
     for (const QString& title : titles) {
@@ -146,8 +152,10 @@ TEST_F(MainFrameTest, MenuMatchesTheDocumentedTableInOrder)
             EXPECT_EQ(action->data().toInt(), expected.id);
             EXPECT_EQ(action->statusTip().toStdString(), expected.prompt);
             EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(expected.shortcut)));
-            // Only the recent-file place holder is grayed, and only while the list is empty.
-            EXPECT_EQ(action->isEnabled(), expected.id != res::ID_FILE_MRU_FIRST);
+            // Only the recent-file place holder is grayed, and only while the list is empty;
+            // and Undo and Redo, with nothing done yet.
+            EXPECT_EQ(action->isEnabled(), expected.id != res::ID_FILE_MRU_FIRST &&
+                                               expected.id != res::ID_EDIT_UNDO && expected.id != res::ID_EDIT_REDO);
         }
     }
     EXPECT_EQ(row, std::size(kExpectedMenu));

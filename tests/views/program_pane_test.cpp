@@ -75,7 +75,7 @@ TEST_F(PaneTest, ViewsSitSideBySideWithATwoPixelDivider)
     // Both views start with program 1, cell 0 selected, and both show it.
     EXPECT_EQ(shot.pixel(1 + 10, 1 + 10), kSelectionDark);
     EXPECT_EQ(shot.pixel(402 + 10, 1 + 10), kSelectionDark);
-    EXPECT_EQ(g_pActiveProgramSet, &Set1());
+    EXPECT_EQ(&m_pane.ActiveEditor().Set(), &Set1());
     EXPECT_EQ(m_pane.m_pActiveView, &m_pane.m_viewPlayer1);
 
     m_pane.resize(603, 301);  // odd width: W / 2 rounds down
@@ -140,12 +140,11 @@ TEST_F(PaneTest, EditCommandsMoveTheSelectionAsDocumented)
             Set1().m_programs[1].m_cells = t.before;
         }
         m_pane.OnViewClicked(&m_pane.m_viewPlayer1, 1, t.cell);
-        m_pane.m_viewPlayer1.m_nSelCell = t.cell;
         t.command(m_pane);
         EXPECT_EQ(CellsOf(Set1(), 1), t.after);
-        EXPECT_EQ(m_pane.m_nSelCell, t.selCell);
-        EXPECT_EQ(m_pane.m_viewPlayer1.m_nSelCell, t.selCell);
-        EXPECT_EQ(m_pane.m_nSelProgram, 1);
+        EXPECT_EQ(m_pane.Selection().cell, t.selCell);
+        EXPECT_EQ(m_pane.m_viewPlayer1.Selection().cell, t.selCell);
+        EXPECT_EQ(m_pane.Selection().program, 1);
         EXPECT_EQ(Content(Set2()), Content(CProgramSet()));
     }
 }
@@ -164,8 +163,8 @@ TEST_F(PaneTest, AddProgramsAppendsSiblingsAndDescendants)
     EXPECT_EQ(Set1().m_programs[1].m_descendants, (std::vector<int32_t>{4, 5, 10}));
     EXPECT_EQ(CellsOf(Set1(), 10), If(3, MK_ATTACK));
     EXPECT_EQ(m_pane.m_viewPlayer1.m_nContentHeight, heightBefore + 80);
-    EXPECT_EQ(m_pane.m_nSelProgram, 1);
-    EXPECT_EQ(m_pane.m_nSelCell, 0);
+    EXPECT_EQ(m_pane.Selection().program, 1);
+    EXPECT_EQ(m_pane.Selection().cell, 0);
 
     // A selected program that does not exist adds nothing.
     m_pane.OnViewClicked(&m_pane.m_viewPlayer1, 40, 0);
@@ -185,8 +184,8 @@ TEST_F(PaneTest, DeletedProgramsKeepTheSelectionNumbers)
     m_pane.OnViewClicked(&m_pane.m_viewPlayer1, 2, 1);
     m_pane.DeleteSelectedProgram();  // removes 2, 6 and 7; old 3 becomes 2
     ASSERT_EQ(Set1().m_programs.size(), 6u);
-    EXPECT_EQ(m_pane.m_nSelProgram, 2);
-    EXPECT_EQ(m_pane.m_nSelCell, 1);
+    EXPECT_EQ(m_pane.Selection().program, 2);
+    EXPECT_EQ(m_pane.Selection().cell, 1);
     m_pane.AddMove(MK_UP, 8);
     EXPECT_EQ(CellsOf(Set1(), 2), Join({Move(0, MK_ATTACK), Move(8, MK_UP)}));
 
@@ -195,7 +194,7 @@ TEST_F(PaneTest, DeletedProgramsKeepTheSelectionNumbers)
     const CProgramSet before = Set1();
     m_pane.AddMove(MK_UP, 8);
     EXPECT_EQ(Content(Set1()), Content(before));
-    EXPECT_EQ(m_pane.m_nSelCell, 2);
+    EXPECT_EQ(m_pane.Selection().cell, 2);
 }
 
 // Every edit that changes the content's extent measures the view anew, so its scroll bars
@@ -235,19 +234,19 @@ TEST_F(PaneTest, ClickInTheRightViewMakesPlayer2Active)
     CProgramView& right = m_pane.m_viewPlayer2;
     // Program 2's second cell: content (40..69, 90..119).
     Click(right.viewport(), QPoint(45, 95));
-    EXPECT_EQ(g_pActiveProgramSet, &Set2());
+    EXPECT_EQ(&m_pane.ActiveEditor().Set(), &Set2());
     EXPECT_EQ(m_pane.m_pActiveView, &right);
-    EXPECT_EQ(m_pane.m_nSelProgram, 2);
-    EXPECT_EQ(m_pane.m_nSelCell, 1);
-    EXPECT_EQ(right.m_nSelProgram, 2);
-    EXPECT_EQ(right.m_nSelCell, 1);
+    EXPECT_EQ(m_pane.Selection().program, 2);
+    EXPECT_EQ(m_pane.Selection().cell, 1);
+    EXPECT_EQ(right.Selection().program, 2);
+    EXPECT_EQ(right.Selection().cell, 1);
 
     m_pane.AddMove(MK_BACK, 7);
     EXPECT_EQ(CellsOf(Set2(), 2), Join({Move(0, MK_ATTACK), Move(7, MK_BACK)}));
     EXPECT_EQ(Content(Set1()), Content(CProgramSet()));
-    EXPECT_EQ(right.m_nSelCell, 3);
+    EXPECT_EQ(right.Selection().cell, 3);
     // The left view keeps its own selection mark.
-    EXPECT_EQ(m_pane.m_viewPlayer1.m_nSelCell, 0);
+    EXPECT_EQ(m_pane.m_viewPlayer1.Selection().cell, 0);
     const QImage shot = Shot(m_pane);
     EXPECT_EQ(shot.pixel(1 + 10, 1 + 10), kSelectionDark);
     EXPECT_EQ(shot.pixel(402 + 100, 1 + 90), kSelectionDark);

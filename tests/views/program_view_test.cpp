@@ -42,7 +42,7 @@ class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_view.SetProgramSet(&Set(), &m_world.m_lock);
+        m_view.SetEditor(&m_world.m_editor1, &m_world.m_lock);
         m_view.resize(300, 200);
         m_view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
@@ -107,8 +107,7 @@ TEST_F(ViewTest, ExecutionMarkShowsInPlainRowsButSelectionOnlyInFullRows)
         Set().m_nRunProgram = 5;  // plain row at (80, 50)
         Set().m_nRunCell = 0;
     }
-    m_view.m_nSelProgram = 5;
-    m_view.m_nSelCell = 1;
+    m_world.m_editor1.Select(5, 1);
     m_view.RedrawNow();
     QImage shot = Shot();
     EXPECT_EQ(shot.pixel(80, 50), kRed);
@@ -117,8 +116,7 @@ TEST_F(ViewTest, ExecutionMarkShowsInPlainRowsButSelectionOnlyInFullRows)
     EXPECT_NE(shot.pixel(10, 10), kSelectionDark);  // the selection moved away
 
     // In a full row the selection shows, and the execution mark wins over it.
-    m_view.m_nSelProgram = 4;
-    m_view.m_nSelCell = 1;
+    m_world.m_editor1.Select(4, 1);
     {
         std::lock_guard<CGameLock> g(m_world.m_lock);
         Set().m_nRunProgram = 4;
@@ -128,7 +126,7 @@ TEST_F(ViewTest, ExecutionMarkShowsInPlainRowsButSelectionOnlyInFullRows)
     shot = Shot();
     EXPECT_EQ(shot.pixel(110, 10), kSelectionDark);
     EXPECT_EQ(shot.pixel(80, 10), kRed);
-    m_view.m_nSelCell = 0;
+    m_world.m_editor1.Select(4, 0);
     m_view.RedrawNow();
     EXPECT_EQ(Shot().pixel(80, 10), kRed);
 }
@@ -191,8 +189,7 @@ TEST_F(ViewTest, ClickSelectsTheCellAndUnfoldsItsBranch)
     // On the gap between program 4's and program 5's rows: nothing happens.
     Click(m_view.viewport(), QPoint(85, 45));
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(m_view.m_nSelProgram, 1);
-    EXPECT_EQ(m_view.m_nSelCell, 0);
+    EXPECT_EQ(m_view.Selection(), (EditorSelection{1, 0}));
 
     // Scrolled down by one line, client (115, 5) is content (115, 55): program 5, cell 1.
     m_view.HandleScroll(Qt::Vertical, Code::LineDown);
@@ -201,9 +198,9 @@ TEST_F(ViewTest, ClickSelectsTheCellAndUnfoldsItsBranch)
     EXPECT_EQ(spy[0][0].value<CProgramView*>(), &m_view);
     EXPECT_EQ(spy[0][1].toInt(), 5);
     EXPECT_EQ(spy[0][2].toInt(), 1);
-    EXPECT_EQ(m_view.m_nSelProgram, 5);
-    EXPECT_EQ(m_view.m_nSelCell, 1);
+    EXPECT_EQ(m_view.Selection(), (EditorSelection{5, 1}));
     EXPECT_EQ(Set().m_programs[1].m_nShownPos, 1);
+    EXPECT_FALSE(m_world.m_editor1.CanUndo());  // unfolding is no edit
     // Program 5 is now the shown row and carries the selection.
     EXPECT_EQ(Shot().pixel(110, 0), kSelectionDark);
 
@@ -238,7 +235,7 @@ TEST_F(ViewTest, DamagedSetsPaintAndHitTestWithoutHanging)
         for (int x = 0; x < 300; x += 15)
             Click(m_view.viewport(), QPoint(x, y));
     }
-    EXPECT_TRUE(Set().IsProgram(m_view.m_nSelProgram));
+    EXPECT_TRUE(Set().IsProgram(m_view.Selection().program));
     shot = Shot();
     EXPECT_FALSE(shot.isNull());
 }
@@ -260,17 +257,14 @@ TEST_F(ViewTest, PaintingAtAnyOffsetShowsThePicturesOfTheWholeContent)
         Set().m_nRunProgram = parent;
         Set().m_nRunCell = 1;
     }
-    m_view.m_nSelProgram = static_cast<int>(Set().m_programs.size()) - 1;
-    m_view.m_nSelCell = 1;
+    m_world.m_editor1.Select(static_cast<int>(Set().m_programs.size()) - 1, 1);
     m_view.UpdateScrollBars();
 
     // The whole content painted at once, as one off-screen picture would hold it.
     CProgramView whole;
-    whole.SetProgramSet(&Set(), &m_world.m_lock);
+    whole.SetEditor(&m_world.m_editor1, &m_world.m_lock);
     whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.m_nSelProgram = m_view.m_nSelProgram;
-    whole.m_nSelCell = m_view.m_nSelCell;
     whole.resize(m_view.m_nContentWidth, m_view.m_nContentHeight);
     whole.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&whole));

@@ -1,0 +1,201 @@
+// The Edit menu on the real window: undo and redo through the keys and the menu on the
+// player whose view was clicked last, copy and paste through the clipboard, loads that can
+// be undone, and what reaches Human.prg at closing.
+#include "app_fixture.h"
+
+#include "res/resource_ids.h"
+#include "views/program_pane.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+constexpr const char* kProgramMime = "application/x-brawlino-program";
+
+class EditMenuTest : public AppFixture {
+protected:
+    CMainFrame& Frame()
+    {
+        CMainFrame& frame = CreateFrame();
+        QApplication::setActiveWindow(&frame);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        return frame;
+    }
+
+    /// A click on a cell of a player's view, in content coordinates (nothing is scrolled).
+    void ClickCell(CMainFrame& frame, int nPlayer, QPoint at)
+    {
+        CProgramView& view = nPlayer == 1 ? frame.Pane().m_viewPlayer1 : frame.Pane().m_viewPlayer2;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    }
+
+    std::vector<uint8_t> Set1Image()
+    {
+        std::lock_guard<CGameLock> guard(m_world->m_lock);
+        return Image(m_world->m_set1);
+    }
+    std::vector<uint8_t> Set2Image()
+    {
+        std::lock_guard<CGameLock> guard(m_world->m_lock);
+        return Image(m_world->m_set2);
+    }
+
+    static bool Enabled(CMainFrame& frame, int nId) { return frame.MenuAction(nId)->isEnabled(); }
+
+    static void Key(CMainFrame& frame, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(&frame, key, modifiers);
+    }
+};
+
+}  // namespace
+
+TEST_F(EditMenuTest, UndoAndRedoThroughKeysAndMenuUpToTheFileAtClosing)
+{
+    // Human.prg as the player left it last time.
+    const std::vector<uint8_t> saved = SampleImage("tree.prg");
+    WriteFile(QStringLiteral("Human.prg"), Bytes(saved));
+    CMainFrame& frame = Frame();
+    EXPECT_FALSE(Enabled(frame, res::ID_EDIT_UNDO));  // loading at start-up is no edit
+    EXPECT_FALSE(Enabled(frame, res::ID_EDIT_REDO));
+
+    ClickCell(frame, 1, QPoint(45, 15));  // program 1, cell 1
+    ASSERT_EQ(frame.Pane().Selection(), (EditorSelection{1, 1}));
+    const std::vector<uint8_t> clicked = Set1Image();
+    frame.OnCommand(res::ID_KIND_IF);  // the move becomes an IF; the marker is selected
+    ASSERT_NE(Set1Image(), clicked);
+    EXPECT_EQ(frame.Pane().Selection(), (EditorSelection{1, 0}));
+    EXPECT_TRUE(Enabled(frame, res::ID_EDIT_UNDO));
+    EXPECT_FALSE(Enabled(frame, res::ID_EDIT_REDO));
+    const std::vector<uint8_t> changed = Set1Image();
+
+    Key(frame, Qt::Key_Z);
+    EXPECT_EQ(Set1Image(), clicked);
+    EXPECT_EQ(frame.Pane().Selection(), (EditorSelection{1, 1}));
+    EXPECT_FALSE(Enabled(frame, res::ID_EDIT_UNDO));
+    EXPECT_TRUE(Enabled(frame, res::ID_EDIT_REDO));
+    Key(frame, Qt::Key_Z);  // nothing more to undo
+    EXPECT_EQ(Set1Image(), clicked);
+
+    Key(frame, Qt::Key_Y);
+    EXPECT_EQ(Set1Image(), changed);
+    frame.MenuAction(res::ID_EDIT_UNDO)->trigger();
+    EXPECT_EQ(Set1Image(), clicked);
+    Key(frame, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Set1Image(), changed);
+    frame.MenuAction(res::ID_EDIT_UNDO)->trigger();
+
+    // Delete Program and Ctrl+Z: the whole subtree and its selection come back.
+    ClickCell(frame, 1, QPoint(15, 95));  // program 2, cell 0
+    const EditorSelection selected = frame.Pane().Selection();
+    const std::vector<uint8_t> before = Set1Image();
+    frame.OnCommand(res::ID_DELETE_PROGRAM);
+    ASSERT_NE(Set1Image(), before);
+    ClickCell(frame, 1, QPoint(15, 15));
+    Key(frame, Qt::Key_Z);
+    EXPECT_EQ(Set1Image(), before);
+    EXPECT_EQ(frame.Pane().Selection(), selected);
+
+    // Undone all the way: the file holds what it held.
+    while (Enabled(frame, res::ID_EDIT_UNDO))
+        Key(frame, Qt::Key_Z);
+    frame.close();
+    EXPECT_EQ(FileBytes(QStringLiteral("Human.prg")), saved);
+}
+
+TEST_F(EditMenuTest, UndoActsOnThePlayerWhoseViewWasClickedLast)
+{
+    CMainFrame& frame = Frame();
+    ClickCell(frame, 1, QPoint(45, 15));
+    frame.OnCommand(res::ID_KIND_UP);
+    const std::vector<uint8_t> changed1 = Set1Image();
+
+    ClickCell(frame, 2, QPoint(45, 95));  // player 2, program 2, cell 1
+    // Unfolding program 2's branch is no edit of its own to undo...
+    EXPECT_FALSE(Enabled(frame, res::ID_EDIT_UNDO));
+    Key(frame, Qt::Key_Z);
+    EXPECT_EQ(Set1Image(), changed1);
+    EXPECT_NE(Set2Image(), Image(CProgramSet()));
+    frame.OnCommand(res::ID_KIND_DOWN);
+    // ...but folds back with the edit that followed it.
+    Key(frame, Qt::Key_Z);
+    EXPECT_EQ(Set2Image(), Image(CProgramSet()));
+    EXPECT_EQ(Set1Image(), changed1);
+
+    ClickCell(frame, 1, QPoint(15, 15));
+    EXPECT_TRUE(Enabled(frame, res::ID_EDIT_UNDO));
+    Key(frame, Qt::Key_Z);
+    EXPECT_EQ(Set1Image(), Image(CProgramSet()));
+}
+
+TEST_F(EditMenuTest, CopyAndPasteThroughTheClipboard)
+{
+    CMainFrame& frame = Frame();
+    ClickCell(frame, 1, QPoint(15, 15));  // player 1's program 1, with 4 and 5 below it
+    Key(frame, Qt::Key_C);
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Program 1 copied with its descendants."));
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(QString::fromLatin1(kProgramMime)));
+
+    ClickCell(frame, 2, QPoint(15, 175));  // player 2's program 3, whose branch unfolds
+    CProgramSet clicked;
+    clicked.MarkCurrent(0, 3);
+    ASSERT_EQ(Set2Image(), Image(clicked));
+    Key(frame, Qt::Key_V);
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Program pasted."));
+    CProgramSet expected = clicked;
+    expected.AddDescendant(0, MK_ATTACK, 0);  // 9, top-level beside 3
+    expected.AddDescendant(9, MK_ATTACK, 0);
+    expected.AddDescendant(9, MK_ATTACK, 0);
+    EXPECT_EQ(Set2Image(), Image(expected));
+    EXPECT_EQ(Set1Image(), Image(CProgramSet()));
+    Key(frame, Qt::Key_Z);
+    EXPECT_EQ(Set2Image(), Image(CProgramSet()));
+
+    // Whatever else the clipboard holds is no program, and changes nothing.
+    auto* other = new QMimeData;
+    other->setData(QString::fromLatin1(kProgramMime), QByteArray("not a program"));
+    other->setText(QStringLiteral("hello"));
+    QGuiApplication::clipboard()->setMimeData(other);
+    frame.MenuAction(res::ID_PASTE_PROGRAM)->trigger();
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("The clipboard holds no program to paste."));
+    EXPECT_EQ(Set2Image(), Image(CProgramSet()));
+    EXPECT_FALSE(Enabled(frame, res::ID_EDIT_UNDO));
+}
+
+TEST_F(EditMenuTest, APasteBeyondTheLimitIsRefusedAndAnOpenIsUndone)
+{
+    // A set of 65,533 programs: one more copy of three does not fit.
+    CProgramSet big;
+    big.m_programs.resize(65533);
+    for (size_t i = 1; i < big.m_programs.size(); ++i) {
+        big.m_programs[0].m_descendants.push_back(static_cast<int32_t>(i));
+        big.m_programs[i].m_cells = {{0, -1, 0}, {-1, MK_ATTACK, 0}};
+    }
+    const QString path = WriteFile(QStringLiteral("big/big.prg"), Bytes(Image(big)));
+    CMainFrame& frame = Frame();
+    frame.SetFileDialogHook([&path](CMainFrame::FileDialogKind, const QString&) { return path; });
+
+    ClickCell(frame, 2, QPoint(15, 15));
+    Key(frame, Qt::Key_C);  // player 2's program 1 with 4 and 5
+    ClickCell(frame, 1, QPoint(15, 15));
+    frame.OnCommand(res::ID_OPEN_PROGRAM1);
+    ASSERT_EQ(Set1Image(), Image(big));
+    EXPECT_TRUE(Enabled(frame, res::ID_EDIT_UNDO));
+
+    Key(frame, Qt::Key_V);
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Nothing pasted: a set holds at most 65,535 programs."));
+    EXPECT_EQ(Set1Image(), Image(big));
+
+    // The open itself is the one step to undo.
+    Key(frame, Qt::Key_Z);
+    EXPECT_EQ(Set1Image(), Image(CProgramSet()));
+    EXPECT_FALSE(Enabled(frame, res::ID_EDIT_UNDO));
+}
