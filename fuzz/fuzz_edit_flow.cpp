@@ -2,9 +2,11 @@
 // redo, copy and paste, file loads and drags, played before a bout, between its ticks and
 // between the motion steps of a move, on both players' sets through their editors. The
 // editor must keep a well-formed set well-formed, the flow must survive every edit under its
-// cursor, and every set must save and load back. After every step, undoing everything must
-// give back the set the history started from, to the byte (the shown positions that the
-// bout and clicks unfold in between aside), and redoing it all the set as it was.
+// cursor, and every set must save and load back. Every step must undo to the set before it
+// to the byte and redo to the set after it; and undoing everything must give back the set
+// the history started from, to the byte (the shown positions that the bout and clicks
+// unfold in between aside), and redoing it all the set as it was: after every step while
+// the history is short, after every 32nd step once it is long, and at the end.
 //
 // The script is a run of 4-byte records {code, a, b, c}:
 //   code & 0x0F  action: 0 resume the bout, 1 Add Move, 2 Add Descendant Program,
@@ -119,6 +121,13 @@ public:
     /// The bout unfolded branches: the shown positions may differ from the history's start.
     void BoutShowed() { m_shownMoved = {true, true}; }
 
+    /// The whole history of both players, whatever its length.
+    void CheckHistories()
+    {
+        CheckHistory(0, true);
+        CheckHistory(1, true);
+    }
+
     // Between ticks: the window thread's turn.
     void RepaintPane() override
     {
@@ -179,11 +188,31 @@ private:
         m_wellFormed[player] = fuzz::BreachOfInvariants(Set(player)) == nullptr;
     }
 
-    /// Undoes every step, then redoes all and undoes again what was undone: the first must
-    /// give the set the history started from, the second the set as it was, to every field.
-    void CheckHistory(int player)
+    /// The step a record just added undoes to the set before it, to the byte, and redoes to
+    /// the set after it, to every field.
+    void CheckStep(int player, const std::vector<uint8_t>& before)
     {
         CProgramEditor& editor = Editor(player);
+        CProgramSet& set = Set(player);
+        const CProgramSet now = set;
+        const EditorSelection selection = editor.Selection();
+        if (!editor.Undo().changed || Image(set) != before)
+            fuzz::Fail("undoing a step did not give back the set before it");
+        if (!editor.Redo().changed || !(set == now))
+            fuzz::Fail("redoing a step did not give back the set after it");
+        editor.Select(selection.program, selection.cell);
+    }
+
+    /// Undoes every step, then redoes all and undoes again what was undone: the first must
+    /// give the set the history started from, the second the set as it was, to every field.
+    /// After every step while the history is short; with a long one, after every 32nd
+    /// step and at the end (each check walks the whole history).
+    void CheckHistory(int player, bool always = false)
+    {
+        CProgramEditor& editor = Editor(player);
+        const size_t length = editor.History().UndoCount() + editor.History().RedoCount();
+        if (!always && length > 128 && ++m_nChecksSkipped % 32 != 0)
+            return;
         CProgramSet& set = Set(player);
         const CProgramSet now = set;
         const EditorSelection selection = editor.Selection();
@@ -244,11 +273,23 @@ private:
         const int32_t cell = static_cast<int32_t>(r.b % (static_cast<uint32_t>(cells) + 3)) - 1;
         const int32_t kind = r.c % kMoveKinds;
         const int32_t part = (r.c / kMoveKinds) % kBodyParts;
+        const std::vector<uint8_t> before = Image(set);
+        const size_t steps = editor.History().UndoCount() + editor.History().Forgotten();
+        const bool redoable = editor.CanRedo();
+        // A new step: one more done, nothing left to redo (or a load's fresh history).
+        const auto stepped = [&] {
+            const size_t now = editor.History().UndoCount() + editor.History().Forgotten();
+            const bool load = r.History() == 0 && (r.Action() == 10 || r.Action() == 11 || r.Action() >= 14);
+            return load ? editor.History().UndoCount() == 1 && editor.History().Forgotten() == 0
+                        : now == steps + 1 && !editor.CanRedo() && !(r.History() == 2 && redoable);
+        };
         if (r.History() != 0) {
             // Copy and paste work on the program selected with a and b.
             if (r.History() == 3 && (r.Action() & 3) != 3)
                 editor.Select(program, cell);
             ApplyHistory(r);
+            if (r.History() == 3 && stepped())
+                CheckStep(player, before);
             CheckHistory(player);
             return;
         }
@@ -315,8 +356,11 @@ private:
             if (const char* breach = fuzz::BreachOfInvariants(set))
                 fuzz::Fail(breach);
         }
-        if (r.Action() != 9 && r.Action() != 12 && r.Action() != 13)
+        if (r.Action() != 9 && r.Action() != 12 && r.Action() != 13) {
+            if (r.Action() != 8 && stepped())
+                CheckStep(player, before);
             CheckHistory(player);
+        }
     }
 
     /// A load as the window makes it: what the file gives replaces the programs through the
@@ -344,6 +388,7 @@ private:
     std::array<bool, 2> m_shownMoved{false, false};
     std::vector<uint8_t> m_clip;
     bool m_clipWellFormed = true;
+    size_t m_nChecksSkipped = 0;
 };
 
 }  // namespace
@@ -366,5 +411,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     game.EditPause();
     game.CheckSets();
+    game.CheckHistories();
     return 0;
 }
