@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,15 +189,27 @@ private:
         m_wellFormed[player] = fuzz::BreachOfInvariants(Set(player)) == nullptr;
     }
 
-    /// The step a record just added undoes to the set before it, to the byte, and redoes to
-    /// the set after it, to every field.
-    void CheckStep(int player, const std::vector<uint8_t>& before)
+    /// The step a record just added undoes to the set before it, with the branches clicks
+    /// had unfolded since the step before folded back, to the byte; and redoes to the set
+    /// after it, to every field.
+    void CheckStep(int player, const std::vector<uint8_t>& before,
+                   const std::vector<std::pair<int32_t, StoredProgram>>& unfolded)
     {
         CProgramEditor& editor = Editor(player);
         CProgramSet& set = Set(player);
+        std::vector<uint8_t> expected = before;
+        if (!unfolded.empty()) {
+            CProgramSet folded;
+            (void)DecodeProgramSet(before, folded);
+            for (const auto& [index, program] : unfolded) {
+                if (folded.IsProgram(index))
+                    StoredProgram(program).SwapWith(folded.m_programs[static_cast<size_t>(index)]);
+            }
+            expected = Image(folded);
+        }
         const CProgramSet now = set;
         const EditorSelection selection = editor.Selection();
-        if (!editor.Undo().changed || Image(set) != before)
+        if (!editor.Undo().changed || Image(set) != expected)
             fuzz::Fail("undoing a step did not give back the set before it");
         if (!editor.Redo().changed || !(set == now))
             fuzz::Fail("redoing a step did not give back the set after it");
@@ -274,6 +287,7 @@ private:
         const int32_t kind = r.c % kMoveKinds;
         const int32_t part = (r.c / kMoveKinds) % kBodyParts;
         const std::vector<uint8_t> before = Image(set);
+        const std::vector<std::pair<int32_t, StoredProgram>> unfolded = editor.Unfolded();
         const size_t steps = editor.History().UndoCount() + editor.History().Forgotten();
         const bool redoable = editor.CanRedo();
         // A new step: one more done, nothing left to redo (or a load's fresh history).
@@ -289,7 +303,7 @@ private:
                 editor.Select(program, cell);
             ApplyHistory(r);
             if (r.History() == 3 && stepped())
-                CheckStep(player, before);
+                CheckStep(player, before, unfolded);
             CheckHistory(player);
             return;
         }
@@ -357,8 +371,10 @@ private:
                 fuzz::Fail(breach);
         }
         if (r.Action() != 9 && r.Action() != 12 && r.Action() != 13) {
+            // A load starts afresh: undoing it gives back the set just before it.
+            const bool load = r.Action() == 10 || r.Action() == 11 || r.Action() >= 14;
             if (r.Action() != 8 && stepped())
-                CheckStep(player, before);
+                CheckStep(player, before, load ? std::vector<std::pair<int32_t, StoredProgram>>{} : unfolded);
             CheckHistory(player);
         }
     }

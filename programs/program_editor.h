@@ -100,6 +100,9 @@ public:
     EditResult Undo();
     EditResult Redo();
     const CEditHistory& History() const { return m_history; }
+    /// The programs whose shown position clicks changed since the last step, as they were
+    /// before: the next step takes them along. Undo and Redo forget them.
+    const std::vector<std::pair<int32_t, StoredProgram>>& Unfolded() const { return m_unfolded; }
 
 private:
     EditResult Result(bool changed, ViewUpdate update) const { return {changed, update, m_selection}; }
