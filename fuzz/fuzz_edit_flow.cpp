@@ -197,16 +197,7 @@ private:
     {
         CProgramEditor& editor = Editor(player);
         CProgramSet& set = Set(player);
-        std::vector<uint8_t> expected = before;
-        if (!unfolded.empty()) {
-            CProgramSet folded;
-            (void)DecodeProgramSet(before, folded);
-            for (const auto& [index, program] : unfolded) {
-                if (folded.IsProgram(index))
-                    StoredProgram(program).SwapWith(folded.m_programs[static_cast<size_t>(index)]);
-            }
-            expected = Image(folded);
-        }
+        const std::vector<uint8_t> expected = Folded(before, unfolded);
         const CProgramSet now = set;
         const EditorSelection selection = editor.Selection();
         if (!editor.Undo().changed || Image(set) != expected)
@@ -214,6 +205,21 @@ private:
         if (!editor.Redo().changed || !(set == now))
             fuzz::Fail("redoing a step did not give back the set after it");
         editor.Select(selection.program, selection.cell);
+    }
+
+    /// The image with the branches that clicks unfolded folded back.
+    static std::vector<uint8_t> Folded(const std::vector<uint8_t>& image,
+                                       const std::vector<std::pair<int32_t, StoredProgram>>& unfolded)
+    {
+        if (unfolded.empty())
+            return image;
+        CProgramSet folded;
+        (void)DecodeProgramSet(image, folded);
+        for (const auto& [index, program] : unfolded) {
+            if (folded.IsProgram(index))
+                StoredProgram(program).SwapWith(folded.m_programs[static_cast<size_t>(index)]);
+        }
+        return Image(folded);
     }
 
     /// Undoes every step, then redoes all and undoes again what was undone: the first must
@@ -231,11 +237,14 @@ private:
         const EditorSelection selection = editor.Selection();
         const size_t done = editor.History().UndoCount();
         const size_t undone = editor.History().RedoCount();
+        const std::vector<std::pair<int32_t, StoredProgram>> unfolded = editor.Unfolded();
         for (size_t i = 0; i < done; ++i) {
             if (!editor.Undo().changed)
                 fuzz::Fail("a step could not be undone");
         }
-        const std::vector<uint8_t> first = Image(set);
+        // With nothing to undo, the branches clicks unfolded wait for the next step, whose
+        // undo folds them back; an undo forgets them, and they stay unfolded.
+        const std::vector<uint8_t> first = done == 0 ? Folded(Image(set), unfolded) : Image(set);
         if (editor.History().Forgotten() != m_forgotten[player]) {
             // The oldest steps were forgotten: the history starts later now.
             m_forgotten[player] = editor.History().Forgotten();
