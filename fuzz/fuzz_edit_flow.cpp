@@ -244,7 +244,8 @@ private:
         }
         // With nothing to undo, the branches clicks unfolded wait for the next step, whose
         // undo folds them back; an undo forgets them, and they stay unfolded.
-        const std::vector<uint8_t> first = done == 0 ? Folded(Image(set), unfolded) : Image(set);
+        const std::vector<uint8_t> reached = Image(set);
+        const std::vector<uint8_t> first = done == 0 ? Folded(reached, unfolded) : reached;
         if (editor.History().Forgotten() != m_forgotten[player]) {
             // The oldest steps were forgotten: the history starts later now.
             m_forgotten[player] = editor.History().Forgotten();
@@ -273,6 +274,9 @@ private:
         if (!(set == now))
             fuzz::Fail("undoing and redoing everything changed the set");
         editor.Select(selection.program, selection.cell);
+        // This check's own undo or redo made the editor forget the unfolding: it stays.
+        if (!unfolded.empty() && editor.Unfolded().empty())
+            m_first[player] = reached;
     }
 
     static std::vector<uint8_t> Image(const CProgramSet& set)

@@ -331,6 +331,8 @@ EditResult CProgramEditor::Replace(const CProgramSet& content)
 
 EditResult CProgramEditor::Undo()
 {
+    if (!m_history.CanUndo())
+        return Result(false, ViewUpdate::None);
     // Unfolding since the last step stays as it is: it belongs to no step.
     m_unfolded.clear();
     EditorSelection selection;
@@ -342,6 +344,8 @@ EditResult CProgramEditor::Undo()
 
 EditResult CProgramEditor::Redo()
 {
+    if (!m_history.CanRedo())
+        return Result(false, ViewUpdate::None);
     m_unfolded.clear();
     EditorSelection selection;
     if (!m_history.Redo(m_set, selection))
