@@ -16,6 +16,7 @@
 #include "shell/data_folder.h"
 #include "shell/sample_catalog.h"
 #include "programs/player_file.h"
+#include "programs/program_text.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
 #include "views/program_pane.h"
@@ -52,6 +53,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <mutex>
 #include <utility>
 
@@ -65,7 +67,7 @@ constexpr const char* kRecentPrompt = QT_TRANSLATE_NOOP("CMainFrame", "Open prog
 constexpr const char* kReplayFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino replays (*.brawlreplay)");
 /// Playback at speed 0: one tick per frame.
 constexpr int kFastestPlaybackMs = 16;
-/// A copied program on the clipboard: the program file's image of it.
+/// A copied program on the clipboard: the program file's image of it (beside its text).
 constexpr const char* kProgramMimeType = "application/x-brawlino-program";
 
 constexpr int kWindowWidth = 900;
@@ -1272,6 +1274,12 @@ void CMainFrame::OnCopyProgram()
     auto* mime = new QMimeData;  // the clipboard takes it
     mime->setData(QString::fromLatin1(kProgramMimeType),
                   QByteArray(reinterpret_cast<const char*>(image->data()), static_cast<qsizetype>(image->size())));
+    // And as program text, for editors and for pasting back from one.
+    CProgramSet copy;
+    if (DecodeProgramSet(*image, copy).ok()) {
+        if (const std::optional<std::string> text = WriteProgramText(copy))
+            mime->setText(QString::fromStdString(*text));
+    }
     QGuiApplication::clipboard()->setMimeData(mime);
     ShowCommandMessage(tr("Program %1 copied with its descendants.").arg(nProgram));
 }
@@ -1279,8 +1287,15 @@ void CMainFrame::OnCopyProgram()
 void CMainFrame::OnPasteProgram()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    const QByteArray bytes =
-        mime != nullptr ? mime->data(QString::fromLatin1(kProgramMimeType)) : QByteArray();
+    QByteArray bytes = mime != nullptr ? mime->data(QString::fromLatin1(kProgramMimeType)) : QByteArray();
+    if (bytes.isEmpty() && mime != nullptr && mime->hasText()) {
+        // Program text, as a copy writes it or a player typed it.
+        CProgramSet read;
+        if (ReadProgramText(mime->text().toStdString(), read).ok) {
+            if (const std::optional<std::vector<uint8_t>> image = EncodeProgramSet(read))
+                bytes = QByteArray(reinterpret_cast<const char*>(image->data()), static_cast<qsizetype>(image->size()));
+        }
+    }
     const auto* begin = reinterpret_cast<const uint8_t*>(bytes.constData());
     const PasteStatus status =
         m_pPane->PasteProgram(std::span<const uint8_t>(begin, static_cast<size_t>(bytes.size())));

@@ -1,8 +1,11 @@
 // The Edit menu on the real window: undo and redo through the keys and the menu on the
-// player whose view was clicked last, copy and paste through the clipboard, loads that can
-// be undone, and what reaches Human.prg at closing.
+// player whose view was clicked last, copy and paste through the clipboard (a program
+// file's image under its own type, and program text), loads that can be undone, and what
+// reaches Human.prg at closing.
 #include "app_fixture.h"
 
+#include "programs/program_clip.h"
+#include "programs/program_text.h"
 #include "res/resource_ids.h"
 #include "views/program_pane.h"
 
@@ -143,6 +146,9 @@ TEST_F(EditMenuTest, CopyAndPasteThroughTheClipboard)
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(mime->hasFormat(QString::fromLatin1(kProgramMime)));
+    // Also as program text: the program with its two descendants.
+    const QString text = QString::fromStdString(WriteProgramText(ExtractSubtree(CProgramSet(), 1)).value());
+    EXPECT_EQ(mime->text(), text);
 
     ClickCell(frame, 2, QPoint(15, 175));  // player 2's program 3, whose branch unfolds
     CProgramSet clicked;
@@ -158,6 +164,19 @@ TEST_F(EditMenuTest, CopyAndPasteThroughTheClipboard)
     EXPECT_EQ(Set1Image(), Image(CProgramSet()));
     Key(frame, Qt::Key_Z);
     EXPECT_EQ(Set2Image(), Image(CProgramSet()));
+
+    // Text alone, as an editor puts it there, pastes as well (the branch the click unfolded
+    // went with the undone paste).
+    auto* textOnly = new QMimeData;
+    textOnly->setText(text);
+    QGuiApplication::clipboard()->setMimeData(textOnly);
+    Key(frame, Qt::Key_V);
+    CProgramSet pastedFromText;
+    pastedFromText.AddDescendant(0, MK_ATTACK, 0);
+    pastedFromText.AddDescendant(9, MK_ATTACK, 0);
+    pastedFromText.AddDescendant(9, MK_ATTACK, 0);
+    EXPECT_EQ(Set2Image(), Image(pastedFromText));
+    Key(frame, Qt::Key_Z);
 
     // Whatever else the clipboard holds is no program, and changes nothing.
     auto* other = new QMimeData;

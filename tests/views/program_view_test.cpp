@@ -343,7 +343,7 @@ TEST_F(ViewTest, OffsetsFollowContentThatShrinks)
         // What shows is the content from the new offsets, as a view that never scrolled
         // past them paints it.
         CProgramView fresh;
-        fresh.SetProgramSet(&Set(), &m_world.m_lock);
+        fresh.SetEditor(&m_world.m_editor1, &m_world.m_lock);
         fresh.resize(m_view.size());
         fresh.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
