@@ -87,10 +87,10 @@ inline constexpr int ID_FILE_MRU_LAST = 57631;
 inline constexpr int ID_APP_EXIT = 57665;
 
 // Edit menu: undo, redo, and copy and paste of a program with its descendants.
-inline constexpr int ID_EDIT_UNDO = 32779;
-inline constexpr int ID_EDIT_REDO = 32780;
-inline constexpr int ID_COPY_PROGRAM = 32781;
-inline constexpr int ID_PASTE_PROGRAM = 32782;
+inline constexpr int ID_EDIT_UNDO = 32790;
+inline constexpr int ID_EDIT_REDO = 32791;
+inline constexpr int ID_COPY_PROGRAM = 32792;
+inline constexpr int ID_PASTE_PROGRAM = 32793;
 
 // Game menu: the speeds.
 inline constexpr int ID_SPEED1 = 32774;
