@@ -790,9 +790,10 @@ void CMainFrame::UpdateCheckMarks()
 
 void CMainFrame::UpdateEditMenu()
 {
+    // A replay shows sets that are no one's to edit.
     const CProgramEditor& editor = m_pPane->ActiveEditor();
-    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(editor.CanUndo());
-    m_actions.at(res::ID_EDIT_REDO)->setEnabled(editor.CanRedo());
+    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(!m_bReplay && editor.CanUndo());
+    m_actions.at(res::ID_EDIT_REDO)->setEnabled(!m_bReplay && editor.CanRedo());
 }
 
 void CMainFrame::OnMenuShown()
@@ -966,8 +967,9 @@ void CMainFrame::EnableEditing(bool enable)
     }
     for (int nId = res::ID_KIND_FIRST; nId <= res::ID_KIND_LAST; ++nId)
         m_pPanel->Button(nId)->setEnabled(enable);
-    for (int nId : {res::ID_OPEN_PROGRAM1, res::ID_OPEN_PROGRAM2})
+    for (int nId : {res::ID_OPEN_PROGRAM1, res::ID_OPEN_PROGRAM2, res::ID_COPY_PROGRAM, res::ID_PASTE_PROGRAM})
         m_actions.at(nId)->setEnabled(enable);
+    UpdateEditMenu();
     for (QAction* action : m_recentActions)
         action->setEnabled(enable);
     // No picking or dragging of the fighters a replay shows.
@@ -1129,11 +1131,8 @@ void CMainFrame::LeaveReplay()
         return;
     OnPlayToggled(false);
     m_bReplay = false;
-    m_pPane->m_viewPlayer1.SetProgramSet(&m_world.m_set1, &m_world.m_lock);
-    m_pPane->m_viewPlayer2.SetProgramSet(&m_world.m_set2, &m_world.m_lock);
-    // A click in a view during the replay made a replay set the active one.
-    g_pActiveProgramSet =
-        m_pPane->m_pActiveView == &m_pPane->m_viewPlayer2 ? &m_world.m_set2 : &m_world.m_set1;
+    m_pPane->m_viewPlayer1.SetEditor(&m_world.m_editor1, &m_world.m_lock);
+    m_pPane->m_viewPlayer2.SetEditor(&m_world.m_editor2, &m_world.m_lock);
     EnableEditing(true);
     m_pPanel->RedrawArena();
     m_pPanel->SetScores(m_bout.m_nHits1, m_bout.m_nHits2, m_bout.m_nGames1, m_bout.m_nGames2);

@@ -74,7 +74,9 @@ void CProgramPane::paintEvent(QPaintEvent* event)
 void CProgramPane::OnViewClicked(CProgramView* view, int program, int cell)
 {
     m_pActiveView = view;
-    ActiveEditor().Select(program, cell);
+    // A view that shows a set of no editor (a replay's) selects nothing.
+    if (view->m_pEditor != nullptr)
+        view->m_pEditor->Select(program, cell);
     emit edited();  // the view unfolds the clicked branch next, and the files keep that too
 }
 
