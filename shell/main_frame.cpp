@@ -952,6 +952,10 @@ bool CMainFrame::IsEditingCommand(int nId)
     case res::ID_DELETE_PROGRAM:
     case res::ID_OPEN_PROGRAM1:
     case res::ID_OPEN_PROGRAM2:
+    case res::ID_EDIT_UNDO:
+    case res::ID_EDIT_REDO:
+    case res::ID_COPY_PROGRAM:
+    case res::ID_PASTE_PROGRAM:
         return true;
     default:
         return (nId >= res::ID_KIND_FIRST && nId <= res::ID_KIND_LAST) ||
