@@ -193,6 +193,66 @@
 <context>
     <name>CMainFrame</name>
     <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo	Ctrl+Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo the last change of the active player&apos;s programs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo	Ctrl+Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo the change undone last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Program	Ctrl+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the selected program with its descendants</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste Program	Ctrl+V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste the copied program after the selected program&apos;s siblings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No program is selected to copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program %1 copied with its descendants.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program pasted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The clipboard holds no program to paste.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing pasted: the selected program&apos;s parent is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing pasted: a set holds at most 65,535 programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Ready</source>
         <translation type="unfinished"></translation>
     </message>

@@ -193,6 +193,66 @@
 <context>
     <name>CMainFrame</name>
     <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>&amp;Undo	Ctrl+Z</source>
+        <translation>&amp;Отменить	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Undo the last change of the active player&apos;s programs</source>
+        <translation>Отменить последнее изменение программ активного игрока</translation>
+    </message>
+    <message>
+        <source>&amp;Redo	Ctrl+Y</source>
+        <translation>&amp;Вернуть	Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Redo the change undone last</source>
+        <translation>Вернуть последнее отменённое изменение</translation>
+    </message>
+    <message>
+        <source>Copy Program	Ctrl+C</source>
+        <translation>Копировать программу	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Copy the selected program with its descendants</source>
+        <translation>Копировать выбранную программу вместе с потомками</translation>
+    </message>
+    <message>
+        <source>Paste Program	Ctrl+V</source>
+        <translation>Вставить программу	Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Paste the copied program after the selected program&apos;s siblings</source>
+        <translation>Вставить скопированную программу после соседних с выбранной</translation>
+    </message>
+    <message>
+        <source>No program is selected to copy.</source>
+        <translation>Не выбрана программа для копирования.</translation>
+    </message>
+    <message>
+        <source>Program %1 copied with its descendants.</source>
+        <translation>Программа %1 скопирована вместе с потомками.</translation>
+    </message>
+    <message>
+        <source>Program pasted.</source>
+        <translation>Программа вставлена.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no program to paste.</source>
+        <translation>В буфере обмена нет программы для вставки.</translation>
+    </message>
+    <message>
+        <source>Nothing pasted: the selected program&apos;s parent is missing.</source>
+        <translation>Ничего не вставлено: родителя выбранной программы нет.</translation>
+    </message>
+    <message>
+        <source>Nothing pasted: a set holds at most 65,535 programs.</source>
+        <translation>Ничего не вставлено: в наборе не больше 65 535 программ.</translation>
+    </message>
+    <message>
         <source>Ready</source>
         <translation>Готово</translation>
     </message>

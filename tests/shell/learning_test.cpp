@@ -246,7 +246,7 @@ TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
     EnglishAfterwards restore;
     CMainFrame& frame = CreateFrame();
     ASSERT_EQ(language::Current(), QStringLiteral("en"));
-    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&File|&Game|&Help"));
+    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&File|&Edit|&Game|&Help"));
     const QList<QAction*> choices = frame.LanguageMenu()->actions();
     ASSERT_EQ(choices.size(), 2);
     EXPECT_EQ(choices[0]->text(), QStringLiteral("English"));
@@ -268,7 +268,7 @@ TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
     EXPECT_EQ(game_settings::Language(), QStringLiteral("ru"));
     EXPECT_EQ(language::Preferred(), QStringLiteral("ru"));
     // Menus, prompts, hints, tooltips, headings, the picked part and the idle text.
-    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&Файл|&Игра|&Справка"));
+    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&Файл|&Правка|&Игра|&Справка"));
     EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->text(), QStringLiteral("&Начать бой\tCtrl+N"));
     EXPECT_EQ(frame.MenuAction(res::ID_START_GAME)->statusTip(),
               QStringLiteral("Начать новый бой"));
@@ -293,7 +293,7 @@ TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
     EXPECT_TRUE(frame.MenuAction(res::ID_SPEED0)->isChecked());
 
     frame.LanguageMenu()->actions()[0]->trigger();
-    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&File|&Game|&Help"));
+    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&File|&Edit|&Game|&Help"));
     EXPECT_EQ(frame.Panel().Button(res::ID_KIND_BLOCK)->toolTip(), QStringLiteral("Block Move"));
     EXPECT_EQ(frame.StatusText(), QStringLiteral("Ready"));
     EXPECT_EQ(game_settings::Language(), QStringLiteral("en"));
