@@ -99,6 +99,8 @@ inline constexpr int ID_SPEED3 = 32776;
 inline constexpr int ID_SPEED0 = 32777;
 // Game menu: the tournament between the programs of a folder.
 inline constexpr int ID_TOURNAMENT = 32800;
+// Game menu: a program that beats the other player's, found by the computer.
+inline constexpr int ID_FIND_COUNTER = 32801;
 
 // View and Help menus.
 inline constexpr int ID_VIEW_STATUS_BAR = IDW_STATUS_BAR;

@@ -12,6 +12,7 @@
 #include "shell/language.h"
 #include "shell/hit_sound_player.h"
 #include "shell/recent_files.h"
+#include "shell/find_counter_dialog.h"
 #include "shell/tournament_dialog.h"
 #include "shell/data_folder.h"
 #include "shell/sample_catalog.h"
@@ -50,10 +51,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <mutex>
 #include <utility>
 
@@ -185,6 +188,9 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Tournament..."),
      res::ID_TOURNAMENT, nullptr,
      QT_TRANSLATE_NOOP("CMainFrame", "Play every program of a folder against every other")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Find &Counter..."),
+     res::ID_FIND_COUNTER, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Let the computer write a program that beats the other player's")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Status &Bar"),
      res::ID_VIEW_STATUS_BAR, nullptr,
@@ -227,6 +233,7 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_SPEED0, res::ID_SPEED0, &CMainFrame::OnSpeed0, nullptr},
     {res::ID_VIEW_STATUS_BAR, res::ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
     {res::ID_TOURNAMENT, res::ID_TOURNAMENT, &CMainFrame::OnTournament, nullptr},
+    {res::ID_FIND_COUNTER, res::ID_FIND_COUNTER, &CMainFrame::OnFindCounter, nullptr},
     {res::ID_SHOW_HELP, res::ID_SHOW_HELP, &CMainFrame::OnShowHelp, nullptr},
     {res::ID_APP_ABOUT, res::ID_APP_ABOUT, &CMainFrame::OnAppAbout, nullptr},
 };
@@ -1416,6 +1423,46 @@ void CMainFrame::OnTournament()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &CTournamentDialog::boutChosen, this, &CMainFrame::ShowBoutAsReplay);
     dialog->show();
+}
+
+SearchOptions CMainFrame::DefaultFindCounterOptions()
+{
+    SearchOptions options;
+    options.generations = 0;
+    options.seconds = 10;
+    options.seed = 0;
+    options.jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return options;
+}
+
+void CMainFrame::OnFindCounter()
+{
+    const int nPlayer = g_pActiveProgramSet == &m_world.m_set2 ? 2 : 1;
+    CProgramSet target;
+    {
+        // A copy: the search runs while the bout and the other player go on.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        target = nPlayer == 1 ? m_world.m_set2 : m_world.m_set1;
+    }
+    SearchOptions options = m_findCounter;
+    options.sides = nPlayer == 1 ? SearchSides::First : SearchSides::Second;
+    if (options.seed == 0)
+        options.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    auto* dialog = new CFindCounterDialog(target, options, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, nPlayer] {
+        if (!dialog->Best())
+            return;
+        {
+            std::lock_guard<CGameLock> guard(m_world.m_lock);
+            CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
+            set.m_programs = dialog->Best()->m_programs;  // the run cursor stays, as a load keeps it
+        }
+        OnSetsEdited();
+        RefreshPane();
+        SetStatusText(QStringLiteral("%1 are now the computer's counter-program").arg(PlayerName(nPlayer)));
+    });
+    dialog->open();
 }
 
 void CMainFrame::OnShowHelp()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/bout.h"
+#include "match/search.h"
 #include "shell/bout_bridge.h"
 #include "programs/program_file.h"
 
@@ -118,6 +119,10 @@ public:
     CProgramPane& Pane() const { return *m_pPane; }
     CBout& Bout() { return m_bout; }
     CBoutBridge& Bridge() { return m_bridge; }
+    /// How Find Counter searches: by default for 10 s on all cores, with a new seed (0) each
+    /// time; tests fix the generations and the seed.
+    SearchOptions& FindCounterOptions() { return m_findCounter; }
+
     /// The menu item with command `nId` (the first recent file for 57616); null if none.
     QAction* MenuAction(int nId) const;
 
@@ -140,6 +145,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static SearchOptions DefaultFindCounterOptions();
     struct CommandRoute {
         int nFirst;
         int nLast;
@@ -232,10 +238,12 @@ private:
     void OnSpeed0();
     void OnViewStatusBar();
     void OnTournament();
+    void OnFindCounter();
     void OnShowHelp();
     void OnAppAbout();
 
     GameWorld& m_world;
+    SearchOptions m_findCounter = DefaultFindCounterOptions();
     CRecentFileList& m_recent;
 
     int32_t m_nPrevMoveKind = 0;

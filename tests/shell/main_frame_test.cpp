@@ -66,6 +66,7 @@ const ExpectedItem kExpectedMenu[] = {
     {"&Game", "Set Speed &0\tCtrl+0", 32777, "Ctrl+0", "Set Maximum Speed"},
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "&Tournament...", 32800, "", "Play every program of a folder against every other"},
+    {"&Game", "Find &Counter...", 32801, "", "Let the computer write a program that beats the other player's"},
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "Status &Bar", 59393, "", "Show or hide the status bar"},
     {"&Help", "&Help\tF1", 32778, "F1", "Help on how to use the program"},

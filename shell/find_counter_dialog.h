@@ -1,0 +1,59 @@
+#pragma once
+
+#include "match/search.h"
+#include "programs/program_set.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+/// Searches in the background for a program that beats `target` (the options say on which
+/// side, for how long and on how many cores): a progress bar over the budget, Cancel (which keeps the best found so far),
+/// then how that program fares and "Use This Program" (accept) or "Discard" (reject). The
+/// search works on its own copy of the target, so the game goes on meanwhile.
+class CFindCounterDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    CFindCounterDialog(const CProgramSet& target, const SearchOptions& options,
+                       QWidget* parent = nullptr);
+    /// Stops the search and waits for it.
+    ~CFindCounterDialog() override;
+
+    /// True once the search ended (its time spent, or cancelled).
+    bool IsDone() const { return m_bDone; }
+    /// The program found, once done.
+    const std::optional<CProgramSet>& Best() const { return m_best; }
+    QPushButton& CancelButton() const { return *m_pCancel; }
+    QPushButton& UseButton() const { return *m_pUse; }
+    QString StatusText() const;
+
+signals:
+    /// The search ended; the result can be used.
+    void finished();
+
+private:
+    void Run(std::stop_token stop, CProgramSet target, SearchOptions options);
+    void ShowProgress(double seconds, int64_t generation, Fitness best);
+    void ShowResult(CProgramSet best, QString summary);
+    void OnCancel();
+
+    double m_seconds = 0;
+    int64_t m_generations = 0;
+    QLabel* m_pStatus = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pCancel = nullptr;
+    QPushButton* m_pUse = nullptr;
+    std::optional<CProgramSet> m_best;
+    bool m_bDone = false;
+
+    // Last: stopped and joined first, while the dialog it posts to still stands.
+    std::jthread m_worker;
+};
