@@ -235,8 +235,8 @@ void CopySubtree(CProgramSet& into, int32_t parent, const CProgramSet& from, int
     for (size_t i = 0; i + 1 < cells.size();) {
         const bool isIf = cells[i].kind == MK_IF;
         const int32_t part = isIf ? cells[i + 1].part : cells[i].part;
-        const int32_t kind = isIf ? (i + 2 < cells.size() ? cells[i + 2].kind : MK_ATTACK)
-                                  : cells[i + 1].kind;
+        const int32_t kind =
+            isIf ? (i + 2 < cells.size() ? cells[i + 2].kind : MK_ATTACK) : cells[i + 1].kind;
         if (copy < 0) {
             into.AddDescendant(parent, isIf ? MK_IF : kind, part);
             copy = static_cast<int32_t>(into.m_programs.size()) - 1;

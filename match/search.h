@@ -67,7 +67,7 @@ struct SearchOptions {
     /// so a run that it ends depends on the machine's speed and is not reproducible.
     double seconds = 0;
     uint64_t seed = 1;
-    int32_t jobs = 1;        ///< threads that play bouts, the calling one included
+    int32_t jobs = 1;  ///< threads that play bouts, the calling one included
     int32_t population = 48;
     /// Finishes a bout from outside; such a bout counts as lost for the candidate, so the best
     /// candidates end their bouts themselves and fare the same under any higher limit.
@@ -85,8 +85,8 @@ struct SearchResult {
     int64_t generations = 0;  ///< completed after the first population
     int64_t candidates = 0;   ///< evaluated
     int64_t bouts = 0;
-    double seconds = 0;      ///< wall clock
-    double boutSeconds = 0;  ///< inside bouts, summed over the threads
+    double seconds = 0;       ///< wall clock
+    double boutSeconds = 0;   ///< inside bouts, summed over the threads
     bool endedEarly = false;  ///< by the time budget or a stop
 };
 

@@ -38,7 +38,8 @@ CFindCounterDialog::CFindCounterDialog(const CProgramSet& target, const SearchOp
     : QDialog(parent), m_seconds(options.seconds), m_generations(options.generations)
 {
     setWindowTitle(QStringLiteral("Find Counter"));
-    m_pStatus = new QLabel(QStringLiteral("Searching for a program that beats the other player's..."), this);
+    m_pStatus = new QLabel(
+        QStringLiteral("Searching for a program that beats the other player's..."), this);
     m_pStatus->setWordWrap(true);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setRange(0, kProgressSteps);
@@ -61,9 +62,8 @@ CFindCounterDialog::CFindCounterDialog(const CProgramSet& target, const SearchOp
     layout->addWidget(buttons);
     resize(480, sizeHint().height());
 
-    m_worker = std::jthread([this, target, options](std::stop_token stop) {
-        Run(stop, target, options);
-    });
+    m_worker =
+        std::jthread([this, target, options](std::stop_token stop) { Run(stop, target, options); });
 }
 
 CFindCounterDialog::~CFindCounterDialog()
@@ -90,7 +90,8 @@ void CFindCounterDialog::Run(std::stop_token stop, CProgramSet target, SearchOpt
     if (side != SearchSides::Second)
         summary += QStringLiteral("As player 1 it %1").arg(Outcome(result.best, target, 1));
     if (side != SearchSides::First) {
-        summary += summary.isEmpty() ? QStringLiteral("As player 2 it ") : QStringLiteral(", as player 2 ");
+        summary += summary.isEmpty() ? QStringLiteral("As player 2 it ")
+                                     : QStringLiteral(", as player 2 ");
         summary += Outcome(result.best, target, 2);
     }
     summary += QStringLiteral(" against the other player's programs (%1 generations).")

@@ -15,9 +15,9 @@ class QProgressBar;
 class QPushButton;
 
 /// Searches in the background for a program that beats `target` (the options say on which
-/// side, for how long and on how many cores): a progress bar over the budget, Cancel (which keeps the best found so far),
-/// then how that program fares and "Use This Program" (accept) or "Discard" (reject). The
-/// search works on its own copy of the target, so the game goes on meanwhile.
+/// side, for how long and on how many cores): a progress bar over the budget, Cancel (which keeps
+/// the best found so far), then how that program fares and "Use This Program" (accept) or "Discard"
+/// (reject). The search works on its own copy of the target, so the game goes on meanwhile.
 class CFindCounterDialog : public QDialog {
     Q_OBJECT
 

@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     }
     if (seconds->count() > 0)
         options.generations = 0;
-    options.sides = side == "1" ? SearchSides::First
+    options.sides = side == "1"   ? SearchSides::First
                     : side == "2" ? SearchSides::Second
                                   : SearchSides::Both;
 

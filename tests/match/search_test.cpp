@@ -100,7 +100,8 @@ TEST(SearchFitness, ABoutTheTickLimitFinishesCountsAsLost)
     const CProgramSet& idle = endless;
     CHeadlessBouts bouts;
     BoutTally tally;
-    const Fitness f = EvaluateCandidate(bouts, endless, idle, {idle}, SearchSides::Both, 200, tally);
+    const Fitness f =
+        EvaluateCandidate(bouts, endless, idle, {idle}, SearchSides::Both, 200, tally);
     EXPECT_EQ(f.targetAward, -2);
     EXPECT_EQ(f.poolAward, -2);
     EXPECT_EQ(tally.bouts, 4);
@@ -142,7 +143,8 @@ TEST(Search, ItsBestNeverFaresWorseThanTheTargetItself)
         EXPECT_GE(bests[i], bests[i - 1]);
     CHeadlessBouts bouts;
     BoutTally tally;
-    EXPECT_GE(r.fitness, EvaluateCandidate(bouts, target, target, {}, SearchSides::Both, 300, tally));
+    EXPECT_GE(r.fitness,
+              EvaluateCandidate(bouts, target, target, {}, SearchSides::Both, 300, tally));
 }
 
 TEST(Search, AStopOrTheTimeBudgetEndsItEarlyWithAWellFormedBest)

@@ -82,9 +82,9 @@ protected:
 TEST_F(SearchCli, ItsProgramBeatsEachSampleAndTheDefaultSetOnBothSides)
 {
     const std::string samples = BRAWLINO_SAMPLES_DIR;
-    for (const std::string& target : {samples + "/boxer.prg", samples + "/endless.prg",
-                                     samples + "/kicker.prg", samples + "/tree.brawl",
-                                     std::string(":default")}) {
+    for (const std::string& target :
+         {samples + "/boxer.prg", samples + "/endless.prg", samples + "/kicker.prg",
+          samples + "/tree.brawl", std::string(":default")}) {
         const std::string best = (m_dir / "best.prg").string();
         const Result r = Run(BRAWLINO_SEARCH, {"--against", target, "--generations", "6",
                                                "--population", "16", "-j", "2", "-o", best});
