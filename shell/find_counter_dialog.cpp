@@ -8,9 +8,11 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -18,17 +20,17 @@ namespace {
 constexpr int64_t kSummaryMaxTicks = 100000;
 constexpr int kProgressSteps = 1000;
 
-/// "wins 3 : 1" for the found program on `player`'s side.
-QString Outcome(const CProgramSet& best, const CProgramSet& target, int player)
+/// The found program's hits and the target's when it plays on `player`'s side.
+CFindCounterDialog::Outcome PlaySide(const CProgramSet& best, const CProgramSet& target, int player)
 {
     const BoutResult r = player == 1 ? PlayHeadlessBout(best, target, kSummaryMaxTicks)
                                      : PlayHeadlessBout(target, best, kSummaryMaxTicks);
-    const int32_t mine = r.hits[static_cast<size_t>(player - 1)];
-    const int32_t theirs = r.hits[static_cast<size_t>(2 - player)];
-    const QString verb = mine > theirs   ? QStringLiteral("wins")
-                         : mine < theirs ? QStringLiteral("loses")
-                                         : QStringLiteral("draws");
-    return QStringLiteral("%1 %2 : %3").arg(verb).arg(mine).arg(theirs);
+    return {true, r.hits[static_cast<size_t>(player - 1)], r.hits[static_cast<size_t>(2 - player)]};
+}
+
+QString Signed(int32_t n)
+{
+    return (n > 0 ? QStringLiteral("+") : QString()) + QString::number(n);
 }
 
 }  // namespace
@@ -37,18 +39,17 @@ CFindCounterDialog::CFindCounterDialog(const CProgramSet& target, const SearchOp
                                        QWidget* parent)
     : QDialog(parent), m_seconds(options.seconds), m_generations(options.generations)
 {
-    setWindowTitle(QStringLiteral("Find Counter"));
-    m_pStatus = new QLabel(
-        QStringLiteral("Searching for a program that beats the other player's..."), this);
+    setWindowTitle(tr("Find Counter"));
+    m_pStatus = new QLabel(tr("Searching for a program that beats the other player's..."), this);
     m_pStatus->setWordWrap(true);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setRange(0, kProgressSteps);
-    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCancel = new QPushButton(tr("Cancel"), this);
     connect(m_pCancel, &QPushButton::clicked, this, &CFindCounterDialog::OnCancel);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_pUse = buttons->addButton(QStringLiteral("Use This Program"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Discard"), QDialogButtonBox::RejectRole);
+    m_pUse = buttons->addButton(tr("Use This Program"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Discard"), QDialogButtonBox::RejectRole);
     m_pUse->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -86,18 +87,16 @@ void CFindCounterDialog::Run(std::stop_token stop, CProgramSet target, SearchOpt
             Qt::QueuedConnection);
     };
     const SearchResult result = RunSearch(target, {}, options);
-    QString summary;
+    std::array<Outcome, 2> outcomes{};
     if (side != SearchSides::Second)
-        summary += QStringLiteral("As player 1 it %1").arg(Outcome(result.best, target, 1));
-    if (side != SearchSides::First) {
-        summary += summary.isEmpty() ? QStringLiteral("As player 2 it ")
-                                     : QStringLiteral(", as player 2 ");
-        summary += Outcome(result.best, target, 2);
-    }
-    summary += QStringLiteral(" against the other player's programs (%1 generations).")
-                   .arg(result.generations);
+        outcomes[0] = PlaySide(result.best, target, 1);
+    if (side != SearchSides::First)
+        outcomes[1] = PlaySide(result.best, target, 2);
     QMetaObject::invokeMethod(
-        this, [this, best = result.best, summary] { ShowResult(best, summary); },
+        this,
+        [this, best = result.best, outcomes, generations = result.generations] {
+            ShowResult(best, outcomes, generations);
+        },
         Qt::QueuedConnection);
 }
 
@@ -112,18 +111,28 @@ void CFindCounterDialog::ShowProgress(double seconds, int64_t generation, Fitnes
     m_pProgress->setValue(static_cast<int>(share * kProgressSteps));
     if (!m_pCancel->isEnabled())
         return;  // "Cancelling..." stays
-    m_pStatus->setText(QStringLiteral("Generation %1: the best so far wins %2 of its bouts "
-                                      "(hits %3%4).")
+    m_pStatus->setText(tr("Generation %1: the best so far has games %2 and hits %3 against the "
+                          "other player's programs.")
                            .arg(generation)
-                           .arg(std::max(0, best.targetAward))
-                           .arg(best.hitDifference > 0 ? QStringLiteral("+") : QString())
-                           .arg(best.hitDifference));
+                           .arg(Signed(best.targetAward), Signed(best.hitDifference)));
 }
 
-void CFindCounterDialog::ShowResult(CProgramSet best, QString summary)
+void CFindCounterDialog::ShowResult(CProgramSet best, std::array<Outcome, 2> outcomes,
+                                    int64_t generations)
 {
     m_best = std::move(best);
-    m_pStatus->setText(summary);
+    QStringList lines;
+    for (int player = 1; player <= 2; ++player) {
+        const Outcome& o = outcomes[static_cast<size_t>(player - 1)];
+        if (!o.played)
+            continue;
+        const QString text = o.mine > o.theirs   ? tr("As player %1 it wins %2 : %3.")
+                             : o.mine < o.theirs ? tr("As player %1 it loses %2 : %3.")
+                                                 : tr("As player %1 it draws %2 : %3.");
+        lines << text.arg(player).arg(o.mine).arg(o.theirs);
+    }
+    lines << tr("Found in %1 generations.").arg(generations);
+    m_pStatus->setText(lines.join(QLatin1Char(' ')));
     m_pProgress->setValue(kProgressSteps);
     m_pCancel->setEnabled(false);
     m_pUse->setEnabled(true);
@@ -135,6 +144,6 @@ void CFindCounterDialog::ShowResult(CProgramSet best, QString summary)
 void CFindCounterDialog::OnCancel()
 {
     m_pCancel->setEnabled(false);
-    m_pStatus->setText(QStringLiteral("Stopping: the best program so far will be offered..."));
+    m_pStatus->setText(tr("Stopping: the best program so far will be offered..."));
     m_worker.request_stop();
 }

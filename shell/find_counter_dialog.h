@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -35,6 +37,13 @@ public:
     QPushButton& UseButton() const { return *m_pUse; }
     QString StatusText() const;
 
+    /// How the found program fared on one side, when it played there.
+    struct Outcome {
+        bool played = false;
+        int32_t mine = 0;
+        int32_t theirs = 0;
+    };
+
 signals:
     /// The search ended; the result can be used.
     void finished();
@@ -42,7 +51,7 @@ signals:
 private:
     void Run(std::stop_token stop, CProgramSet target, SearchOptions options);
     void ShowProgress(double seconds, int64_t generation, Fitness best);
-    void ShowResult(CProgramSet best, QString summary);
+    void ShowResult(CProgramSet best, std::array<Outcome, 2> outcomes, int64_t generations);
     void OnCancel();
 
     double m_seconds = 0;

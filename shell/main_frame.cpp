@@ -1460,7 +1460,7 @@ void CMainFrame::OnFindCounter()
         }
         OnSetsEdited();
         RefreshPane();
-        SetStatusText(QStringLiteral("%1 are now the computer's counter-program").arg(PlayerName(nPlayer)));
+        SetStatusText(tr("%1 are now the computer's counter-program").arg(PlayerName(nPlayer)));
     });
     dialog->open();
 }

@@ -487,6 +487,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Find &amp;Counter...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Let the computer write a program that beats the other player&apos;s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 are now the computer&apos;s counter-program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Folder of program files</source>
         <translation type="unfinished"></translation>
     </message>
@@ -521,6 +533,53 @@
     <message>
         <source>Could not open %1: %2.
 Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFindCounterDialog</name>
+    <message>
+        <source>Find Counter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching for a program that beats the other player&apos;s...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use This Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopping: the best program so far will be offered...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generation %1: the best so far has games %2 and hits %3 against the other player&apos;s programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As player %1 it wins %2 : %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As player %1 it loses %2 : %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As player %1 it draws %2 : %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Found in %1 generations.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -489,6 +489,18 @@
         <translation>Сыграть каждую программу из папки против каждой другой</translation>
     </message>
     <message>
+        <source>Find &amp;Counter...</source>
+        <translation>&amp;Найти контрпрограмму...</translation>
+    </message>
+    <message>
+        <source>Let the computer write a program that beats the other player&apos;s</source>
+        <translation>Компьютер напишет программу, которая побеждает программу другого игрока</translation>
+    </message>
+    <message>
+        <source>%1 are now the computer&apos;s counter-program</source>
+        <translation>%1 теперь контрпрограмма компьютера</translation>
+    </message>
+    <message>
         <source>Folder of program files</source>
         <translation>Папка с файлами программ</translation>
     </message>
@@ -525,6 +537,53 @@
 Nothing was changed.</source>
         <translation>Не удалось открыть %1: %2.
 Ничего не изменено.</translation>
+    </message>
+</context>
+<context>
+    <name>CFindCounterDialog</name>
+    <message>
+        <source>Find Counter</source>
+        <translation>Поиск контрпрограммы</translation>
+    </message>
+    <message>
+        <source>Searching for a program that beats the other player&apos;s...</source>
+        <translation>Идёт поиск программы, которая побеждает программу другого игрока...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Use This Program</source>
+        <translation>Взять эту программу</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Отказаться</translation>
+    </message>
+    <message>
+        <source>Stopping: the best program so far will be offered...</source>
+        <translation>Остановка: будет предложена лучшая программа, найденная к этому моменту...</translation>
+    </message>
+    <message>
+        <source>Generation %1: the best so far has games %2 and hits %3 against the other player&apos;s programs.</source>
+        <translation>Поколение %1: у лучшей пока программы игры %2 и удары %3 против программ другого игрока.</translation>
+    </message>
+    <message>
+        <source>As player %1 it wins %2 : %3.</source>
+        <translation>Как игрок %1 она побеждает %2 : %3.</translation>
+    </message>
+    <message>
+        <source>As player %1 it loses %2 : %3.</source>
+        <translation>Как игрок %1 она проигрывает %2 : %3.</translation>
+    </message>
+    <message>
+        <source>As player %1 it draws %2 : %3.</source>
+        <translation>Как игрок %1 она играет вничью %2 : %3.</translation>
+    </message>
+    <message>
+        <source>Found in %1 generations.</source>
+        <translation>Найдена за поколений: %1.</translation>
     </message>
 </context>
 <context>
