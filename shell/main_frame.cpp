@@ -1437,7 +1437,7 @@ SearchOptions CMainFrame::DefaultFindCounterOptions()
 
 void CMainFrame::OnFindCounter()
 {
-    const int nPlayer = g_pActiveProgramSet == &m_world.m_set2 ? 2 : 1;
+    const int nPlayer = m_pPane->ActivePlayer();
     CProgramSet target;
     {
         // A copy: the search runs while the bout and the other player go on.
@@ -1454,10 +1454,12 @@ void CMainFrame::OnFindCounter()
         if (!dialog->Best())
             return;
         {
+            // As a load: one step that Undo takes back, the bout's cursor kept.
             std::lock_guard<CGameLock> guard(m_world.m_lock);
-            CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
-            set.m_programs = dialog->Best()->m_programs;  // the run cursor stays, as a load keeps it
+            CProgramEditor& editor = nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2;
+            editor.Replace(*dialog->Best());
         }
+        UpdateEditMenu();
         OnSetsEdited();
         RefreshPane();
         SetStatusText(tr("%1 are now the computer's counter-program").arg(PlayerName(nPlayer)));

@@ -1,6 +1,6 @@
 // Game > Find Counter: the search for the active player runs in the background on a copy of
 // the other player's programs, Cancel keeps the best so far, and "Use This Program" puts a
-// program into the active player's set that then wins the bout.
+// program into the active player's set that then wins the bout, as one step Undo takes back.
 #include "app_fixture.h"
 #include "match/headless_bout.h"
 #include "programs/player_file.h"
@@ -42,6 +42,13 @@ TEST_F(FindCounter, UseThisProgramPutsAWinnerIntoTheActivePlayersSet)
     EXPECT_EQ(PlayHeadlessBout(m_world->m_set1, kicker, 100000).winner, 1);
     EXPECT_TRUE(frame.StatusText().contains(QStringLiteral("counter-program")));
     EXPECT_TRUE(frame.AutoSavePending());
+
+    // One step: Undo brings the player's own programs back.
+    const std::vector<uint8_t> counter = Image(m_world->m_set1);
+    ASSERT_TRUE(frame.OnCommand(res::ID_EDIT_UNDO));
+    EXPECT_EQ(Image(m_world->m_set1), Image(CProgramSet()));
+    ASSERT_TRUE(frame.OnCommand(res::ID_EDIT_REDO));
+    EXPECT_EQ(Image(m_world->m_set1), counter);
 }
 
 TEST_F(FindCounter, CancelOffersTheBestSoFarAndDiscardChangesNothing)
