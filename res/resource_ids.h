@@ -99,6 +99,8 @@ inline constexpr int ID_SPEED3 = 32776;
 inline constexpr int ID_SPEED0 = 32777;
 // Game menu: the tournament between the programs of a folder.
 inline constexpr int ID_TOURNAMENT = 32800;
+// File menu: the active player's programs as program text.
+inline constexpr int ID_EXPORT_TEXT = 32801;
 
 // View and Help menus.
 inline constexpr int ID_VIEW_STATUS_BAR = IDW_STATUS_BAR;

@@ -36,7 +36,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    enum class FileDialogKind { Open, Save, OpenReplay, SaveReplay, Folder };
+    enum class FileDialogKind { Open, Save, OpenReplay, SaveReplay, Folder, ExportText };
     /// Asks for a program file; returns the chosen path, or an empty string for Cancel.
     using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
     enum class MessageKind { Warning, Question };
@@ -232,6 +232,7 @@ private:
     void OnSpeed0();
     void OnViewStatusBar();
     void OnTournament();
+    void OnExportText();
     void OnShowHelp();
     void OnAppAbout();
 
