@@ -101,6 +101,8 @@ inline constexpr int ID_SPEED0 = 32777;
 inline constexpr int ID_TOURNAMENT = 32800;
 // Game menu: a program that beats the other player's, found by the computer.
 inline constexpr int ID_FIND_COUNTER = 32801;
+// File menu: the active player's programs as program text.
+inline constexpr int ID_EXPORT_TEXT = 32802;
 
 // View and Help menus.
 inline constexpr int ID_VIEW_STATUS_BAR = IDW_STATUS_BAR;

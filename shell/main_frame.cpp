@@ -68,6 +68,7 @@ constexpr const char* kPlayer2File = "Enemy.prg";
 constexpr const char* kFileFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino programs (*.prg *.brawl)");
 constexpr const char* kRecentPrompt = QT_TRANSLATE_NOOP("CMainFrame", "Open program");
 constexpr const char* kReplayFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino replays (*.brawlreplay)");
+constexpr const char* kTextFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino program text (*.brawl)");
 /// Playback at speed 0: one tick per frame.
 constexpr int kFastestPlaybackMs = 16;
 /// A copied program on the clipboard: the program file's image of it (beside its text).
@@ -138,6 +139,9 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player1")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Save program2"),
      res::ID_SAVE_PROGRAM2, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player2")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"),
+     QT_TRANSLATE_NOOP("CMainFrame", "E&xport Program Text..."), res::ID_EXPORT_TEXT, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Save the active player's programs as program text")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Save &Replay..."), res::ID_SAVE_REPLAY, nullptr,
      QT_TRANSLATE_NOOP("CMainFrame", "Save the last bout as a replay")},
@@ -234,6 +238,7 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_VIEW_STATUS_BAR, res::ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
     {res::ID_TOURNAMENT, res::ID_TOURNAMENT, &CMainFrame::OnTournament, nullptr},
     {res::ID_FIND_COUNTER, res::ID_FIND_COUNTER, &CMainFrame::OnFindCounter, nullptr},
+    {res::ID_EXPORT_TEXT, res::ID_EXPORT_TEXT, &CMainFrame::OnExportText, nullptr},
     {res::ID_SHOW_HELP, res::ID_SHOW_HELP, &CMainFrame::OnShowHelp, nullptr},
     {res::ID_APP_ABOUT, res::ID_APP_ABOUT, &CMainFrame::OnAppAbout, nullptr},
 };
@@ -834,8 +839,11 @@ QString CMainFrame::AskFile(FileDialogKind kind)
     }
     QFileDialog dialog(this);
     const bool replay = kind == FileDialogKind::OpenReplay || kind == FileDialogKind::SaveReplay;
-    dialog.setNameFilter(tr(replay ? kReplayFilter : kFileFilter));
-    dialog.setDefaultSuffix(replay ? QStringLiteral("brawlreplay") : QStringLiteral("prg"));
+    const bool text = kind == FileDialogKind::ExportText;
+    dialog.setNameFilter(tr(replay ? kReplayFilter : text ? kTextFilter : kFileFilter));
+    dialog.setDefaultSuffix(replay ? QStringLiteral("brawlreplay")
+                            : text ? QStringLiteral("brawl")
+                                   : QStringLiteral("prg"));
     if (kind == FileDialogKind::Open || kind == FileDialogKind::OpenReplay) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -1355,6 +1363,18 @@ void CMainFrame::OnSaveProgram1()
     const QString path = AskFile(FileDialogKind::Save);
     if (!path.isEmpty())
         SaveSet(1, path);
+}
+
+void CMainFrame::OnExportText()
+{
+    const int player = m_pPane->ActivePlayer();
+    QString path = AskFile(FileDialogKind::ExportText);
+    if (path.isEmpty())
+        return;
+    // Text whatever name was typed: the player's set file keeps the binary form.
+    if (PlayerFileFormatOf(LocalPath(path)) != PlayerFileFormat::Text)
+        path += QStringLiteral(".brawl");
+    SaveSet(player, path);
 }
 
 void CMainFrame::OnSaveProgram2()

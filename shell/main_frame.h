@@ -37,7 +37,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    enum class FileDialogKind { Open, Save, OpenReplay, SaveReplay, Folder };
+    enum class FileDialogKind { Open, Save, OpenReplay, SaveReplay, Folder, ExportText };
     /// Asks for a program file; returns the chosen path, or an empty string for Cancel.
     using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
     enum class MessageKind { Warning, Question };
@@ -239,6 +239,7 @@ private:
     void OnViewStatusBar();
     void OnTournament();
     void OnFindCounter();
+    void OnExportText();
     void OnShowHelp();
     void OnAppAbout();
 

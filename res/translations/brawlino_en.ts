@@ -535,6 +535,18 @@
 Nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Brawlino program text (*.brawl)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xport Program Text...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the active player&apos;s programs as program text</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CFindCounterDialog</name>

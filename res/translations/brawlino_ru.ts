@@ -538,6 +538,18 @@ Nothing was changed.</source>
         <translation>Не удалось открыть %1: %2.
 Ничего не изменено.</translation>
     </message>
+    <message>
+        <source>Brawlino program text (*.brawl)</source>
+        <translation>Тексты программ Brawlino (*.brawl)</translation>
+    </message>
+    <message>
+        <source>E&amp;xport Program Text...</source>
+        <translation>&amp;Экспорт текста программ...</translation>
+    </message>
+    <message>
+        <source>Save the active player&apos;s programs as program text</source>
+        <translation>Сохранить программы активного игрока как текст</translation>
+    </message>
 </context>
 <context>
     <name>CFindCounterDialog</name>

@@ -43,6 +43,7 @@ const ExpectedItem kExpectedMenu[] = {
     {"&File", nullptr, 0, "", ""},
     {"&File", "&Save program1\tCtrl+S", 57603, "Ctrl+S", "Save program for Player1"},
     {"&File", "&Save program2", 32772, "", "Save program for Player2"},
+    {"&File", "E&xport Program Text...", 32802, "", "Save the active player's programs as program text"},
     {"&File", nullptr, 0, "", ""},
     {"&File", "Save &Replay...", 32780, "", "Save the last bout as a replay"},
     {"&File", "Open R&eplay...", 32781, "", "Open a replay and show it on the timeline"},
@@ -414,6 +415,24 @@ TEST_F(MainFrameTest, ProgramTextOpensAndSavesByItsName)
               QStringList{"Could not open " + answer +
                           ": line 2, column 3: unknown body part 'hed'; did you mean 'head'?.\n"
                           "Player 1's programs were left as they were."});
+}
+
+// Export Program Text writes the active player's programs as text, whatever name was typed.
+TEST_F(MainFrameTest, ExportProgramTextWritesTheActivePlayersSet)
+{
+    CopySample("tree.prg", QStringLiteral("Human.prg"));
+    CMainFrame& frame = CreateFrame();
+    QString answer = m_dir.filePath(QStringLiteral("enemy"));
+    std::vector<CMainFrame::FileDialogKind> asked;
+    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind kind, const QString&) {
+        asked.push_back(kind);
+        return answer;
+    });
+    ASSERT_EQ(frame.Pane().ActivePlayer(), 1);  // until a click in player 2's view
+    frame.OnCommand(res::ID_EXPORT_TEXT);
+    EXPECT_EQ(asked, std::vector<CMainFrame::FileDialogKind>{CMainFrame::FileDialogKind::ExportText});
+    EXPECT_EQ(FileBytes(answer + QStringLiteral(".brawl")), FileBytes(Sample("tree.brawl")));
+    EXPECT_TRUE(TakeMessages(CMainFrame::MessageKind::Warning).isEmpty());
 }
 
 TEST_F(MainFrameTest, FileOpenedForPlayerTwoIsOfferedAndLoadsIntoPlayerOne)
