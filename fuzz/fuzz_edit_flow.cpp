@@ -109,8 +109,8 @@ public:
     {
         for (int player = 0; player < 2; ++player) {
             const CProgramSet& set = Set(player);
-            if (m_wellFormed[player] && fuzz::BreachOfInvariants(set) != nullptr)
-                fuzz::Fail(fuzz::BreachOfInvariants(set));
+            if (m_wellFormed[player] && BreachOfInvariants(set) != nullptr)
+                fuzz::Fail(BreachOfInvariants(set));
             if (const auto image = EncodeProgramSet(set)) {
                 CProgramSet again;
                 if (!DecodeProgramSet(*image, again).ok() || !fuzz::SameStoredFields(set, again))
@@ -170,7 +170,7 @@ private:
             case 1: {
                 const PasteResult pasted = editor.PasteProgram(m_clip);
                 if (pasted.status == PasteStatus::Pasted && wasWellFormed && m_clipWellFormed &&
-                    fuzz::BreachOfInvariants(Set(player)) != nullptr)
+                    BreachOfInvariants(Set(player)) != nullptr)
                     fuzz::Fail("a paste of a well-formed copy broke a well-formed set");
                 if (pasted.status != PasteStatus::Pasted && pasted.edit.changed)
                     fuzz::Fail("a refused paste changed the set");
@@ -186,7 +186,7 @@ private:
             }
         }
         // Undo may go back past a load to a damaged set; what holds from here on is measured.
-        m_wellFormed[player] = fuzz::BreachOfInvariants(Set(player)) == nullptr;
+        m_wellFormed[player] = BreachOfInvariants(Set(player)) == nullptr;
     }
 
     /// The step a record just added undoes to the set before it, with the branches clicks
@@ -380,7 +380,7 @@ private:
         }
         // Edits keep a well-formed set well-formed.
         if (m_wellFormed[player] && r.Action() != 0) {
-            if (const char* breach = fuzz::BreachOfInvariants(set))
+            if (const char* breach = BreachOfInvariants(set))
                 fuzz::Fail(breach);
         }
         if (r.Action() != 9 && r.Action() != 12 && r.Action() != 13) {
@@ -404,7 +404,7 @@ private:
         m_forgotten[player] = 0;
         Editor(player).Replace(loaded);
         // From here on the editor's promises hold only if the set came in whole.
-        m_wellFormed[player] = fuzz::BreachOfInvariants(set) == nullptr;
+        m_wellFormed[player] = BreachOfInvariants(set) == nullptr;
     }
 
     GameWorld& m_world;

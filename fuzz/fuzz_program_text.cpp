@@ -48,7 +48,7 @@ void AsText(std::span<const uint8_t> bytes)
     if (set.m_nRunProgram != 3)
         fuzz::Fail("reading a text moved the run cursor");
     if (!report.raw) {
-        if (const char* breach = fuzz::BreachOfInvariants(set))
+        if (const char* breach = BreachOfInvariants(set))
             fuzz::Fail(breach);
     }
     SameAfterRewriting(set, "a set read from text does not fit a program file");
