@@ -233,19 +233,36 @@ TEST(GameOnX11, StepShowsTheTicksThatTheReplayOfTheSameBoutShows)
 
     RunningGame game(dir, {replay});
     ASSERT_TRUE(game.Shown());
-    const QImage start = game.Shot(arena);
+    // The first tick of the replay, once the arena has settled (a slow build paints late).
+    QImage start = game.Shot(arena);
+    for (int i = 0; i < 30; ++i) {
+        QThread::msleep(200);
+        const QImage again = game.Shot(arena);
+        if (again == start)
+            break;
+        start = again;
+    }
     EXPECT_FALSE(stepped == start) << "the stepped bout moved";
     game.Click(slider);  // the slider takes the keyboard
     QStringList keys = {"Home"};
     for (int i = 0; i < kTicks; ++i)
         keys << "Right";
+    // A slow build may repaint a moment after the key: wait up to three seconds for it.
+    const auto arenaBecomes = [&](const QImage& image, bool equal) {
+        for (int i = 0; i < 30; ++i) {
+            if ((game.Shot(arena) == image) == equal)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
     game.Keys(keys);
-    EXPECT_TRUE(game.Shot(arena) == stepped)
+    EXPECT_TRUE(arenaBecomes(stepped, true))
         << "tick " << kTicks << " on the timeline is the stepped one";
     game.Keys({"Home"});
-    EXPECT_TRUE(game.Shot(arena) == start) << "back at the start";
+    EXPECT_TRUE(arenaBecomes(start, true)) << "back at the start";
     game.Keys({"End"});
-    EXPECT_FALSE(game.Shot(arena) == start) << "the last tick";
+    EXPECT_TRUE(arenaBecomes(start, false)) << "the last tick";
     // Player 1's hits are marked on the timeline in player 1's colour.
     EXPECT_TRUE(HasColour(game.Shot(QRect(228, 312, 571, 60)), qRgb(0, 140, 140)));
     const QByteArray keep = qgetenv("BRAWLINO_SHOT_DIR");
