@@ -1,5 +1,7 @@
 // brawlino-prg as players and scripts use it: conversions both ways through files and
 // pipes, the check of hand-written files, and the exit statuses.
+#include "tool_process.h"
+
 #include "programs/program_file.h"
 #include "programs/program_set.h"
 
@@ -21,27 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& arg)
-{
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using tool_test::Quote;
+using tool_test::ReadFile;
+using tool_test::Result;
 
 class PrgTool : public ::testing::Test {
 protected:

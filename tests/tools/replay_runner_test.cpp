@@ -1,5 +1,7 @@
 // brawlino-bout --record and --verify-replay as scripts use them: the replay's tick lines are
 // the trace's, recorded bouts verify, a changed tick is named, a damaged file exits 2.
+#include "tool_process.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,25 +19,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using tool_test::Quote;
+using tool_test::ReadFile;
+using tool_test::Result;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+namespace fs = std::filesystem;
 
 std::string Sample(const std::string& name)
 {
     return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class ReplayRunnerTest : public ::testing::Test {

@@ -1,4 +1,6 @@
 // brawlino-bout as players and scripts use it: output forms, golden traces and every error.
+#include "tool_process.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -13,33 +15,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using tool_test::Quote;
+using tool_test::ReadFile;
+using tool_test::Result;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+namespace fs = std::filesystem;
 
 std::string Sample(const std::string& name)
 {
     return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& arg)
-{
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 Result RunBout(const std::vector<std::string>& args)

@@ -1,5 +1,7 @@
 // brawlino-search as players use it: its program beats each sample and the default set in
 // brawlino-bout, the same output whatever the jobs, and one message for bad input.
+#include "tool_process.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,29 +17,11 @@
 
 namespace {
 
+using tool_test::Quote;
+using tool_test::ReadFile;
+using tool_test::Result;
+
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SearchCli : public ::testing::Test {
 protected:

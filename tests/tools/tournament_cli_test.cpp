@@ -1,6 +1,8 @@
 // brawlino-tournament as players and scripts use it: every bout as brawlino-bout plays it,
 // the same output whatever the jobs, slices merged (also through GNU parallel) as one run,
 // damaged files left out, and the merges and options it refuses.
+#include "tool_process.h"
+
 #include "programs/program_file.h"
 #include "random_sets.h"
 
@@ -20,30 +22,12 @@
 
 namespace {
 
+using tool_test::Quote;
+using tool_test::ReadFile;
+using tool_test::Result;
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 /// Runs a shell command line; standard error is kept apart.
 Result Shell(const std::string& command, const fs::path& dir)
