@@ -1,5 +1,6 @@
 #include "match/tournament.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -9,10 +10,10 @@
 
 namespace {
 
-/// Results that have been played but not yet handed over, by slot. Workers run ahead of
-/// the hand-over by at most this many bouts per job, which keeps memory flat while a long
-/// bout holds up the ones after it.
-constexpr int64_t kWindowPerJob = 1024;
+/// The hand-over is woken once this share of the window is ready in order (or the last bout
+/// is in), not for every bout: on a machine with as many cores as jobs a wake-up per bout
+/// costs a context switch that the workers pay for.
+constexpr int64_t kWakeDivisor = 4;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
 /// The work queue: the next bout to hand out and the window of results waiting for their
@@ -22,7 +23,9 @@ public:
     OrderedRun(const std::vector<Entrant>& entrants, const TournamentRun& run)
         : m_entrants(entrants), m_run(run),
           m_total(run.shard.SizeOf(BoutCount(static_cast<int64_t>(entrants.size())))),
-          m_window(kWindowPerJob * run.jobs), m_slots(static_cast<size_t>(m_window))
+          m_window(std::max<int64_t>(1, run.windowPerJob) * run.jobs),
+          m_wakeAt(std::max<int64_t>(1, m_window / kWakeDivisor)),
+          m_slots(static_cast<size_t>(m_window))
     {}
 
     int64_t Run(const std::function<void(const BoutRecord&)>& sink)
@@ -42,10 +45,11 @@ public:
         auto lastProgress = std::chrono::steady_clock::now();
         std::vector<BoutRecord> batch;
         while (handed < m_total) {
+            bool wake = false;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_ready.wait_for(lock, kProgressEvery, [&] {
-                    return Slot(handed).has_value() || m_run.stop.stop_requested();
+                    return BatchReady() || m_run.stop.stop_requested();
                 });
                 if (m_run.stop.stop_requested())
                     break;
@@ -54,8 +58,10 @@ public:
                     Slot(k).reset();
                 }
                 m_handed = handed + static_cast<int64_t>(batch.size());
+                wake = m_waiting > 0 && !batch.empty();
             }
-            m_room.notify_all();
+            if (wake)
+                m_room.notify_all();
             for (const BoutRecord& record : batch)
                 sink(record);
             handed += static_cast<int64_t>(batch.size());
@@ -80,6 +86,9 @@ private:
         return m_slots[static_cast<size_t>(k % m_window)];
     }
 
+    /// Under the lock: enough results are ready in order to be worth a wake-up.
+    bool BatchReady() const { return m_inOrder == m_total || m_inOrder - m_handed >= m_wakeAt; }
+
     void Work()
     {
         const auto n = static_cast<int64_t>(m_entrants.size());
@@ -89,9 +98,11 @@ private:
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 // A slot is free again once its result has been taken out.
+                ++m_waiting;
                 m_room.wait(lock, [&] {
                     return m_stopped || m_next >= m_total || m_next < m_handed + m_window;
                 });
+                --m_waiting;
                 if (m_stopped || m_next >= m_total)
                     return;
                 k = m_next++;
@@ -102,13 +113,18 @@ private:
             record.result =
                 bouts.Play(m_entrants[static_cast<size_t>(record.pairing.p1)].set,
                            m_entrants[static_cast<size_t>(record.pairing.p2)].set, m_run.maxTicks);
-            bool first = false;
+            bool wake = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 Slot(k) = record;
-                first = k == m_handed;
+                if (k == m_inOrder) {
+                    while (m_inOrder < m_total && m_inOrder < m_handed + m_window &&
+                           Slot(m_inOrder).has_value())
+                        ++m_inOrder;
+                    wake = BatchReady();
+                }
             }
-            if (first)
+            if (wake)
                 m_ready.notify_one();
         }
     }
@@ -117,12 +133,15 @@ private:
     const TournamentRun& m_run;
     const int64_t m_total;
     const int64_t m_window;
+    const int64_t m_wakeAt;
 
     std::mutex m_mutex;
     std::condition_variable m_ready;  ///< the result the hand-over waits for is in
     std::condition_variable m_room;   ///< the window moved on, or the run ends
     int64_t m_next = 0;               ///< the next bout of the slice to hand out
     int64_t m_handed = 0;             ///< results handed over (their slots are free)
+    int64_t m_inOrder = 0;            ///< results ready without a gap from the first bout
+    int32_t m_waiting = 0;            ///< workers waiting for room in the window
     bool m_stopped = false;
     std::vector<std::optional<BoutRecord>> m_slots;
 };

@@ -59,6 +59,9 @@ struct TournamentRun {
     int64_t maxTicks = kTournamentMaxTicks;
     int32_t jobs = 1;  ///< worker threads; 1 plays on the calling thread
     Shard shard;
+    /// Results a job may play ahead of the one the hand-over waits for: memory against
+    /// waiting when one long bout holds up those after it.
+    int64_t windowPerJob = 1024;
     /// Asked to stop: the bouts in progress end, nothing more is handed out.
     std::stop_token stop;
     /// Called on the calling thread after each batch of results: bouts done, bouts in all.

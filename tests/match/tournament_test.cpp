@@ -113,6 +113,25 @@ TEST(Tournament, ResultsAreTheHeadlessBoutsInListOrderWhateverTheJobs)
         EXPECT_TRUE(SameRecords(Play(entrants, jobs), one)) << jobs << " jobs";
 }
 
+TEST(Tournament, MoreBoutsThanTheResultWindowStillComeInOrder)
+{
+    // 42 bouts through windows of a few slots: the slots are reused many times over and the
+    // workers wait for room whenever one bout holds up those after it.
+    const std::vector<Entrant> entrants = RandomEntrants(6, 13);
+    const std::vector<BoutRecord> one = Play(entrants, 1);
+    for (int32_t jobs : {2, 3}) {
+        for (int64_t window : {1, 2, 5}) {
+            TournamentRun run;
+            run.jobs = jobs;
+            run.maxTicks = 300;
+            run.windowPerJob = window;
+            std::vector<BoutRecord> records;
+            RunTournament(entrants, run, [&](const BoutRecord& r) { records.push_back(r); });
+            EXPECT_TRUE(SameRecords(records, one)) << jobs << " jobs, window " << window;
+        }
+    }
+}
+
 TEST(Tournament, SlicesTogetherAreTheWholeRun)
 {
     const std::vector<Entrant> entrants = RandomEntrants(4, 11);
