@@ -1,7 +1,6 @@
 #include "shell/game_app.h"
 
 #include "match/replay_file.h"
-#include "widgets/artwork.h"
 #include "shell/game_settings.h"
 #include "shell/language.h"
 #include "shell/main_frame.h"
@@ -20,7 +19,7 @@ CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv)
 
 CGameApp::~CGameApp() = default;
 
-bool CGameApp::InitInstance()
+bool CGameApp::InitInstance(IUserPrompts* prompts)
 {
     // From the start: a signal that comes while the window is being built waits in the
     // watcher's pipe until the event loop runs.
@@ -28,7 +27,7 @@ bool CGameApp::InitInstance()
     m_pRecentFileList = std::make_unique<CRecentFileList>();
     // The player's choice under Help > Language, else the system's.
     language::Install(language::Preferred());
-    m_pMainFrame = std::make_unique<CMainFrame>(m_world, *m_pRecentFileList);
+    m_pMainFrame = std::make_unique<CMainFrame>(m_world, *m_pRecentFileList, prompts);
     // The system ends the game (logout, kill, a closed terminal): close as the window does,
     // then leave every event loop, a dialog's included.
     connect(m_pTermination.get(), &CTerminationSignals::received, this, [this] {

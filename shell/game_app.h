@@ -7,6 +7,7 @@
 #include <memory>
 
 class CMainFrame;
+class IUserPrompts;
 class CRecentFileList;
 class CTerminationSignals;
 
@@ -21,8 +22,9 @@ public:
     ~CGameApp() override;
 
     /// Watches the termination signals, reads the recent-file list, builds and shows the main
-    /// window. Always true.
-    bool InitInstance();
+    /// window, which asks and tells the player through `prompts` (kept by the caller) or,
+    /// when null, through dialogs. Always true.
+    bool InitInstance(IUserPrompts* prompts = nullptr);
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     GameWorld& World() { return m_world; }

@@ -7,6 +7,8 @@
 #include "match/replay_file.h"
 #include "res/resource_ids.h"
 #include "shell/about_dialog.h"
+#include "shell/dialog_prompts.h"
+#include "shell/file_texts.h"
 #include "shell/help_dialog.h"
 #include "shell/game_settings.h"
 #include "shell/language.h"
@@ -60,15 +62,14 @@
 #include <mutex>
 #include <utility>
 
+using file_texts::LocalPath;
+using file_texts::PlayerName;
+using file_texts::Reason;
+
 namespace {
 
 constexpr const char* kIdleMessage = QT_TRANSLATE_NOOP("CMainFrame", "Ready");
-constexpr const char* kPlayer1File = "Human.prg";
-constexpr const char* kPlayer2File = "Enemy.prg";
-constexpr const char* kFileFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino programs (*.prg *.brawl)");
 constexpr const char* kRecentPrompt = QT_TRANSLATE_NOOP("CMainFrame", "Open program");
-constexpr const char* kReplayFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino replays (*.brawlreplay)");
-constexpr const char* kTextFilter = QT_TRANSLATE_NOOP("CMainFrame", "Brawlino program text (*.brawl)");
 /// Playback at speed 0: one tick per frame.
 constexpr int kFastestPlaybackMs = 16;
 /// A copied program on the clipboard: the program file's image of it (beside its text).
@@ -76,21 +77,6 @@ constexpr const char* kProgramMimeType = "application/x-brawlino-program";
 
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 700;
-
-std::string LocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString Reason(const std::string& text)
-{
-    return QString::fromLocal8Bit(text);
-}
-
-QString PlayerName(int nPlayer)
-{
-    return QCoreApplication::translate("CMainFrame", "Player %1's programs").arg(nPlayer);
-}
 
 /// The bout's status line in the window's language: its score line is written in English.
 QString LocalStatusText(const QString& text)
@@ -116,12 +102,6 @@ QString NothingToRunText(bool player1, bool player2)
                           "start: each begins with an IF that does not hold), so the bout "
                           "ended at once.")
         .arg(player1 ? 1 : 2);
-}
-
-QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
-{
-    return QCoreApplication::translate("CMainFrame", "%1 could not be saved to %2: %3.")
-        .arg(PlayerName(nPlayer), path, Reason(DescribeSaveReport(report)));
 }
 
 }  // namespace
@@ -243,8 +223,12 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_APP_ABOUT, res::ID_APP_ABOUT, &CMainFrame::OnAppAbout, nullptr},
 };
 
-CMainFrame::CMainFrame(GameWorld& world, CRecentFileList& recent, QWidget* parent)
-    : QMainWindow(parent), m_world(world), m_recent(recent), m_bout(world, m_bridge)
+CMainFrame::CMainFrame(GameWorld& world, CRecentFileList& recent, IUserPrompts* prompts,
+                       QWidget* parent)
+    : QMainWindow(parent), m_world(world), m_recent(recent),
+      m_ownPrompts(prompts != nullptr ? nullptr : std::make_unique<CDialogPrompts>(this)),
+      m_prompts(prompts != nullptr ? *prompts : *m_ownPrompts), m_files(world, recent, m_prompts),
+      m_bout(world, m_bridge)
 {
     setWindowTitle(QStringLiteral("Brawlino"));
     setWindowIcon(CArtwork::AppIcon());
@@ -286,15 +270,14 @@ bool CMainFrame::OnCreate()
     setCentralWidget(client);
 
     m_pPane->CreateViews();
-    m_pAutoSave = new QTimer(this);
-    m_pAutoSave->setSingleShot(true);
-    m_pAutoSave->setInterval(kAutoSaveDelayMs);
-    connect(m_pAutoSave, &QTimer::timeout, this, &CMainFrame::AutoSave);
-    connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::OnSetsEdited);
+    connect(m_pPane, &CProgramPane::edited, &m_files, &CPlayersFiles::SetsEdited);
+    connect(&m_files, &CPlayersFiles::setLoaded, this, &CMainFrame::OnSetLoaded);
+    connect(&m_files, &CPlayersFiles::recentFilesChanged, this, &CMainFrame::UpdateRecentMenu);
+    connect(&m_files, &CPlayersFiles::autoSaveFailed, this, &CMainFrame::SetStatusText);
 
     CreateMenu();
     ConnectBout();
-    LoadPrograms();
+    m_strStartupWarning = m_files.LoadAtStart();
     RefreshPane();
     m_pPane->setFocus();
     return true;
@@ -435,9 +418,7 @@ void CMainFrame::CreateSampleMenu()
 
 bool CMainFrame::OpenSample(const QString& path)
 {
-    const bool loaded = LoadSet(2, path);
-    RefreshPane();
-    return loaded;
+    return m_files.Load(2, path);
 }
 
 void CMainFrame::CreateStatusBar()
@@ -512,58 +493,6 @@ void CMainFrame::ConnectBout()
     m_bridge.SetSinks(std::move(sinks));
 }
 
-void CMainFrame::LoadPrograms()
-{
-    // A missing file is the first run: that player keeps the default set. A file that does
-    // not load leaves the set as the load left it, and is kept out of the way of the save at
-    // closing.
-    LoadReport reports[2];
-    {
-        // What the players start with is not an edit: nothing to undo yet.
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        reports[0] = LoadProgramFile(kPlayer1File, m_world.m_set1);
-        reports[1] = LoadProgramFile(kPlayer2File, m_world.m_set2);
-        m_world.m_editor1.ClearHistory();
-        m_world.m_editor2.ClearHistory();
-    }
-    QStringList warnings;
-    const char* const names[] = {kPlayer1File, kPlayer2File};
-    for (int i = 0; i < 2; ++i) {
-        const LoadReport& report = reports[i];
-        if (report.ok() || (report.status == LoadStatus::CannotOpen && report.error == ENOENT))
-            continue;
-        warnings << KeepDamagedFile(names[i], report);
-    }
-    m_strStartupWarning = warnings.join(QStringLiteral("\n\n"));
-}
-
-QString CMainFrame::KeepDamagedFile(const char* fileName, const LoadReport& report)
-{
-    const QString name = QString::fromLatin1(fileName);
-    const QString first =
-        tr("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
-    if (!QFileInfo(name).isFile())
-        return first + tr("It is not a file and was left as it is.");
-
-    const QString base = QDir::current().absoluteFilePath(name) + QStringLiteral(".damaged");
-    QString error;
-    for (int n = 0; n < 1000; ++n) {
-        const QString target = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
-        QFile file(name);
-        if (file.rename(target))
-            return first + tr("The file was kept as %1.").arg(target);
-        // Never replace an earlier copy: try the next number.
-        const QFileInfo taken(target);
-        if (!taken.exists() && !taken.isSymLink()) {
-            error = file.errorString();
-            break;
-        }
-    }
-    if (error.isEmpty())
-        error = tr("no free name");
-    return first + tr("It could not be moved aside (%1) and was left as it is.").arg(error);
-}
-
 bool CMainFrame::OnCommand(int nId)
 {
     if (m_bReplay && IsEditingCommand(nId))
@@ -614,39 +543,14 @@ void CMainFrame::OnArenaDoubleClick()
     m_pPane->SetCellBodyPart(m_nBodyPart);
 }
 
-bool CMainFrame::OpenRecentFile(const QString& path)
+QString CMainFrame::AskFile(IUserPrompts::FileKind kind)
 {
-    if (!QFileInfo::exists(path))
-        return false;
-    (void)LoadSet(1, path);
-    RefreshPane();
-    return true;
-}
-
-void CMainFrame::SetFileDialogHook(FileDialogHook hook)
-{
-    m_fileDialogHook = std::move(hook);
-}
-
-void CMainFrame::SetMessageHook(MessageHook hook)
-{
-    m_messageHook = std::move(hook);
+    return m_prompts.AskFile(kind, m_files.LastPath());
 }
 
 bool CMainFrame::ShowMessage(MessageKind kind, const QString& text)
 {
-    if (m_messageHook)
-        return m_messageHook(kind, text);
-    const QString title = QStringLiteral("Brawlino");
-    if (kind == MessageKind::Warning) {
-        QMessageBox::warning(this, title, text);
-        return true;
-    }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    QPushButton* closeAnyway = box.addButton(tr("Close anyway"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
-    box.exec();
-    return box.clickedButton() == closeAnyway;
+    return m_prompts.ShowMessage(kind, text);
 }
 
 QAction* CMainFrame::MenuAction(int nId) const
@@ -690,24 +594,11 @@ void CMainFrame::showEvent(QShowEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Both sets go to the working directory as it is now; a running bout is not waited for
-    // (the bout's destructor stops its worker).
-    m_pAutoSave->stop();
-    QStringList failures = SaveBothSets();
-    if (!failures.isEmpty() && m_bClosingForTheSystem) {
-        // The files keep what the last save that worked wrote there.
-        for (const QString& failure : failures)
-            qWarning("%s", qUtf8Printable(failure));
-    } else if (!failures.isEmpty()) {
-        // A set that could not be saved would be lost: the player may stay and save it
-        // elsewhere.
-        failures << tr("Close anyway and lose the changes?");
-        if (!ShowMessage(MessageKind::Question, failures.join(QLatin1Char('\n')))) {
-            event->ignore();
-            return;
-        }
+    // A running bout is not waited for (the bout's destructor stops its worker).
+    if (!m_files.SaveAtClose(m_bClosingForTheSystem)) {
+        event->ignore();
+        return;
     }
-    m_recent.WriteList();
     event->accept();
 }
 
@@ -715,52 +606,6 @@ void CMainFrame::CloseForTheSystem()
 {
     m_bClosingForTheSystem = true;
     close();
-}
-
-QStringList CMainFrame::SaveBothSets()
-{
-    m_bSaving = true;
-    SaveReport reports[2];
-    {
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        reports[0] = SaveProgramFile(m_world.m_set1, kPlayer1File);
-        reports[1] = SaveProgramFile(m_world.m_set2, kPlayer2File);
-    }
-    m_bSaving = false;
-    QStringList failures;
-    if (!reports[0].ok())
-        failures << SaveFailure(1, QString::fromLatin1(kPlayer1File), reports[0]);
-    if (!reports[1].ok())
-        failures << SaveFailure(2, QString::fromLatin1(kPlayer2File), reports[1]);
-    return failures;
-}
-
-bool CMainFrame::AutoSavePending() const
-{
-    return m_pAutoSave->isActive();
-}
-
-void CMainFrame::OnSetsEdited()
-{
-    m_pAutoSave->start();
-}
-
-void CMainFrame::AutoSave()
-{
-    if (m_bSaving) {
-        m_pAutoSave->start();  // never two saves at once: after this one
-        return;
-    }
-    const QStringList failures = SaveBothSets();
-    if (failures.isEmpty()) {
-        m_strAutoSaveFailure.clear();
-        return;
-    }
-    const QString text = failures.join(QLatin1Char(' '));
-    if (text == m_strAutoSaveFailure)
-        return;  // already told; the next edit or the close tries again
-    m_strAutoSaveFailure = text;
-    SetStatusText(text);
 }
 
 void CMainFrame::UpdateRecentMenu()
@@ -829,77 +674,16 @@ void CMainFrame::OnMenuHidden()
     });
 }
 
-QString CMainFrame::AskFile(FileDialogKind kind)
-{
-    if (m_fileDialogHook)
-        return m_fileDialogHook(kind, m_strLastPath);
-    if (kind == FileDialogKind::Folder) {
-        return QFileDialog::getExistingDirectory(this, tr("Folder of program files"),
-                                                 QFileInfo(m_strLastPath).absolutePath());
-    }
-    QFileDialog dialog(this);
-    const bool replay = kind == FileDialogKind::OpenReplay || kind == FileDialogKind::SaveReplay;
-    const bool text = kind == FileDialogKind::ExportText;
-    dialog.setNameFilter(tr(replay ? kReplayFilter : text ? kTextFilter : kFileFilter));
-    dialog.setDefaultSuffix(replay ? QStringLiteral("brawlreplay")
-                            : text ? QStringLiteral("brawl")
-                                   : QStringLiteral("prg"));
-    if (kind == FileDialogKind::Open || kind == FileDialogKind::OpenReplay) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    }
-    if (!m_strLastPath.isEmpty() && !replay)
-        dialog.selectFile(m_strLastPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 void CMainFrame::RefreshPane()
 {
     // A loaded set has other extents: both views re-measure before the pane repaints.
     m_pPane->RefreshViews();
 }
 
-bool CMainFrame::LoadSet(int nPlayer, const QString& path)
+void CMainFrame::OnSetLoaded(int /*nPlayer*/)
 {
-    // A program file or program text (.brawl), by the file's name.
-    PlayerFileReport report;
-    {
-        // A damaged file would leave the set half-replaced: load into a copy, and let the
-        // player's editor take what loaded whole, as a step that can be undone.
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        CProgramEditor& editor = nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2;
-        CProgramSet scratch = editor.Set();
-        report = LoadPlayerFile(LocalPath(path), scratch);
-        if (report.ok())
-            editor.Replace(scratch);
-    }
     UpdateEditMenu();
-    if (report.ok()) {
-        OnSetsEdited();
-    } else {
-        ShowMessage(MessageKind::Warning,
-                    tr("Could not open %1: %2.\n%3 were left as they were.")
-                        .arg(path, Reason(report.reason), PlayerName(nPlayer)));
-    }
-    return report.ok();
-}
-
-void CMainFrame::SaveSet(int nPlayer, const QString& path)
-{
-    SaveReport report;
-    {
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        const CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
-        report = SavePlayerFile(set, LocalPath(path));  // text for a .brawl name
-    }
-    if (!report.ok())
-        ShowMessage(MessageKind::Warning, SaveFailure(nPlayer, path, report));
+    RefreshPane();
 }
 
 void CMainFrame::OnStartGame()
@@ -952,7 +736,7 @@ void CMainFrame::UpdatePauseState()
     if (m_bReplay)
         return;
     if (paused && !m_bout.m_bStopped)
-        SetStatusText(QStringLiteral("Paused: Step (F10) runs one tick, Pause goes on"));
+        SetStatusText(tr("Paused: Step (F10) runs one tick, Pause goes on"));
     else if (!m_bout.m_bStopped)
         SetStatusText(QString::fromStdString(m_bout.ScoreLine()));
 }
@@ -1023,7 +807,7 @@ void CMainFrame::FollowLiveBout(int64_t tick, bool all)
     m_pTimeline->ShowTick(tick);
     for (const TimelineMarker& m : added)
         m_pTimeline->Slider().AddMarker(m);
-    m_pTimeline->SetCaption(QStringLiteral("Tick %1").arg(tick));
+    m_pTimeline->SetCaption(tr("Tick %1").arg(tick));
 }
 
 void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
@@ -1031,8 +815,8 @@ void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
     FollowLiveBout(0, true);
     // The bout's own last word goes to the status line: only the button follows here.
     m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(m_bout.m_bPaused.load());
-    const QString banner = hits1 == hits2 ? QStringLiteral("Draw")
-                                          : QStringLiteral("Player %1 wins %2 : %3")
+    const QString banner = hits1 == hits2 ? tr("Draw")
+                                          : tr("Player %1 wins %2 : %3")
                                                 .arg(hits1 > hits2 ? 1 : 2)
                                                 .arg(hits1)
                                                 .arg(hits2);
@@ -1139,9 +923,9 @@ void CMainFrame::ShowReplayTick(int64_t tick)
     RefreshPane();
     m_pTimeline->ShowTick(m_nReplayTick);
     const QString where =
-        QStringLiteral("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
+        tr("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
     m_pTimeline->SetCaption(where);
-    SetStatusText(where + QStringLiteral(": Start or Finish returns to your programs"));
+    SetStatusText(where + tr(": Start or Finish returns to your programs"));
 }
 
 void CMainFrame::LeaveReplay()
@@ -1167,7 +951,7 @@ bool CMainFrame::OpenReplay(const QString& path)
     const ReplayReadReport report = ReadReplayFile(LocalPath(path), recording);
     if (!report.ok()) {
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("Could not open %1: %2.\nNothing was changed.")
+                    tr("Could not open %1: %2.\nNothing was changed.")
                         .arg(path, Reason(report.error)));
         return false;
     }
@@ -1206,7 +990,7 @@ bool CMainFrame::ShowBoutAsReplay(const QString& player1, const QString& player2
 
 void CMainFrame::OnOpenReplay()
 {
-    const QString path = AskFile(FileDialogKind::OpenReplay);
+    const QString path = AskFile(IUserPrompts::FileKind::OpenReplay);
     if (!path.isEmpty())
         OpenReplay(path);
 }
@@ -1222,19 +1006,19 @@ void CMainFrame::OnSaveReplay()
     }
     if (copy.Empty()) {
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("No bout has been played yet: there is no replay to save."));
+                    tr("No bout has been played yet: there is no replay to save."));
         return;
     }
-    const QString path = AskFile(FileDialogKind::SaveReplay);
+    const QString path = AskFile(IUserPrompts::FileKind::SaveReplay);
     if (path.isEmpty())
         return;
     const SaveReport report = SaveReplay(copy, LocalPath(path), ReplayDateNow());
     if (!report.ok()) {
         const QString reason = report.status == SaveStatus::TooLarge
-                                   ? QStringLiteral("a program set is too large for a replay")
+                                   ? tr("a program set is too large for a replay")
                                    : Reason(DescribeSaveReport(report));
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("The replay could not be saved to %1: %2.").arg(path, reason));
+                    tr("The replay could not be saved to %1: %2.").arg(path, reason));
     }
 }
 
@@ -1335,67 +1119,32 @@ void CMainFrame::OnPasteProgram()
 
 void CMainFrame::OnOpenProgram1()
 {
-    const QString path = AskFile(FileDialogKind::Open);
-    if (path.isEmpty())
-        return;
-    m_strLastPath = path;
-    if (LoadSet(1, path)) {
-        m_recent.Add(path);
-        UpdateRecentMenu();
-    }
-    RefreshPane();
+    m_files.Open(1);
 }
 
 void CMainFrame::OnOpenProgram2()
 {
-    const QString path = AskFile(FileDialogKind::Open);
-    if (path.isEmpty())
-        return;
-    if (LoadSet(2, path)) {
-        m_recent.Add(path);
-        UpdateRecentMenu();
-    }
-    RefreshPane();
+    m_files.Open(2);
 }
 
 void CMainFrame::OnSaveProgram1()
 {
-    const QString path = AskFile(FileDialogKind::Save);
-    if (!path.isEmpty())
-        SaveSet(1, path);
-}
-
-void CMainFrame::OnExportText()
-{
-    const int player = m_pPane->ActivePlayer();
-    QString path = AskFile(FileDialogKind::ExportText);
-    if (path.isEmpty())
-        return;
-    // Text whatever name was typed: the player's set file keeps the binary form.
-    if (PlayerFileFormatOf(LocalPath(path)) != PlayerFileFormat::Text)
-        path += QStringLiteral(".brawl");
-    SaveSet(player, path);
+    m_files.Save(1);
 }
 
 void CMainFrame::OnSaveProgram2()
 {
-    const QString path = AskFile(FileDialogKind::Save);
-    if (!path.isEmpty())
-        SaveSet(2, path);
+    m_files.Save(2);
+}
+
+void CMainFrame::OnExportText()
+{
+    m_files.ExportText(m_pPane->ActivePlayer());
 }
 
 void CMainFrame::OnOpenRecentFile(int nId)
 {
-    const int index = nId - res::ID_FILE_MRU_FIRST;
-    if (index >= m_recent.Size())
-        return;  // the grayed place holder
-    const QString path = m_recent.At(index);
-    if (!OpenRecentFile(path)) {
-        m_recent.Remove(index);
-        UpdateRecentMenu();
-        ShowMessage(MessageKind::Warning,
-                    QStringLiteral("%1 no longer exists and was removed from the recent files.").arg(path));
-    }
+    m_files.OpenRecent(nId - res::ID_FILE_MRU_FIRST);
 }
 
 void CMainFrame::OnAppExit()
@@ -1435,7 +1184,7 @@ void CMainFrame::OnViewStatusBar()
 
 void CMainFrame::OnTournament()
 {
-    const QString folder = AskFile(FileDialogKind::Folder);
+    const QString folder = AskFile(IUserPrompts::FileKind::Folder);
     if (folder.isEmpty())
         return;
     // Modeless: the game goes on while the bouts run on the other cores.
@@ -1480,7 +1229,7 @@ void CMainFrame::OnFindCounter()
             editor.Replace(*dialog->Best());
         }
         UpdateEditMenu();
-        OnSetsEdited();
+        m_files.SetsEdited();
         RefreshPane();
         SetStatusText(tr("%1 are now the computer's counter-program").arg(PlayerName(nPlayer)));
     });

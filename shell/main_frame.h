@@ -3,7 +3,8 @@
 #include "match/bout.h"
 #include "match/search.h"
 #include "shell/bout_bridge.h"
-#include "programs/program_file.h"
+#include "shell/players_files.h"
+#include "shell/user_prompts.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct GameWorld;
@@ -29,21 +31,14 @@ class QTimer;
 /// The game's main window: the control panel on top, the program pane below it and the
 /// status bar; the menu and its accelerators. Every command (menu, accelerator, panel
 /// button) reaches `OnCommand` by its id and runs through one table. Owns the bout, which
-/// shows its progress through a bridge to the GUI thread. Loads "Human.prg" and "Enemy.prg"
-/// from the working directory when built and saves both there when closed, and also shortly
-/// after every edit, so that a crash loses nothing. A program file that cannot be read or
-/// written is reported, and nothing is lost without asking.
+/// shows its progress through a bridge to the GUI thread. The players' files (loaded when
+/// built, saved shortly after every edit and at closing) are the files service's; the
+/// window calls it and shows what changed.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    enum class FileDialogKind { Open, Save, OpenReplay, SaveReplay, Folder, ExportText };
-    /// Asks for a program file; returns the chosen path, or an empty string for Cancel.
-    using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
-    enum class MessageKind { Warning, Question };
-    /// Shows a message titled "Brawlino"; for a question, returns true to go ahead ("Close
-    /// anyway"), false to cancel. The result of a warning is not used.
-    using MessageHook = std::function<bool(MessageKind kind, const QString& text)>;
+    using MessageKind = IUserPrompts::MessageKind;
 
     /// One row of the menu: a separator when `text` is null.
     struct MenuEntry {
@@ -54,7 +49,10 @@ public:
         const char* prompt;    ///< shown in status-bar pane 0 while highlighted
     };
 
-    CMainFrame(GameWorld& world, CRecentFileList& recent, QWidget* parent = nullptr);
+    /// Asks and tells the player through `prompts` (kept by the caller), or through dialogs
+    /// over this window when null.
+    CMainFrame(GameWorld& world, CRecentFileList& recent, IUserPrompts* prompts = nullptr,
+               QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     /// Runs command `nId`; false when no handler has that id.
@@ -79,14 +77,8 @@ public:
     /// since nobody may be there to answer.
     void CloseForTheSystem();
 
-    /// Time after the last edit until both sets are saved in the background.
-    static constexpr int kAutoSaveDelayMs = 1500;
-    /// True while an edit waits for its background save.
-    bool AutoSavePending() const;
-
-    /// Loads `path` into player 1's set when the file exists; false when it does not. A file
-    /// that exists but does not load leaves the set as it was and is reported.
-    bool OpenRecentFile(const QString& path);
+    /// Open, Save, the recent files, and the saves at closing and after edits.
+    CPlayersFiles& Files() { return m_files; }
 
     /// Opens a replay file and shows its bout on the timeline from tick 0; a file that is no
     /// whole replay is reported and changes nothing. False when it was refused.
@@ -105,15 +97,9 @@ public:
     void LeaveReplay();
     CTimeline& Timeline() const { return *m_pTimeline; }
 
-    /// Replaces the file dialog (tests answer it without a window); null restores it.
-    void SetFileDialogHook(FileDialogHook hook);
-    /// Replaces the message boxes (tests answer them without a window); null restores them.
-    void SetMessageHook(MessageHook hook);
-
     int32_t MoveKind() const { return m_nMoveKind; }
     int32_t PrevMoveKind() const { return m_nPrevMoveKind; }
     int32_t BodyPart() const { return m_nBodyPart; }
-    const QString& LastPath() const { return m_strLastPath; }
 
     CGamePanel& Panel() const { return *m_pPanel; }
     CProgramPane& Pane() const { return *m_pPane; }
@@ -160,10 +146,6 @@ private:
     void CreateStatusBar();
     void CreatePanel();
     void ConnectBout();
-    void LoadPrograms();
-    /// Start-up found `fileName` but could not load it: moves a regular file aside so that
-    /// the save at closing cannot overwrite it. Returns the lines that tell the player.
-    static QString KeepDamagedFile(const char* fileName, const LoadReport& report);
 
     void UpdateRecentMenu();
     /// Lists the bundled samples, easy to hard, in the "Open Sample" submenu.
@@ -177,22 +159,10 @@ private:
     void OnMenuShown();
     void OnMenuHidden();
 
-    QString AskFile(FileDialogKind kind);
-    /// Shows a message through the hook or a message box; see MessageHook.
+    QString AskFile(IUserPrompts::FileKind kind);
     bool ShowMessage(MessageKind kind, const QString& text);
-    /// Loads `path` into a player's set under the game lock. The set is replaced only when
-    /// the whole file loaded; otherwise it stays as it was and the player is told why.
-    bool LoadSet(int nPlayer, const QString& path);
-    /// Saves a player's set to `path`; a failure is reported.
-    void SaveSet(int nPlayer, const QString& path);
-    /// Saves both sets to "Human.prg" and "Enemy.prg" in the working directory, each written
-    /// whole or not at all; returns one line per set that could not be saved.
-    QStringList SaveBothSets();
-    /// The sets changed: the background save waits for the edits to pause.
-    void OnSetsEdited();
-    /// The background save; a failure is shown once in the status bar and tried again at the
-    /// next edit and at closing.
-    void AutoSave();
+    /// A file went into `nPlayer`'s set: its view re-measures, the Edit menu follows.
+    void OnSetLoaded(int nPlayer);
     /// Re-measures both program views and repaints the pane at once.
     void RefreshPane();
     /// Pause pressed and the status line while the bout is paused.
@@ -248,7 +218,6 @@ private:
     CRecentFileList& m_recent;
 
     int32_t m_nPrevMoveKind = 0;
-    QString m_strLastPath;
     int32_t m_nMoveKind = 0;
     int32_t m_nBodyPart = 0;
 
@@ -267,16 +236,12 @@ private:
     QMenu* m_pLanguageMenu = nullptr;
     int m_nMenusOpen = 0;
 
-    FileDialogHook m_fileDialogHook;
-    MessageHook m_messageHook;
+    std::unique_ptr<IUserPrompts> m_ownPrompts;  ///< the dialogs, when the caller gave none
+    IUserPrompts& m_prompts;
+    CPlayersFiles m_files;
     /// What start-up could not load, told once the window is shown.
     QString m_strStartupWarning;
-
-    QTimer* m_pAutoSave = nullptr;
-    bool m_bSaving = false;
     bool m_bClosingForTheSystem = false;
-    /// The failure of the last background save as shown, empty after a success.
-    QString m_strAutoSaveFailure;
     CTimeline* m_pTimeline = nullptr;
     bool m_bReplay = false;
     CBoutRecording m_replay;  ///< what the replay state shows

@@ -2,6 +2,7 @@
 // README and for looking at the game on a machine without a screen (run under xvfb-run).
 #include "shell/game_app.h"
 #include "shell/main_frame.h"
+#include "shell/user_prompts.h"
 #include "res/resource_ids.h"
 
 #include <QPixmap>
@@ -10,6 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+/// No one is there to answer: messages are printed and the game carries on; no file is chosen.
+class PrintedPrompts : public IUserPrompts {
+public:
+    QString AskFile(FileKind, const QString&) override { return {}; }
+    bool ShowMessage(MessageKind, const QString& text) override
+    {
+        std::fprintf(stderr, "brawlino-screenshot: %s\n", qPrintable(text));
+        return true;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,13 +38,9 @@ int main(int argc, char** argv)
     const int delayMs = argc > 2 ? std::atoi(argv[2]) : 2500;
 
     CGameApp app(argc, argv);
-    app.InitInstance();
+    PrintedPrompts prompts;
+    app.InitInstance(&prompts);
     CMainFrame* frame = app.MainFrame();
-    // No one is there to answer a message box: print it and carry on.
-    frame->SetMessageHook([](CMainFrame::MessageKind, const QString& text) {
-        std::fprintf(stderr, "brawlino-screenshot: %s\n", qPrintable(text));
-        return true;
-    });
     int status = 0;
     QTimer::singleShot(200, frame, [frame] { frame->OnCommand(res::ID_START_GAME); });
     QTimer::singleShot(200 + std::max(delayMs, 0), frame, [frame, path, &status] {

@@ -26,7 +26,7 @@ CTimelineSlider::CTimelineSlider(QWidget* parent) : QSlider(Qt::Horizontal, pare
     setSingleStep(1);
     setPageStep(10);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Timeline"));
+    setAccessibleName(tr("Timeline"));
 }
 
 void CTimelineSlider::SetMarkers(std::vector<TimelineMarker> markers)
@@ -89,19 +89,19 @@ CTimeline::CTimeline(int sliderLeft, int sliderWidth, QWidget* parent)
     m_pCaption = new QLabel(this);
     m_pCaption->setObjectName(QStringLiteral("timelineCaption"));
     m_pCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pPlay = new QPushButton(QStringLiteral("Play"), this);
+    m_pPlay = new QPushButton(tr("Play"), this);
     m_pPlay->setObjectName(QStringLiteral("timelinePlay"));
     m_pPlay->setCheckable(true);
-    m_pPlay->setToolTip(QStringLiteral("Play the bout from the tick shown"));
+    m_pPlay->setToolTip(tr("Play the bout from the tick shown"));
     m_pSlider = new CTimelineSlider(this);
     m_pSlider->setObjectName(QStringLiteral("timelineSlider"));
-    m_pSlider->setToolTip(QStringLiteral("Ticks of the bout: drag, or Left/Right/Home/End"));
+    m_pSlider->setToolTip(tr("Ticks of the bout: drag, or Left/Right/Home/End"));
     connect(m_pSlider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_bSetting)
             emit seek(value);
     });
     connect(m_pPlay, &QPushButton::toggled, this, [this](bool on) {
-        m_pPlay->setText(on ? QStringLiteral("Stop") : QStringLiteral("Play"));
+        m_pPlay->setText(on ? tr("Stop") : tr("Play"));
         if (!m_bSetting)
             emit playToggled(on);
     });

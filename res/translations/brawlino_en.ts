@@ -29,6 +29,76 @@
     </message>
 </context>
 <context>
+    <name>CDialogPrompts</name>
+    <message>
+        <source>Folder of program files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brawlino replays (*.brawlreplay)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brawlino program text (*.brawl)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brawlino programs (*.prg *.brawl)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFindCounterDialog</name>
+    <message>
+        <source>Find Counter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching for a program that beats the other player&apos;s...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use This Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopping: the best program so far will be offered...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generation %1: the best so far has games %2 and hits %3 against the other player&apos;s programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As player %1 it wins %2 : %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As player %1 it loses %2 : %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As player %1 it draws %2 : %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Found in %1 generations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CGamePanel</name>
     <message>
         <source>SCORE:</source>
@@ -257,15 +327,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Brawlino programs (*.prg *.brawl)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open program</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Player %1&apos;s programs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -278,10 +340,6 @@
     </message>
     <message>
         <source>Player %1&apos;s program had nothing to run (no top-level program could start: each begins with an IF that does not hold), so the bout ended at once.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 could not be saved to %2: %3.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -441,41 +499,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Could not open %1: %2.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>It is not a file and was left as it is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file was kept as %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no free name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>It could not be moved aside (%1) and was left as it is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Press START GAME to watch the default programs fight; F1 explains the rules.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close anyway</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close anyway and lose the changes?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Could not open %1: %2.
-%3 were left as they were.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -496,14 +520,6 @@
     </message>
     <message>
         <source>%1 are now the computer&apos;s counter-program</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Folder of program files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Brawlino replays (*.brawlreplay)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -536,10 +552,6 @@ Nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Brawlino program text (*.brawl)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>E&amp;xport Program Text...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -547,51 +559,111 @@ Nothing was changed.</source>
         <source>Save the active player&apos;s programs as program text</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Paused: Step (F10) runs one tick, Pause goes on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tick %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player %1 wins %2 : %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>REPLAY %1 / %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: Start or Finish returns to your programs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No bout has been played yet: there is no replay to save.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a program set is too large for a replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replay could not be saved to %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>CFindCounterDialog</name>
+    <name>CPlayersFiles</name>
     <message>
-        <source>Find Counter</source>
+        <source>Player %1&apos;s programs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Searching for a program that beats the other player&apos;s...</source>
+        <source>%1 could not be saved to %2: %3.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Cancel</source>
+        <source>Could not open %1: %2.
+</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Use This Program</source>
+        <source>It is not a file and was left as it is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Discard</source>
+        <source>The file was kept as %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Stopping: the best program so far will be offered...</source>
+        <source>no free name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Generation %1: the best so far has games %2 and hits %3 against the other player&apos;s programs.</source>
+        <source>It could not be moved aside (%1) and was left as it is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>As player %1 it wins %2 : %3.</source>
+        <source>%1 no longer exists and was removed from the recent files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>As player %1 it loses %2 : %3.</source>
+        <source>Could not open %1: %2.
+%3 were left as they were.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>As player %1 it draws %2 : %3.</source>
+        <source>Close anyway and lose the changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTimeline</name>
+    <message>
+        <source>Play</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Found in %1 generations.</source>
+        <source>Play the bout from the tick shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ticks of the bout: drag, or Left/Right/Home/End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTimelineSlider</name>
+    <message>
+        <source>Timeline</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

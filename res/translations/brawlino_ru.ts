@@ -29,6 +29,76 @@
     </message>
 </context>
 <context>
+    <name>CDialogPrompts</name>
+    <message>
+        <source>Folder of program files</source>
+        <translation>Папка с файлами программ</translation>
+    </message>
+    <message>
+        <source>Brawlino replays (*.brawlreplay)</source>
+        <translation>Записи боёв Brawlino (*.brawlreplay)</translation>
+    </message>
+    <message>
+        <source>Brawlino program text (*.brawl)</source>
+        <translation>Тексты программ Brawlino (*.brawl)</translation>
+    </message>
+    <message>
+        <source>Brawlino programs (*.prg *.brawl)</source>
+        <translation>Программы Brawlino (*.prg *.brawl)</translation>
+    </message>
+    <message>
+        <source>Close anyway</source>
+        <translation>Все равно закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>CFindCounterDialog</name>
+    <message>
+        <source>Find Counter</source>
+        <translation>Поиск контрпрограммы</translation>
+    </message>
+    <message>
+        <source>Searching for a program that beats the other player&apos;s...</source>
+        <translation>Идёт поиск программы, которая побеждает программу другого игрока...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Use This Program</source>
+        <translation>Взять эту программу</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Отказаться</translation>
+    </message>
+    <message>
+        <source>Stopping: the best program so far will be offered...</source>
+        <translation>Остановка: будет предложена лучшая программа, найденная к этому моменту...</translation>
+    </message>
+    <message>
+        <source>Generation %1: the best so far has games %2 and hits %3 against the other player&apos;s programs.</source>
+        <translation>Поколение %1: у лучшей пока программы игры %2 и удары %3 против программ другого игрока.</translation>
+    </message>
+    <message>
+        <source>As player %1 it wins %2 : %3.</source>
+        <translation>Как игрок %1 она побеждает %2 : %3.</translation>
+    </message>
+    <message>
+        <source>As player %1 it loses %2 : %3.</source>
+        <translation>Как игрок %1 она проигрывает %2 : %3.</translation>
+    </message>
+    <message>
+        <source>As player %1 it draws %2 : %3.</source>
+        <translation>Как игрок %1 она играет вничью %2 : %3.</translation>
+    </message>
+    <message>
+        <source>Found in %1 generations.</source>
+        <translation>Найдена за поколений: %1.</translation>
+    </message>
+</context>
+<context>
     <name>CGamePanel</name>
     <message>
         <source>SCORE:</source>
@@ -257,16 +327,8 @@
         <translation>Готово</translation>
     </message>
     <message>
-        <source>Brawlino programs (*.prg *.brawl)</source>
-        <translation>Программы Brawlino (*.prg *.brawl)</translation>
-    </message>
-    <message>
         <source>Open program</source>
         <translation>Открыть программу</translation>
-    </message>
-    <message>
-        <source>Player %1&apos;s programs</source>
-        <translation>Программы игрока %1</translation>
     </message>
     <message>
         <source>Score: %1 : %2 , Games: %3 : %4</source>
@@ -279,10 +341,6 @@
     <message>
         <source>Player %1&apos;s program had nothing to run (no top-level program could start: each begins with an IF that does not hold), so the bout ended at once.</source>
         <translation>Программе игрока %1 нечего было выполнять (ни одна программа верхнего уровня не смогла начаться: каждая начинается с невыполненного условия IF), поэтому бой сразу закончился.</translation>
-    </message>
-    <message>
-        <source>%1 could not be saved to %2: %3.</source>
-        <translation>%1 не удалось сохранить в %2: %3.</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -441,44 +499,8 @@
         <translation>Примеры не найдены</translation>
     </message>
     <message>
-        <source>Could not open %1: %2.
-</source>
-        <translation>Не удалось открыть %1: %2.
-</translation>
-    </message>
-    <message>
-        <source>It is not a file and was left as it is.</source>
-        <translation>Это не файл; он оставлен как есть.</translation>
-    </message>
-    <message>
-        <source>The file was kept as %1.</source>
-        <translation>Файл сохранен под именем %1.</translation>
-    </message>
-    <message>
-        <source>no free name</source>
-        <translation>нет свободного имени</translation>
-    </message>
-    <message>
-        <source>It could not be moved aside (%1) and was left as it is.</source>
-        <translation>Его не удалось переименовать (%1), он оставлен как есть.</translation>
-    </message>
-    <message>
         <source>Press START GAME to watch the default programs fight; F1 explains the rules.</source>
         <translation>Нажмите START GAME, чтобы посмотреть бой программ по умолчанию; F1 объясняет правила.</translation>
-    </message>
-    <message>
-        <source>Close anyway</source>
-        <translation>Все равно закрыть</translation>
-    </message>
-    <message>
-        <source>Close anyway and lose the changes?</source>
-        <translation>Все равно закрыть и потерять изменения?</translation>
-    </message>
-    <message>
-        <source>Could not open %1: %2.
-%3 were left as they were.</source>
-        <translation>Не удалось открыть %1: %2.
-%3 остались без изменений.</translation>
     </message>
     <message>
         <source>&amp;Tournament...</source>
@@ -499,14 +521,6 @@
     <message>
         <source>%1 are now the computer&apos;s counter-program</source>
         <translation>%1 теперь контрпрограмма компьютера</translation>
-    </message>
-    <message>
-        <source>Folder of program files</source>
-        <translation>Папка с файлами программ</translation>
-    </message>
-    <message>
-        <source>Brawlino replays (*.brawlreplay)</source>
-        <translation>Записи боёв Brawlino (*.brawlreplay)</translation>
     </message>
     <message>
         <source>Save &amp;Replay...</source>
@@ -539,10 +553,6 @@ Nothing was changed.</source>
 Ничего не изменено.</translation>
     </message>
     <message>
-        <source>Brawlino program text (*.brawl)</source>
-        <translation>Тексты программ Brawlino (*.brawl)</translation>
-    </message>
-    <message>
         <source>E&amp;xport Program Text...</source>
         <translation>&amp;Экспорт текста программ...</translation>
     </message>
@@ -550,52 +560,114 @@ Nothing was changed.</source>
         <source>Save the active player&apos;s programs as program text</source>
         <translation>Сохранить программы активного игрока как текст</translation>
     </message>
+    <message>
+        <source>Paused: Step (F10) runs one tick, Pause goes on</source>
+        <translation>Пауза: Шаг (F10) выполняет один такт, Пауза продолжает бой</translation>
+    </message>
+    <message>
+        <source>Tick %1</source>
+        <translation>Такт %1</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Ничья</translation>
+    </message>
+    <message>
+        <source>Player %1 wins %2 : %3</source>
+        <translation>Побеждает игрок %1, %2 : %3</translation>
+    </message>
+    <message>
+        <source>REPLAY %1 / %2</source>
+        <translation>ЗАПИСЬ %1 / %2</translation>
+    </message>
+    <message>
+        <source>: Start or Finish returns to your programs</source>
+        <translation>: «Начать бой» или «Закончить бой» возвращает к вашим программам</translation>
+    </message>
+    <message>
+        <source>No bout has been played yet: there is no replay to save.</source>
+        <translation>Ещё не сыграно ни одного боя: сохранять нечего.</translation>
+    </message>
+    <message>
+        <source>a program set is too large for a replay</source>
+        <translation>набор программ слишком велик для записи боя</translation>
+    </message>
+    <message>
+        <source>The replay could not be saved to %1: %2.</source>
+        <translation>Запись боя не удалось сохранить в %1: %2.</translation>
+    </message>
 </context>
 <context>
-    <name>CFindCounterDialog</name>
+    <name>CPlayersFiles</name>
     <message>
-        <source>Find Counter</source>
-        <translation>Поиск контрпрограммы</translation>
+        <source>Player %1&apos;s programs</source>
+        <translation>Программы игрока %1</translation>
     </message>
     <message>
-        <source>Searching for a program that beats the other player&apos;s...</source>
-        <translation>Идёт поиск программы, которая побеждает программу другого игрока...</translation>
+        <source>%1 could not be saved to %2: %3.</source>
+        <translation>%1 не удалось сохранить в %2: %3.</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>Could not open %1: %2.
+</source>
+        <translation>Не удалось открыть %1: %2.
+</translation>
     </message>
     <message>
-        <source>Use This Program</source>
-        <translation>Взять эту программу</translation>
+        <source>It is not a file and was left as it is.</source>
+        <translation>Это не файл; он оставлен как есть.</translation>
     </message>
     <message>
-        <source>Discard</source>
-        <translation>Отказаться</translation>
+        <source>The file was kept as %1.</source>
+        <translation>Файл сохранен под именем %1.</translation>
     </message>
     <message>
-        <source>Stopping: the best program so far will be offered...</source>
-        <translation>Остановка: будет предложена лучшая программа, найденная к этому моменту...</translation>
+        <source>no free name</source>
+        <translation>нет свободного имени</translation>
     </message>
     <message>
-        <source>Generation %1: the best so far has games %2 and hits %3 against the other player&apos;s programs.</source>
-        <translation>Поколение %1: у лучшей пока программы игры %2 и удары %3 против программ другого игрока.</translation>
+        <source>It could not be moved aside (%1) and was left as it is.</source>
+        <translation>Его не удалось переименовать (%1), он оставлен как есть.</translation>
     </message>
     <message>
-        <source>As player %1 it wins %2 : %3.</source>
-        <translation>Как игрок %1 она побеждает %2 : %3.</translation>
+        <source>%1 no longer exists and was removed from the recent files.</source>
+        <translation>%1 больше не существует и удалён из списка последних файлов.</translation>
     </message>
     <message>
-        <source>As player %1 it loses %2 : %3.</source>
-        <translation>Как игрок %1 она проигрывает %2 : %3.</translation>
+        <source>Could not open %1: %2.
+%3 were left as they were.</source>
+        <translation>Не удалось открыть %1: %2.
+%3 остались без изменений.</translation>
     </message>
     <message>
-        <source>As player %1 it draws %2 : %3.</source>
-        <translation>Как игрок %1 она играет вничью %2 : %3.</translation>
+        <source>Close anyway and lose the changes?</source>
+        <translation>Все равно закрыть и потерять изменения?</translation>
+    </message>
+</context>
+<context>
+    <name>CTimeline</name>
+    <message>
+        <source>Play</source>
+        <translation>Пуск</translation>
     </message>
     <message>
-        <source>Found in %1 generations.</source>
-        <translation>Найдена за поколений: %1.</translation>
+        <source>Play the bout from the tick shown</source>
+        <translation>Воспроизвести бой с показанного такта</translation>
+    </message>
+    <message>
+        <source>Ticks of the bout: drag, or Left/Right/Home/End</source>
+        <translation>Такты боя: перетащите или нажмите Влево/Вправо/Home/End</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>CTimelineSlider</name>
+    <message>
+        <source>Timeline</source>
+        <translation>Шкала времени</translation>
     </message>
 </context>
 <context>

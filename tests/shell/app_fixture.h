@@ -1,12 +1,14 @@
 #pragma once
 
 // A fresh game for each test: its own working folder (so Human.prg and Enemy.prg land there),
-// its own settings location (so the recent-file list starts empty), speed 1. The window's
-// messages are recorded instead of shown; questions get m_answer.
+// its own settings location (so the recent-file list starts empty), speed 1. The window asks
+// through m_prompts: its messages are recorded instead of shown, questions get m_answer, and
+// each test chooses the files.
 
 #include "match/game_world.h"
 #include "shell/main_frame.h"
 #include "shell/recent_files.h"
+#include "scripted_prompts.h"
 #include "fighter/speed.h"
 #include "programs/program_file.h"
 
@@ -43,6 +45,10 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            m_dir.filePath(QStringLiteral("settings")));
         g_nSpeed = 1;
+        m_prompts.message = [this](IUserPrompts::MessageKind kind, const QString& text) {
+            m_messages.push_back({kind, text});
+            return m_answer;
+        };
     }
 
     void TearDown() override
@@ -56,11 +62,7 @@ protected:
     {
         m_world = std::make_unique<GameWorld>();
         m_recent = std::make_unique<CRecentFileList>();
-        m_frame = std::make_unique<CMainFrame>(*m_world, *m_recent);
-        m_frame->SetMessageHook([this](CMainFrame::MessageKind kind, const QString& text) {
-            m_messages.push_back({kind, text});
-            return m_answer;
-        });
+        m_frame = std::make_unique<CMainFrame>(*m_world, *m_recent, &m_prompts);
         m_frame->show();
         return *m_frame;
     }
@@ -177,6 +179,7 @@ protected:
     QString m_oldCwd;
     std::unique_ptr<GameWorld> m_world;
     std::unique_ptr<CRecentFileList> m_recent;
+    ScriptedPrompts m_prompts;  ///< how the window asks: files chosen by the test, messages kept
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<Message> m_messages;
     bool m_answer = true;  ///< "Close anyway"

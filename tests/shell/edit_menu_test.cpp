@@ -200,7 +200,7 @@ TEST_F(EditMenuTest, APasteBeyondTheLimitIsRefusedAndAnOpenIsUndone)
     }
     const QString path = WriteFile(QStringLiteral("big/big.prg"), Bytes(Image(big)));
     CMainFrame& frame = Frame();
-    frame.SetFileDialogHook([&path](CMainFrame::FileDialogKind, const QString&) { return path; });
+    m_prompts.file = [&path](IUserPrompts::FileKind, const QString&) { return path; };
 
     ClickCell(frame, 2, QPoint(15, 15));
     Key(frame, Qt::Key_C);  // player 2's program 1 with 4 and 5

@@ -184,7 +184,7 @@ TEST_F(FaultTest, DamagedFilesOpenedDuringABoutAtFullSpeed)
     const Shape endless = ShapeOf(m_world->m_set2);
     g_nSpeed = 0;
     QString path;
-    frame.SetFileDialogHook([&path](CMainFrame::FileDialogKind, const QString&) { return path; });
+    m_prompts.file = [&path](IUserPrompts::FileKind, const QString&) { return path; };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         // A bout that would run for ever, running.

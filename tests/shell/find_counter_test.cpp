@@ -41,7 +41,7 @@ TEST_F(FindCounter, UseThisProgramPutsAWinnerIntoTheActivePlayersSet)
     EXPECT_EQ(BreachOfInvariants(m_world->m_set1), nullptr);
     EXPECT_EQ(PlayHeadlessBout(m_world->m_set1, kicker, 100000).winner, 1);
     EXPECT_TRUE(frame.StatusText().contains(QStringLiteral("counter-program")));
-    EXPECT_TRUE(frame.AutoSavePending());
+    EXPECT_TRUE(frame.Files().AutoSavePending());
 
     // One step: Undo brings the player's own programs back.
     const std::vector<uint8_t> counter = Image(m_world->m_set1);

@@ -53,7 +53,7 @@ TEST_F(LearningTest, OpenSampleListsTheBundledOpponentsEasyToHardAndLoadsThemInt
     EXPECT_EQ(Image(m_world->m_set1), player1);
     EXPECT_TRUE(m_recent->IsEmpty());
     EXPECT_TRUE(frame.RecentFileActions().empty());
-    EXPECT_TRUE(frame.LastPath().isEmpty());
+    EXPECT_TRUE(frame.Files().LastPath().isEmpty());
     EXPECT_TRUE(m_messages.empty());
 }
 

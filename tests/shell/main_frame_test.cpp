@@ -2,6 +2,7 @@
 // load and save, the file dialogs, the recent-file list and whole bouts.
 #include "app_fixture.h"
 
+#include "shell/dialog_prompts.h"
 #include "shell/help_dialog.h"
 #include "res/resource_ids.h"
 #include "views/game_panel.h"
@@ -195,15 +196,15 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommands)
         EXPECT_EQ(g_nSpeed.load(), s.speed);
     }
 
-    std::vector<CMainFrame::FileDialogKind> asked;
-    frame.SetFileDialogHook([&asked](CMainFrame::FileDialogKind kind, const QString&) {
+    std::vector<IUserPrompts::FileKind> asked;
+    m_prompts.file = [&asked](IUserPrompts::FileKind kind, const QString&) {
         asked.push_back(kind);
         return QString();
-    });
+    };
     QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(asked, (std::vector<CMainFrame::FileDialogKind>{CMainFrame::FileDialogKind::Open,
-                                                               CMainFrame::FileDialogKind::Save}));
+    EXPECT_EQ(asked, (std::vector<IUserPrompts::FileKind>{IUserPrompts::FileKind::Open,
+                                                               IUserPrompts::FileKind::Save}));
 
     QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(frame.Bout().IsWorkerAlive());
@@ -360,23 +361,23 @@ TEST_F(MainFrameTest, FileDialogsProposeThePathLastOpenedForPlayerOne)
     const QString tree = CopySample("tree.prg", QStringLiteral("b/tree.prg"));
     QString answer;
     QStringList proposed;
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString& initial) {
+    m_prompts.file = [&](IUserPrompts::FileKind, const QString& initial) {
         proposed << initial;
         return answer;
-    });
+    };
 
     answer = QString();  // Cancel changes nothing
     frame.OnCommand(res::ID_OPEN_PROGRAM1);
-    EXPECT_TRUE(frame.LastPath().isEmpty());
+    EXPECT_TRUE(frame.Files().LastPath().isEmpty());
 
     answer = tree;  // Open program2 does not change the proposal
     frame.OnCommand(res::ID_OPEN_PROGRAM2);
-    EXPECT_TRUE(frame.LastPath().isEmpty());
+    EXPECT_TRUE(frame.Files().LastPath().isEmpty());
     EXPECT_EQ(Image(m_world->m_set2), SampleImage("tree.prg"));
 
     answer = kicker;
     frame.OnCommand(res::ID_OPEN_PROGRAM1);
-    EXPECT_EQ(frame.LastPath(), kicker);
+    EXPECT_EQ(frame.Files().LastPath(), kicker);
     EXPECT_EQ(Image(m_world->m_set1), SampleImage("kicker.prg"));
 
     answer = QString();
@@ -397,7 +398,7 @@ TEST_F(MainFrameTest, ProgramTextOpensAndSavesByItsName)
 {
     CMainFrame& frame = CreateFrame();
     QString answer;
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return answer; });
+    m_prompts.file = [&](IUserPrompts::FileKind, const QString&) { return answer; };
 
     answer = CopySample("tree.brawl", QStringLiteral("tree.brawl"));
     frame.OnCommand(res::ID_OPEN_PROGRAM1);
@@ -423,14 +424,14 @@ TEST_F(MainFrameTest, ExportProgramTextWritesTheActivePlayersSet)
     CopySample("tree.prg", QStringLiteral("Human.prg"));
     CMainFrame& frame = CreateFrame();
     QString answer = m_dir.filePath(QStringLiteral("enemy"));
-    std::vector<CMainFrame::FileDialogKind> asked;
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind kind, const QString&) {
+    std::vector<IUserPrompts::FileKind> asked;
+    m_prompts.file = [&](IUserPrompts::FileKind kind, const QString&) {
         asked.push_back(kind);
         return answer;
-    });
+    };
     ASSERT_EQ(frame.Pane().ActivePlayer(), 1);  // until a click in player 2's view
     frame.OnCommand(res::ID_EXPORT_TEXT);
-    EXPECT_EQ(asked, std::vector<CMainFrame::FileDialogKind>{CMainFrame::FileDialogKind::ExportText});
+    EXPECT_EQ(asked, std::vector<IUserPrompts::FileKind>{IUserPrompts::FileKind::ExportText});
     EXPECT_EQ(FileBytes(answer + QStringLiteral(".brawl")), FileBytes(Sample("tree.brawl")));
     EXPECT_TRUE(TakeMessages(CMainFrame::MessageKind::Warning).isEmpty());
 }
@@ -439,7 +440,7 @@ TEST_F(MainFrameTest, FileOpenedForPlayerTwoIsOfferedAndLoadsIntoPlayerOne)
 {
     CMainFrame& frame = CreateFrame();
     const QString kicker = CopySample("kicker.prg", QStringLiteral("progs/kicker.prg"));
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return kicker; });
+    m_prompts.file = [&](IUserPrompts::FileKind, const QString&) { return kicker; };
     frame.OnCommand(res::ID_OPEN_PROGRAM2);
 
     ASSERT_EQ(frame.RecentFileActions().size(), 1u);
@@ -508,7 +509,7 @@ TEST_F(MainFrameTest, NonProgramFileLeavesTheSetAndTheListUnchanged)
 {
     CMainFrame& frame = CreateFrame();
     QString answer;
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return answer; });
+    m_prompts.file = [&](IUserPrompts::FileKind, const QString&) { return answer; };
     answer = CopySample("tree.prg", QStringLiteral("tree.prg"));
     frame.OnCommand(res::ID_OPEN_PROGRAM1);
     answer = CopySample("kicker.prg", QStringLiteral("kicker.prg"));
@@ -539,7 +540,7 @@ TEST_F(MainFrameTest, NonProgramFileLeavesTheSetAndTheListUnchanged)
         EXPECT_EQ(Image(m_world->m_set1), SampleImage("tree.prg"));
         EXPECT_EQ(Image(m_world->m_set2), SampleImage("kicker.prg"));
         EXPECT_EQ(m_recent->Paths(), recent);
-        EXPECT_EQ(frame.LastPath(), f.path);  // the choice is remembered all the same
+        EXPECT_EQ(frame.Files().LastPath(), f.path);  // the choice is remembered all the same
         const QString failed = "Could not open " + f.path + ": " + f.reason + ".\n";
         EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Warning),
                   (QStringList{failed + "Player 1's programs were left as they were.",
@@ -553,7 +554,7 @@ TEST_F(MainFrameTest, FailingSaveIsReportedWithThePathAndTheReason)
 {
     CMainFrame& frame = CreateFrame();
     QString answer;
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return answer; });
+    m_prompts.file = [&](IUserPrompts::FileKind, const QString&) { return answer; };
     const QString folder = m_dir.filePath(QStringLiteral("folder.prg"));
     ASSERT_TRUE(QDir().mkpath(folder));
     struct Save {
@@ -607,7 +608,7 @@ TEST_F(MainFrameTest, ClosingWhenTheSavesFailAsksAndCancelKeepsTheWindowOpen)
     EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Question), QStringList{question});
 
     const QString elsewhere = m_dir.filePath(QStringLiteral("kept.prg"));
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind, const QString&) { return elsewhere; });
+    m_prompts.file = [&](IUserPrompts::FileKind, const QString&) { return elsewhere; };
     frame.OnCommand(res::ID_SAVE_PROGRAM1);
     EXPECT_EQ(FileBytes(elsewhere), Image(m_world->m_set1));
     EXPECT_TRUE(m_messages.empty());
@@ -618,13 +619,17 @@ TEST_F(MainFrameTest, ClosingWhenTheSavesFailAsksAndCancelKeepsTheWindowOpen)
     EXPECT_EQ(TakeMessages(CMainFrame::MessageKind::Question), QStringList{question});
 }
 
-// Without a hook the messages are message boxes titled "Brawlino". The question at closing
-// has two answers: Cancel keeps the window open, "Close anyway" closes it.
-TEST_F(MainFrameTest, WithoutAHookMessagesAreMessageBoxes)
+// The window's own prompts show messages as message boxes titled "Brawlino". The question at
+// closing has two answers: Cancel keeps the window open, "Close anyway" closes it.
+TEST_F(MainFrameTest, TheDialogPromptsShowMessageBoxes)
 {
     WriteFile(QStringLiteral("Human.prg/mine.txt"), QByteArray("keep me"));
+    std::unique_ptr<CDialogPrompts> dialogs;
+    m_prompts.message = [&dialogs](IUserPrompts::MessageKind kind, const QString& text) {
+        return dialogs->ShowMessage(kind, text);
+    };
     CMainFrame& frame = CreateFrame();
-    frame.SetMessageHook(nullptr);
+    dialogs = std::make_unique<CDialogPrompts>(&frame);
     std::vector<ShownBox> shown;
     const auto ok = [](QMessageBox& box) { return box.button(QMessageBox::Ok); };
     const auto cancel = [](QMessageBox& box) { return box.button(QMessageBox::Cancel); };

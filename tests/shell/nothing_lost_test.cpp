@@ -29,19 +29,19 @@ protected:
 
     bool WaitForTheBackgroundSave(CMainFrame& frame)
     {
-        return WaitUntil([&frame] { return !frame.AutoSavePending(); }, 10000);
+        return WaitUntil([&frame] { return !frame.Files().AutoSavePending(); }, 10000);
     }
 };
 
 TEST_F(NothingLostTest, EditsAreSavedInTheBackgroundOnceTheyPause)
 {
     CMainFrame& frame = CreateFrame();
-    EXPECT_FALSE(frame.AutoSavePending()) << "nothing to save before an edit";
+    EXPECT_FALSE(frame.Files().AutoSavePending()) << "nothing to save before an edit";
 
     // Each edit puts the save off: a burst of them is written once, after the last.
     for (int i = 0; i < 3; ++i) {
         Edit(frame);
-        EXPECT_TRUE(frame.AutoSavePending());
+        EXPECT_TRUE(frame.Files().AutoSavePending());
         EXPECT_FALSE(QFile::exists(Human()));
     }
     ASSERT_TRUE(WaitForTheBackgroundSave(frame));
@@ -51,9 +51,9 @@ TEST_F(NothingLostTest, EditsAreSavedInTheBackgroundOnceTheyPause)
 
     // A click that unfolds a branch changes the files too; so does a file opened.
     QTest::mouseClick(frame.Pane().m_viewPlayer2.viewport(), Qt::LeftButton, {}, QPoint(85, 55));
-    EXPECT_TRUE(frame.AutoSavePending());
+    EXPECT_TRUE(frame.Files().AutoSavePending());
     const QString tree = CopySample("tree.prg", QStringLiteral("other/tree.prg"));
-    frame.SetFileDialogHook([&tree](CMainFrame::FileDialogKind, const QString&) { return tree; });
+    m_prompts.file = [&tree](IUserPrompts::FileKind, const QString&) { return tree; };
     frame.OnCommand(res::ID_OPEN_PROGRAM2);
     ASSERT_TRUE(WaitForTheBackgroundSave(frame));
     EXPECT_EQ(FileBytes(Enemy()), SampleImage("tree.prg"));

@@ -178,11 +178,11 @@ TEST_F(ReplayWindowTest, ReplaysSaveAndOpenAndADamagedOneChangesNothing)
 {
     CMainFrame& frame = FrameWith("kicker.prg", "tree.prg");
     QString answer;
-    std::vector<CMainFrame::FileDialogKind> asked;
-    frame.SetFileDialogHook([&](CMainFrame::FileDialogKind kind, const QString&) {
+    std::vector<IUserPrompts::FileKind> asked;
+    m_prompts.file = [&](IUserPrompts::FileKind kind, const QString&) {
         asked.push_back(kind);
         return answer;
-    });
+    };
     frame.OnCommand(res::ID_SAVE_REPLAY);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_TRUE(m_messages[0].text.startsWith(QStringLiteral("No bout has been played yet")));
@@ -219,7 +219,7 @@ TEST_F(ReplayWindowTest, ReplaysSaveAndOpenAndADamagedOneChangesNothing)
 
     answer = m_dir.filePath(QStringLiteral("last.brawlreplay"));
     frame.OnCommand(res::ID_OPEN_REPLAY);
-    EXPECT_EQ(asked.back(), CMainFrame::FileDialogKind::OpenReplay);
+    EXPECT_EQ(asked.back(), IUserPrompts::FileKind::OpenReplay);
     ASSERT_TRUE(frame.InReplay());
     ExpectShows(frame, saved, 0);
     frame.SeekReplay(saved.TickCount());
