@@ -103,6 +103,11 @@ inline constexpr int ID_TOURNAMENT = 32800;
 inline constexpr int ID_FIND_COUNTER = 32801;
 // File menu: the active player's programs as program text.
 inline constexpr int ID_EXPORT_TEXT = 32802;
+// Game menu, Computer Opponent: who writes player 2's programs before each bout.
+inline constexpr int ID_COMPUTER_OFF = 32803;
+inline constexpr int ID_COMPUTER_EASY = 32804;
+inline constexpr int ID_COMPUTER_MEDIUM = 32805;
+inline constexpr int ID_COMPUTER_HARD = 32806;
 
 // View and Help menus.
 inline constexpr int ID_VIEW_STATUS_BAR = IDW_STATUS_BAR;

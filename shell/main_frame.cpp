@@ -218,6 +218,7 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_VIEW_STATUS_BAR, res::ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
     {res::ID_TOURNAMENT, res::ID_TOURNAMENT, &CMainFrame::OnTournament, nullptr},
     {res::ID_FIND_COUNTER, res::ID_FIND_COUNTER, &CMainFrame::OnFindCounter, nullptr},
+    {res::ID_COMPUTER_OFF, res::ID_COMPUTER_HARD, nullptr, &CMainFrame::OnComputerLevel},
     {res::ID_EXPORT_TEXT, res::ID_EXPORT_TEXT, &CMainFrame::OnExportText, nullptr},
     {res::ID_SHOW_HELP, res::ID_SHOW_HELP, &CMainFrame::OnShowHelp, nullptr},
     {res::ID_APP_ABOUT, res::ID_APP_ABOUT, &CMainFrame::OnAppAbout, nullptr},
@@ -274,6 +275,11 @@ bool CMainFrame::OnCreate()
     connect(&m_files, &CPlayersFiles::setLoaded, this, &CMainFrame::OnSetLoaded);
     connect(&m_files, &CPlayersFiles::recentFilesChanged, this, &CMainFrame::UpdateRecentMenu);
     connect(&m_files, &CPlayersFiles::autoSaveFailed, this, &CMainFrame::SetStatusText);
+    connect(&m_computer, &CComputerOpponent::written, this, &CMainFrame::OnComputerWritten);
+    connect(&m_computer, &CComputerOpponent::progress, this, [this](int percent) {
+        SetStatusText(tr("The computer is writing Player 2's programs against yours: %1%")
+                          .arg(percent));
+    });
 
     CreateMenu();
     ConnectBout();
@@ -328,6 +334,7 @@ void CMainFrame::CreateMenu()
     }
     CreateSampleMenu();
     CreateLanguageMenu();
+    CreateComputerMenu();
     UpdateRecentMenu();
     UpdateCheckMarks();
     UpdateEditMenu();
@@ -356,6 +363,43 @@ void CMainFrame::CreateLanguageMenu()
         group->addAction(action);
         connect(action, &QAction::triggered, this,
                 [this, language = QString::fromLatin1(code)] { SetLanguage(language); });
+    }
+}
+
+void CMainFrame::CreateComputerMenu()
+{
+    // Right under Find Counter, which it repeats before every bout.
+    QAction* find = m_actions.at(res::ID_FIND_COUNTER);
+    auto* gameMenu = qobject_cast<QMenu*>(find->parent());
+    const QList<QAction*> items = gameMenu->actions();
+    m_pComputerMenu = new QMenu(tr("Co&mputer Opponent"), gameMenu);
+    m_pComputerMenu->setObjectName(QStringLiteral("computerMenu"));
+    m_pComputerMenu->menuAction()->setStatusTip(
+        tr("Let the computer write Player 2's programs against yours before each bout"));
+    gameMenu->insertMenu(items.value(items.indexOf(find) + 1), m_pComputerMenu);
+    auto* group = new QActionGroup(m_pComputerMenu);
+    const struct {
+        int id;
+        const char* text;
+        const char* prompt;
+    } levels[] = {
+        {res::ID_COMPUTER_OFF, QT_TR_NOOP("&Off"), QT_TR_NOOP("Player 2's programs are yours to write")},
+        {res::ID_COMPUTER_EASY, QT_TR_NOOP("&Easy: 1 s"),
+         QT_TR_NOOP("Before each bout the computer writes Player 2's programs in 1 second")},
+        {res::ID_COMPUTER_MEDIUM, QT_TR_NOOP("&Medium: 5 s"),
+         QT_TR_NOOP("Before each bout the computer writes Player 2's programs in 5 seconds")},
+        {res::ID_COMPUTER_HARD, QT_TR_NOOP("&Hard: 20 s"),
+         QT_TR_NOOP("Before each bout the computer writes Player 2's programs in 20 seconds")},
+    };
+    for (const auto& level : levels) {
+        QAction* action = m_pComputerMenu->addAction(tr(level.text));
+        action->setData(level.id);
+        action->setStatusTip(tr(level.prompt));
+        action->setCheckable(true);
+        action->setChecked(static_cast<int>(m_computer.GetLevel()) == level.id - res::ID_COMPUTER_OFF);
+        group->addAction(action);
+        m_actions[level.id] = action;
+        connect(action, &QAction::triggered, this, [this, id = level.id] { OnCommand(id); });
     }
 }
 
@@ -388,8 +432,10 @@ void CMainFrame::Retranslate()
     m_pRecentAnchor = nullptr;
     m_pSampleMenu = nullptr;
     m_pLanguageMenu = nullptr;
+    m_pComputerMenu = nullptr;
     m_nMenusOpen = 0;
     CreateMenu();
+    OnComputerLevel(res::ID_COMPUTER_OFF + static_cast<int>(m_computer.GetLevel()));
     SetStatusText(tr(kIdleMessage));
 }
 
@@ -431,6 +477,12 @@ void CMainFrame::CreateStatusBar()
     m_pMessagePane->setTextFormat(Qt::PlainText);
     m_pMessagePane->setMinimumWidth(1);
     bar->addWidget(m_pMessagePane, 1);
+    m_pComputerPane = new QLabel(bar);
+    m_pComputerPane->setObjectName(QStringLiteral("computerPane"));
+    m_pComputerPane->setFrameShape(QFrame::Panel);
+    m_pComputerPane->setFrameShadow(QFrame::Sunken);
+    m_pComputerPane->hide();
+    bar->addPermanentWidget(m_pComputerPane);
     // The lock-key indicators; Qt cannot read the lock states, so they stay greyed.
     for (const char* text : {"CAP", "NUM", "SCRL"}) {
         auto* indicator = new QLabel(QString::fromLatin1(text), bar);
@@ -690,6 +742,8 @@ void CMainFrame::OnStartGame()
 {
     if (m_bReplay)
         LeaveReplay();
+    if (ComputerWritesFirst(res::ID_START_GAME))
+        return;
     if (!m_bout.IsWorkerAlive()) {
         m_pTimeline->SetTickCount(0);
         m_pTimeline->Slider().SetMarkers({});
@@ -709,6 +763,12 @@ void CMainFrame::OnFinishGame()
 {
     if (m_bReplay)
         LeaveReplay();
+    if (m_computer.IsWriting()) {
+        m_computer.Cancel();
+        m_nAfterWriting = 0;
+        SetStatusText(tr("The computer stopped writing: Player 2's programs are as they were."));
+        return;
+    }
     m_bout.OnFinishGame();
     UpdatePauseState();
 }
@@ -720,6 +780,8 @@ void CMainFrame::OnStepGame()
         ShowReplayTick(m_nReplayTick + 1);
         return;
     }
+    if (ComputerWritesFirst(res::ID_STEP_GAME))
+        return;
     if (!m_bout.IsWorkerAlive()) {
         m_pTimeline->SetTickCount(0);
         m_pTimeline->Slider().SetMarkers({});
@@ -1222,18 +1284,72 @@ void CMainFrame::OnFindCounter()
     connect(dialog, &QDialog::accepted, this, [this, dialog, nPlayer] {
         if (!dialog->Best())
             return;
-        {
-            // As a load: one step that Undo takes back, the bout's cursor kept.
-            std::lock_guard<CGameLock> guard(m_world.m_lock);
-            CProgramEditor& editor = nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2;
-            editor.Replace(*dialog->Best());
-        }
-        UpdateEditMenu();
-        m_files.SetsEdited();
-        RefreshPane();
+        PutSet(nPlayer, *dialog->Best());
         SetStatusText(tr("%1 are now the computer's counter-program").arg(PlayerName(nPlayer)));
     });
     dialog->open();
+}
+
+void CMainFrame::PutSet(int nPlayer, const CProgramSet& set)
+{
+    {
+        // As a load: one step that Undo takes back, the bout's cursor kept.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        CProgramEditor& editor = nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2;
+        editor.Replace(set);
+    }
+    UpdateEditMenu();
+    m_files.SetsEdited();
+    RefreshPane();
+}
+
+void CMainFrame::OnComputerLevel(int nId)
+{
+    const auto level = static_cast<CComputerOpponent::Level>(nId - res::ID_COMPUTER_OFF);
+    if (level == CComputerOpponent::Level::Off && m_computer.IsWriting())
+        m_nAfterWriting = 0;
+    m_computer.SetLevel(level);
+    if (QAction* action = MenuAction(nId))
+        action->setChecked(true);
+    const QString names[] = {QString(), tr("Easy"), tr("Medium"), tr("Hard")};
+    m_pComputerPane->setText(tr("Player 2: the computer, %1").arg(names[nId - res::ID_COMPUTER_OFF]));
+    m_pComputerPane->setVisible(level != CComputerOpponent::Level::Off);
+}
+
+bool CMainFrame::ComputerWritesFirst(int then)
+{
+    // Only a new bout: Start resumes a paused one, and Step steps it, as they are.
+    if (m_computer.GetLevel() == CComputerOpponent::Level::Off || !m_bout.m_bStopped)
+        return false;
+    if (std::exchange(m_bCounterFresh, false))
+        return false;
+    m_nAfterWriting = then;
+    if (!m_computer.IsWriting()) {
+        CProgramSet player1;
+        {
+            std::lock_guard<CGameLock> guard(m_world.m_lock);
+            player1 = m_world.m_set1;
+        }
+        m_computer.Write(player1);
+    }
+    SetStatusText(tr("The computer is writing Player 2's programs against yours..."));
+    return true;
+}
+
+void CMainFrame::OnComputerWritten(const CProgramSet& counter, qint64 generations)
+{
+    PutSet(2, counter);
+    // The bout's score line takes the status line: the pane keeps saying whose programs play.
+    m_pComputerPane->setToolTip(tr("Player 2's programs are the computer's, written in %1 "
+                                   "generations against yours. Undo in Player 2's view brings "
+                                   "the earlier ones back.")
+                                    .arg(generations));
+    const int then = std::exchange(m_nAfterWriting, 0);
+    if (then != 0) {
+        m_bCounterFresh = true;
+        OnCommand(then);
+        m_bCounterFresh = false;
+    }
 }
 
 void CMainFrame::OnShowHelp()

@@ -3,6 +3,7 @@
 #include "match/bout.h"
 #include "match/search.h"
 #include "shell/bout_bridge.h"
+#include "shell/computer_opponent.h"
 #include "shell/players_files.h"
 #include "shell/user_prompts.h"
 
@@ -118,6 +119,10 @@ public:
     QMenu* LanguageMenu() const { return m_pLanguageMenu; }
     /// Help > Language: shows the window in `code` ("en", "ru") and keeps it for the next start.
     void SetLanguage(const QString& code);
+    /// The "Computer Opponent" submenu of the Game menu.
+    QMenu* ComputerMenu() const { return m_pComputerMenu; }
+    /// Who writes player 2's programs before each bout, and how it searches.
+    CComputerOpponent& Computer() { return m_computer; }
     /// The "Open Sample" submenu of the File menu.
     QMenu* SampleMenu() const { return m_pSampleMenu; }
     /// Loads a bundled sample opponent into player 2's set; the recent files stay as they are.
@@ -152,6 +157,8 @@ private:
     void CreateSampleMenu();
     /// Help > Language, with the language in use checked.
     void CreateLanguageMenu();
+    /// Game > Computer Opponent, with the level in use checked.
+    void CreateComputerMenu();
     void Retranslate();
     void UpdateCheckMarks();
     /// Undo and Redo are greyed while the active player has nothing to undo or redo.
@@ -209,6 +216,13 @@ private:
     void OnViewStatusBar();
     void OnTournament();
     void OnFindCounter();
+    void OnComputerLevel(int nId);
+    /// Before a new bout against the computer: true when it must first write player 2's
+    /// programs, after which `then` (Start or Step) runs again.
+    bool ComputerWritesFirst(int then);
+    void OnComputerWritten(const CProgramSet& counter, qint64 generations);
+    /// Puts `set` into `nPlayer`'s set as one step that Undo takes back.
+    void PutSet(int nPlayer, const CProgramSet& set);
     void OnExportText();
     void OnShowHelp();
     void OnAppAbout();
@@ -234,6 +248,7 @@ private:
     std::vector<QAction*> m_recentActions;
     QMenu* m_pSampleMenu = nullptr;
     QMenu* m_pLanguageMenu = nullptr;
+    QMenu* m_pComputerMenu = nullptr;
     int m_nMenusOpen = 0;
 
     std::unique_ptr<IUserPrompts> m_ownPrompts;  ///< the dialogs, when the caller gave none
@@ -242,6 +257,12 @@ private:
     /// What start-up could not load, told once the window is shown.
     QString m_strStartupWarning;
     bool m_bClosingForTheSystem = false;
+
+    CComputerOpponent m_computer;
+    /// Says in the status bar who writes player 2's programs, while the computer does.
+    QLabel* m_pComputerPane = nullptr;
+    int m_nAfterWriting = 0;      ///< the command to run once the computer has written
+    bool m_bCounterFresh = false; ///< written for the bout about to start
     CTimeline* m_pTimeline = nullptr;
     bool m_bReplay = false;
     CBoutRecording m_replay;  ///< what the replay state shows

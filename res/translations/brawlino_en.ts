@@ -595,6 +595,78 @@ Nothing was changed.</source>
         <source>The replay could not be saved to %1: %2.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The computer is writing Player 2&apos;s programs against yours: %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Co&amp;mputer Opponent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Let the computer write Player 2&apos;s programs against yours before each bout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player 2&apos;s programs are yours to write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Easy: 1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Before each bout the computer writes Player 2&apos;s programs in 1 second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Medium: 5 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Before each bout the computer writes Player 2&apos;s programs in 5 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Hard: 20 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Before each bout the computer writes Player 2&apos;s programs in 20 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer stopped writing: Player 2&apos;s programs are as they were.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Easy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player 2: the computer, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer is writing Player 2&apos;s programs against yours...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player 2&apos;s programs are the computer&apos;s, written in %1 generations against yours. Undo in Player 2&apos;s view brings the earlier ones back.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CPlayersFiles</name>

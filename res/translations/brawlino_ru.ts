@@ -596,6 +596,78 @@ Nothing was changed.</source>
         <source>The replay could not be saved to %1: %2.</source>
         <translation>Запись боя не удалось сохранить в %1: %2.</translation>
     </message>
+    <message>
+        <source>The computer is writing Player 2&apos;s programs against yours: %1%</source>
+        <translation>Компьютер пишет программы игрока 2 против ваших: %1%</translation>
+    </message>
+    <message>
+        <source>Co&amp;mputer Opponent</source>
+        <translation>Ко&amp;мпьютер-противник</translation>
+    </message>
+    <message>
+        <source>Let the computer write Player 2&apos;s programs against yours before each bout</source>
+        <translation>Перед каждым боем компьютер пишет программы игрока 2 против ваших</translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation>&amp;Выключен</translation>
+    </message>
+    <message>
+        <source>Player 2&apos;s programs are yours to write</source>
+        <translation>Программы игрока 2 пишете вы</translation>
+    </message>
+    <message>
+        <source>&amp;Easy: 1 s</source>
+        <translation>&amp;Легко: 1 с</translation>
+    </message>
+    <message>
+        <source>Before each bout the computer writes Player 2&apos;s programs in 1 second</source>
+        <translation>Перед каждым боем компьютер пишет программы игрока 2 за 1 секунду</translation>
+    </message>
+    <message>
+        <source>&amp;Medium: 5 s</source>
+        <translation>&amp;Средне: 5 с</translation>
+    </message>
+    <message>
+        <source>Before each bout the computer writes Player 2&apos;s programs in 5 seconds</source>
+        <translation>Перед каждым боем компьютер пишет программы игрока 2 за 5 секунд</translation>
+    </message>
+    <message>
+        <source>&amp;Hard: 20 s</source>
+        <translation>&amp;Трудно: 20 с</translation>
+    </message>
+    <message>
+        <source>Before each bout the computer writes Player 2&apos;s programs in 20 seconds</source>
+        <translation>Перед каждым боем компьютер пишет программы игрока 2 за 20 секунд</translation>
+    </message>
+    <message>
+        <source>The computer stopped writing: Player 2&apos;s programs are as they were.</source>
+        <translation>Компьютер прекратил писать: программы игрока 2 остались прежними.</translation>
+    </message>
+    <message>
+        <source>Easy</source>
+        <translation>лёгкий</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>средний</translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <translation>трудный</translation>
+    </message>
+    <message>
+        <source>Player 2: the computer, %1</source>
+        <translation>Игрок 2: компьютер, %1</translation>
+    </message>
+    <message>
+        <source>The computer is writing Player 2&apos;s programs against yours...</source>
+        <translation>Компьютер пишет программы игрока 2 против ваших...</translation>
+    </message>
+    <message>
+        <source>Player 2&apos;s programs are the computer&apos;s, written in %1 generations against yours. Undo in Player 2&apos;s view brings the earlier ones back.</source>
+        <translation>Программы игрока 2 написаны компьютером против ваших (поколений: %1). Отмена в окне игрока 2 возвращает прежние.</translation>
+    </message>
 </context>
 <context>
     <name>CPlayersFiles</name>

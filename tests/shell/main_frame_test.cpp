@@ -69,6 +69,7 @@ const ExpectedItem kExpectedMenu[] = {
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "&Tournament...", 32800, "", "Play every program of a folder against every other"},
     {"&Game", "Find &Counter...", 32801, "", "Let the computer write a program that beats the other player's"},
+    {"&Game", "Co&mputer Opponent", 0, "", "Let the computer write Player 2's programs against yours before each bout"},
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "Status &Bar", 59393, "", "Show or hide the status bar"},
     {"&Help", "&Help\tF1", 32778, "F1", "Help on how to use the program"},
