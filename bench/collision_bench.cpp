@@ -5,11 +5,11 @@
 // - whole bouts at speed 0 (default sets and the sample files), with the pruned collision
 //   test and with the plain one.
 // A summary at the end prints every figure beside its baseline with the ratio and target.
-#include "match/bout.h"
-#include "match/game_world.h"
 #include "fighter/fighter.h"
 #include "fighter/move.h"
 #include "fighter/speed.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "ratio_report.h"
 #include "reference_collision.h"
 
@@ -261,8 +261,9 @@ std::vector<bench::Ratio> RegisterAll()
     pair("BodyStep/touching", step(touching), "body step, fighters touching", Compare::FasterBy, 3);
     pair("BodyStep/overlapping", step(overlapping), "body step, fighters overlapping",
          Compare::FasterBy, 0);
-    pair("GeometryPass", [](benchmark::State& s, Impl impl) { GeometryPass(s, impl); },
-         "geometry pass, both fighters", Compare::FasterBy, 0);
+    pair(
+        "GeometryPass", [](benchmark::State& s, Impl impl) { GeometryPass(s, impl); },
+        "geometry pass, both fighters", Compare::FasterBy, 0);
     pair("Collide/body/apart", collide(apart, BP_TRUNK), "collision test only, body, apart",
          Compare::FasterBy, 0);
     pair("Collide/body/touching", collide(touching, BP_TRUNK),

@@ -1,15 +1,15 @@
 // The editor's undo history on a set of 10,000 programs: 1,000 edits, then 1,000 undos and
-// 1,000 redos, each timed per step in the thread's CPU time, and the heap the history holds. A summary prints each figure
-// beside its target: under 1 ms per step, and for single-cell edits a history under 10 % of
-// the set's own size per 100 steps.
+// 1,000 redos, each timed per step in the thread's CPU time, and the heap the history holds. A
+// summary prints each figure beside its target: under 1 ms per step, and for single-cell edits a
+// history under 10 % of the set's own size per 100 steps.
 #include "programs/program_codec.h"
 #include "programs/program_editor.h"
 #include "ratio_report.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,13 +58,15 @@ int32_t ProgramOf(int step)
 void SingleCellEdit(CProgramEditor& editor, int step)
 {
     editor.Select(ProgramOf(step), 0);
-    const ProgramCell& cell = editor.Set().m_programs[static_cast<size_t>(ProgramOf(step))].m_cells[0];
+    const ProgramCell& cell =
+        editor.Set().m_programs[static_cast<size_t>(ProgramOf(step))].m_cells[0];
     if (step % 2 == 0) {
         editor.SetCellBodyPart((std::max(cell.part, 0) + 1) % 15);
     } else {
         // The first element's kind cell, or an IF's part cell, whose element's state changes.
         editor.Select(ProgramOf(step), 1);
-        const ProgramCell& next = editor.Set().m_programs[static_cast<size_t>(ProgramOf(step))].m_cells[1];
+        const ProgramCell& next =
+            editor.Set().m_programs[static_cast<size_t>(ProgramOf(step))].m_cells[1];
         editor.SetCellKind(next.kind == MK_NONE ? MK_UP : (next.kind + 1) % 6);
     }
 }
@@ -76,17 +78,27 @@ void MixedEdit(CProgramEditor& editor, int step, const std::vector<uint8_t>& cli
     const int32_t program = ProgramOf(step);
     editor.Select(program, 0);
     switch (step % 7) {
-    case 0: editor.AddMove(MK_BLOCK, step % 15); break;
-    case 1: editor.SetCellKind(MK_IF); break;
-    case 2: editor.AddDescendantProgram(MK_DOWN, step % 15); break;
-    case 3: editor.PasteProgram(clip); break;
+    case 0:
+        editor.AddMove(MK_BLOCK, step % 15);
+        break;
+    case 1:
+        editor.SetCellKind(MK_IF);
+        break;
+    case 2:
+        editor.AddDescendantProgram(MK_DOWN, step % 15);
+        break;
+    case 3:
+        editor.PasteProgram(clip);
+        break;
     case 4:
         // The newest program, a leaf somewhere in the middle of the numbers' range after a
         // paste; or the program just added.
         editor.Select(static_cast<int32_t>(editor.Set().m_programs.size()) - 1, 0);
         editor.DeleteSelectedProgram();
         break;
-    case 5: editor.AddProgram(MK_BACK, step % 15); break;
+    case 5:
+        editor.AddProgram(MK_BACK, step % 15);
+        break;
     default:
         editor.Select(program, 2);
         editor.DeleteSelectedMove();
@@ -190,16 +202,18 @@ void SingleCell(benchmark::State& state)
 
 void Mixed(benchmark::State& state)
 {
-    RunHistory(state, [](CProgramEditor& editor, int step) { MixedEdit(editor, step, TheFixture().clip); });
+    RunHistory(state, [](CProgramEditor& editor, int step) {
+        MixedEdit(editor, step, TheFixture().clip);
+    });
 }
 
 bool Summary(const bench::CollectingReporter& reporter)
 {
     const Fixture& f = TheFixture();
-    std::printf("\nset: %d programs, %zu bytes as a file, %lld bytes on the heap\n", kPrograms, f.image.size(),
-                static_cast<long long>(f.heap));
-    std::printf("%-16s %9s %9s %9s %10s %12s %12s %14s  %s\n", "edits", "edit", "undo", "redo", "slowest",
-                "history", "counted", "per 100 steps", "met");
+    std::printf("\nset: %d programs, %zu bytes as a file, %lld bytes on the heap\n", kPrograms,
+                f.image.size(), static_cast<long long>(f.heap));
+    std::printf("%-16s %9s %9s %9s %10s %12s %12s %14s  %s\n", "edits", "edit", "undo", "redo",
+                "slowest", "history", "counted", "per 100 steps", "met");
     bool allMet = true;
     bool allRun = true;
     for (const char* name : {"Edit/SingleCell", "Edit/Mixed"}) {
@@ -222,15 +236,17 @@ bool Summary(const bench::CollectingReporter& reporter)
         if (single)
             met = met && share < 0.10;
         allMet = allMet && met;
-        std::printf("%-16s %6.2f us %6.2f us %6.2f us %7.0f us %10.0f B %10.0f B %7.0f B %4.1f%%  %s\n", name,
-                    c("edit_us"), c("undo_us"), c("redo_us"), c("slowest_edit_us"),
-                    single ? c("history_heap") : 0.0, c("history_counted"), per100, share * 100,
-                    met ? "yes" : "NO");
+        std::printf(
+            "%-16s %6.2f us %6.2f us %6.2f us %7.0f us %10.0f B %10.0f B %7.0f B %4.1f%%  %s\n",
+            name, c("edit_us"), c("undo_us"), c("redo_us"), c("slowest_edit_us"),
+            single ? c("history_heap") : 0.0, c("history_counted"), per100, share * 100,
+            met ? "yes" : "NO");
     }
-    std::printf("(CPU time per step, mean and slowest edit; history on the heap (single-cell only) and as\n"
-                " the history counts it; per 100 steps as a share of the set's file size. Targets: under\n"
-                " 1 ms per step; single-cell edits under 10 %%.)\n");
-    std::printf("%s\n", !allMet ? "Some targets were missed."
+    std::printf(
+        "(CPU time per step, mean and slowest edit; history on the heap (single-cell only) and as\n"
+        " the history counts it; per 100 steps as a share of the set's file size. Targets: under\n"
+        " 1 ms per step; single-cell edits under 10 %%.)\n");
+    std::printf("%s\n", !allMet  ? "Some targets were missed."
                         : allRun ? "All targets met."
                                  : "The targets of the figures run were met; some were not run.");
     return allMet;

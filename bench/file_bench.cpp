@@ -4,9 +4,9 @@
 // The baselines are the least any loader or saver must do with those bytes: read them
 // into memory that is already there; write them to a new file and flush it to disk (a save
 // that does not reach the disk is not a save, and Save flushes).
+#include "program_files.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
-#include "program_files.h"
 #include "ratio_report.h"
 
 #include <benchmark/benchmark.h>
@@ -155,9 +155,12 @@ int main(int argc, char** argv)
     }
     // Files take real time (a flush waits for the disk), so real time is what is compared.
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"File/Load", &Load},         {"File/LoadIntoNewSet", &LoadIntoNewSet},
-        {"File/ReadBytes", &ReadBytes}, {"File/Save", &Save},
-        {"File/WriteBytes", &WriteBytes}, {"File/Decode", &Decode},
+        {"File/Load", &Load},
+        {"File/LoadIntoNewSet", &LoadIntoNewSet},
+        {"File/ReadBytes", &ReadBytes},
+        {"File/Save", &Save},
+        {"File/WriteBytes", &WriteBytes},
+        {"File/Decode", &Decode},
         {"File/Encode", &Encode}};
     for (const auto& [name, fn] : benchmarks) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -168,16 +171,40 @@ int main(int argc, char** argv)
     const std::string read = "File/ReadBytes/real_time";
     const std::string save = "File/Save/real_time";
     const std::string write = "File/WriteBytes/real_time";
-    return bench::RunWithRatios(
-        argc, argv,
-        {{"Load, 65,535 programs vs reading the bytes", load, read, Compare::WithinFactor, 3,
-          Clock::Real, {}},
-         {"Save, 65,535 programs vs writing the bytes", save, write, Compare::WithinFactor, 3,
-          Clock::Real, {}},
-         {"Load into a new set vs reading the bytes", "File/LoadIntoNewSet/real_time", read,
-          Compare::WithinFactor, 0, Clock::Real, {}},
-         {"decoding alone vs reading the bytes", "File/Decode/real_time", read,
-          Compare::WithinFactor, 0, Clock::Real, {}},
-         {"encoding alone vs writing the bytes", "File/Encode/real_time", write,
-          Compare::WithinFactor, 0, Clock::Real, {}}});
+    return bench::RunWithRatios(argc, argv,
+                                {{"Load, 65,535 programs vs reading the bytes",
+                                  load,
+                                  read,
+                                  Compare::WithinFactor,
+                                  3,
+                                  Clock::Real,
+                                  {}},
+                                 {"Save, 65,535 programs vs writing the bytes",
+                                  save,
+                                  write,
+                                  Compare::WithinFactor,
+                                  3,
+                                  Clock::Real,
+                                  {}},
+                                 {"Load into a new set vs reading the bytes",
+                                  "File/LoadIntoNewSet/real_time",
+                                  read,
+                                  Compare::WithinFactor,
+                                  0,
+                                  Clock::Real,
+                                  {}},
+                                 {"decoding alone vs reading the bytes",
+                                  "File/Decode/real_time",
+                                  read,
+                                  Compare::WithinFactor,
+                                  0,
+                                  Clock::Real,
+                                  {}},
+                                 {"encoding alone vs writing the bytes",
+                                  "File/Encode/real_time",
+                                  write,
+                                  Compare::WithinFactor,
+                                  0,
+                                  Clock::Real,
+                                  {}}});
 }

@@ -45,7 +45,8 @@ class Scratch {
 public:
     Scratch()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brawlino-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brawlino-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr)
             m_dir = pattern;
     }
@@ -58,7 +59,10 @@ public:
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
-    std::string Path(const char* name) const { return (std::filesystem::path(m_dir) / name).string(); }
+    std::string Path(const char* name) const
+    {
+        return (std::filesystem::path(m_dir) / name).string();
+    }
     bool Ok() const { return !m_dir.empty(); }
 
 private:

@@ -51,8 +51,7 @@ public:
         for (const Run& run : reports) {
             if (run.error_occurred)
                 continue;
-            const bool median =
-                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median)
                 continue;
             Figure& f = m_figures[run.run_name.str()];
@@ -157,11 +156,14 @@ inline bool PrintRatios(const CollectingReporter& reporter, const std::vector<Ra
         }
         allMet = allMet && met;
         std::printf("%-46s %14s %14s %8.2fx %9s  %s\n", r.title.c_str(), cText.c_str(),
-                    bText.c_str(), ratio, target, r.target <= 0 ? "" : met ? "yes" : "NO");
+                    bText.c_str(), ratio, target,
+                    r.target <= 0 ? ""
+                    : met         ? "yes"
+                                  : "NO");
     }
-    std::printf("%s\n", !allMet ? "Some targets were missed."
-                         : allRun ? "All targets met."
-                                  : "The targets of the figures run were met; some were not run.");
+    std::printf("%s\n", !allMet  ? "Some targets were missed."
+                        : allRun ? "All targets met."
+                                 : "The targets of the figures run were met; some were not run.");
     return allMet;
 }
 

@@ -3,11 +3,11 @@
 // The set is the file benchmark's large set made well formed, so that it is written as the
 // editor's sets are (the indented tree, numbered); the large set as it is breaks the
 // editor's rules and is written in the flat form, measured beside it for information.
+#include "program_files.h"
 #include "programs/player_file.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
 #include "programs/program_text.h"
-#include "program_files.h"
 #include "ratio_report.h"
 
 #include <benchmark/benchmark.h>
@@ -92,7 +92,9 @@ void TextSave(benchmark::State& state)
     const std::string path = f.scratch.Path("saved.brawl");
     for (auto _ : state) {
         const std::string text = WriteProgramText(f.set).value();
-        if (!ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())).ok())
+        if (!ReplaceFile(path,
+                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+                 .ok())
             state.SkipWithError("text save failed");
     }
     Counters(state);
@@ -202,28 +204,57 @@ int main(int argc, char** argv)
     // Files take real time (a save flushes to disk), so real time is what is compared for
     // them; the codecs alone compare CPU time, which a busy machine disturbs less.
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"Text/Load", &TextLoad},     {"Text/Save", &TextSave},
-        {"Text/Read", &TextRead},     {"Text/Write", &TextWrite},
-        {"Binary/Load", &BinaryLoad}, {"Binary/Save", &BinarySave},
+        {"Text/Load", &TextLoad},         {"Text/Save", &TextSave},
+        {"Text/Read", &TextRead},         {"Text/Write", &TextWrite},
+        {"Binary/Load", &BinaryLoad},     {"Binary/Save", &BinarySave},
         {"Binary/Decode", &BinaryDecode}, {"Binary/Encode", &BinaryEncode},
-        {"Flat/Read", &FlatRead},     {"Flat/Write", &FlatWrite},
-        {"Flat/Decode", &FlatDecode}, {"Flat/Encode", &FlatEncode}};
+        {"Flat/Read", &FlatRead},         {"Flat/Write", &FlatWrite},
+        {"Flat/Decode", &FlatDecode},     {"Flat/Encode", &FlatEncode}};
     for (const auto& [name, fn] : benchmarks)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
     using bench::Clock;
     using bench::Compare;
-    return bench::RunWithRatios(
-        argc, argv,
-        {{"text Load vs binary Load, 65,535 programs", "Text/Load/real_time",
-          "Binary/Load/real_time", Compare::WithinFactor, 10, Clock::Real, {}},
-         {"text Save vs binary Save", "Text/Save/real_time", "Binary/Save/real_time",
-          Compare::WithinFactor, 10, Clock::Real, {}},
-         {"reading text vs decoding (no files)", "Text/Read/real_time",
-          "Binary/Decode/real_time", Compare::WithinFactor, 10, Clock::Cpu, {}},
-         {"writing text vs encoding (no files)", "Text/Write/real_time",
-          "Binary/Encode/real_time", Compare::WithinFactor, 10, Clock::Cpu, {}},
-         {"flat form: reading vs decoding", "Flat/Read/real_time", "Flat/Decode/real_time",
-          Compare::WithinFactor, 0, Clock::Cpu, {}},
-         {"flat form: writing vs encoding", "Flat/Write/real_time", "Flat/Encode/real_time",
-          Compare::WithinFactor, 0, Clock::Cpu, {}}});
+    return bench::RunWithRatios(argc, argv,
+                                {{"text Load vs binary Load, 65,535 programs",
+                                  "Text/Load/real_time",
+                                  "Binary/Load/real_time",
+                                  Compare::WithinFactor,
+                                  10,
+                                  Clock::Real,
+                                  {}},
+                                 {"text Save vs binary Save",
+                                  "Text/Save/real_time",
+                                  "Binary/Save/real_time",
+                                  Compare::WithinFactor,
+                                  10,
+                                  Clock::Real,
+                                  {}},
+                                 {"reading text vs decoding (no files)",
+                                  "Text/Read/real_time",
+                                  "Binary/Decode/real_time",
+                                  Compare::WithinFactor,
+                                  10,
+                                  Clock::Cpu,
+                                  {}},
+                                 {"writing text vs encoding (no files)",
+                                  "Text/Write/real_time",
+                                  "Binary/Encode/real_time",
+                                  Compare::WithinFactor,
+                                  10,
+                                  Clock::Cpu,
+                                  {}},
+                                 {"flat form: reading vs decoding",
+                                  "Flat/Read/real_time",
+                                  "Flat/Decode/real_time",
+                                  Compare::WithinFactor,
+                                  0,
+                                  Clock::Cpu,
+                                  {}},
+                                 {"flat form: writing vs encoding",
+                                  "Flat/Write/real_time",
+                                  "Flat/Encode/real_time",
+                                  Compare::WithinFactor,
+                                  0,
+                                  Clock::Cpu,
+                                  {}}});
 }

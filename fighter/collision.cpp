@@ -5,8 +5,8 @@
 // any edge is compared, and within a pair only edges whose boxes meet are paired. Boxes are
 // compared inclusively: edges that merely touch can count as crossing. The boxes come with
 // the world outlines (the geometry pass moves them along with the points, any other writer
-// recomputes them), so they are never older than the outlines. The order of the search is the plain one, so the same segment is
-// reported.
+// recomputes them), so they are never older than the outlines. The order of the search is the plain
+// one, so the same segment is reported.
 //
 // This holds only while the side-of-line products cannot wrap around in 32 bits; outlines
 // spread farther apart than that (never in a bout) take the plain search instead.
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <bit>
-
 
 namespace {
 
@@ -159,8 +158,8 @@ int32_t SideOfLine(Point a, Point b, Point c)
 
 bool EdgesCross(Point p1, Point p2, Point p3, Point p4)
 {
-    return SideOfLine(p1, p2, p3) * SideOfLine(p1, p2, p4) <= 0
-        && SideOfLine(p3, p4, p1) * SideOfLine(p3, p4, p2) <= 0;
+    return SideOfLine(p1, p2, p3) * SideOfLine(p1, p2, p4) <= 0 &&
+           SideOfLine(p3, p4, p1) * SideOfLine(p3, p4, p2) <= 0;
 }
 
 bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t segment,
@@ -176,8 +175,8 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
 }
 
 // The box tests are shorter with SSE4.1's minima, maxima and tests for zero.
-BRAWLINO_MULTI_ISA bool CollideGroup(
-    const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode)
+BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& opponent, int32_t part,
+                                     int32_t& hitCode)
 {
     hitCode = -1;
     bool contact = false;

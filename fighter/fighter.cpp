@@ -18,21 +18,21 @@ struct SkeletonRow {
 
 // The skeleton as built: arms raised in guard, facing +x. Parents precede their children.
 constexpr std::array<SkeletonRow, kBodyParts> kSkeleton{{
-    {-1, 0, 90, -90, 100, 14, 0, -1},     // trunk
-    {0, 3, 0, 0, 6, 5, 0, -1},            // neck
-    {1, 3, 20, -20, 20, 12, 0, -1},       // head
-    {0, 4, 90, -180, 50, 6, -25, +1},     // front upper arm
-    {3, 3, 0, -170, 50, 6, -90, +1},      // front forearm
-    {4, 3, 0, 0, 5, 6, 0, +1},            // front hand
-    {0, 2, 90, -180, 50, 6, 5, +1},       // rear upper arm
-    {6, 3, 0, -170, 50, 6, -100, +1},     // rear forearm
-    {7, 3, 0, 0, 5, 6, 0, +1},            // rear hand
-    {0, 5, 160, -160, 60, 7, -5, +1},     // front thigh
-    {9, 3, 170, 0, 60, 7, 0, +1},         // front shin
-    {10, 3, -90, -90, 10, 7, -90, +1},    // front foot
-    {0, 1, 160, -160, 60, 7, 5, +1},      // rear thigh
-    {12, 3, 170, 0, 60, 7, 0, +1},        // rear shin
-    {13, 3, -90, -90, 10, 7, -90, +1},    // rear foot
+    {-1, 0, 90, -90, 100, 14, 0, -1},   // trunk
+    {0, 3, 0, 0, 6, 5, 0, -1},          // neck
+    {1, 3, 20, -20, 20, 12, 0, -1},     // head
+    {0, 4, 90, -180, 50, 6, -25, +1},   // front upper arm
+    {3, 3, 0, -170, 50, 6, -90, +1},    // front forearm
+    {4, 3, 0, 0, 5, 6, 0, +1},          // front hand
+    {0, 2, 90, -180, 50, 6, 5, +1},     // rear upper arm
+    {6, 3, 0, -170, 50, 6, -100, +1},   // rear forearm
+    {7, 3, 0, 0, 5, 6, 0, +1},          // rear hand
+    {0, 5, 160, -160, 60, 7, -5, +1},   // front thigh
+    {9, 3, 170, 0, 60, 7, 0, +1},       // front shin
+    {10, 3, -90, -90, 10, 7, -90, +1},  // front foot
+    {0, 1, 160, -160, 60, 7, 5, +1},    // rear thigh
+    {12, 3, 170, 0, 60, 7, 0, +1},      // rear shin
+    {13, 3, -90, -90, 10, 7, -90, +1},  // rear foot
 }};
 
 }  // namespace
@@ -51,12 +51,8 @@ CFighter::CFighter()
 
 // A copy's outlines are checked afresh by its first pass.
 CFighter::CFighter(const CFighter& other)
-    : m_segments(other.m_segments),
-      m_posture(other.m_posture),
-      m_x(other.m_x),
-      m_y(other.m_y),
-      m_selectedPart(other.m_selectedPart),
-      m_moving(other.m_moving)
+    : m_segments(other.m_segments), m_posture(other.m_posture), m_x(other.m_x), m_y(other.m_y),
+      m_selectedPart(other.m_selectedPart), m_moving(other.m_moving)
 {
     LinkParts(&other);
 }

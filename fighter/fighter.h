@@ -15,11 +15,21 @@ inline constexpr int32_t kBodyGroups = 5;
 inline constexpr int32_t kNoSelectedPart = 1000;
 
 enum BodyPart : int32_t {
-    BP_TRUNK = 0, BP_NECK, BP_HEAD,
-    BP_FRONT_UPPER_ARM, BP_FRONT_FOREARM, BP_FRONT_HAND,
-    BP_REAR_UPPER_ARM, BP_REAR_FOREARM, BP_REAR_HAND,
-    BP_FRONT_THIGH, BP_FRONT_SHIN, BP_FRONT_FOOT,
-    BP_REAR_THIGH, BP_REAR_SHIN, BP_REAR_FOOT,
+    BP_TRUNK = 0,
+    BP_NECK,
+    BP_HEAD,
+    BP_FRONT_UPPER_ARM,
+    BP_FRONT_FOREARM,
+    BP_FRONT_HAND,
+    BP_REAR_UPPER_ARM,
+    BP_REAR_FOREARM,
+    BP_REAR_HAND,
+    BP_FRONT_THIGH,
+    BP_FRONT_SHIN,
+    BP_FRONT_FOOT,
+    BP_REAR_THIGH,
+    BP_REAR_SHIN,
+    BP_REAR_FOOT,
 };
 
 /// Player 1's and player 2's start positions of the hips.

@@ -36,7 +36,6 @@ DegreeTrig TrigOfDegrees(int32_t angleDegrees);
 /// The direct computation behind the table (and behind angles outside it).
 DegreeTrig ComputeTrigOfDegrees(int32_t angleDegrees);
 
-
 /// floor(v) as a 32-bit integer, without a library call where v is in range.
 inline int32_t FloorToInt32(double v)
 {

@@ -64,7 +64,6 @@ private:
     };
     using Slots = std::array<Slot, kSlots>;
 
-
     static bool SameOutline(const Outline& a, const Outline& b)
     {
         static_assert(TurnedOutline::kVertices == 6);

@@ -2,7 +2,7 @@
 
 // Minima and maxima of 32-bit lanes are single instructions from SSE4.1 on.
 BRAWLINO_MULTI_ISA void TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local,
-                                     DegreeTrig t, TurnedOutline& turned)
+                                    DegreeTrig t, TurnedOutline& turned)
 {
     using namespace geometry_detail;
     static_assert(TurnedOutline::kVertices == 6);

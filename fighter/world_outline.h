@@ -104,10 +104,7 @@ public:
     }
 
 private:
-    void RefreshBoxes()
-    {
-        BoundsOfPairs(PairsOf(m_points), m_edges, m_box);
-    }
+    void RefreshBoxes() { BoundsOfPairs(PairsOf(m_points), m_edges, m_box); }
 
     Points m_points{};
     BoxLanes m_box{};

@@ -21,10 +21,10 @@
 //                the script (these three with the program and cell a and b selected),
 //                3 Undo c % 8 + 1 times;
 //   a, b, c      the selected program, the selected cell, the kind and body part.
-#include "match/bout.h"
-#include "match/game_world.h"
 #include "fighter/speed.h"
 #include "fuzz_support.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "programs/program_file.h"
 
 #include <algorithm>
@@ -146,7 +146,10 @@ public:
 
 private:
     CProgramSet& Set(int player) { return player == 0 ? m_world.m_set1 : m_world.m_set2; }
-    CProgramEditor& Editor(int player) { return player == 0 ? m_world.m_editor1 : m_world.m_editor2; }
+    CProgramEditor& Editor(int player)
+    {
+        return player == 0 ? m_world.m_editor1 : m_world.m_editor2;
+    }
 
     /// Copy, paste, undo and redo.
     void ApplyHistory(const Record& r)
@@ -208,8 +211,9 @@ private:
     }
 
     /// The image with the branches that clicks unfolded folded back.
-    static std::vector<uint8_t> Folded(const std::vector<uint8_t>& image,
-                                       const std::vector<std::pair<int32_t, StoredProgram>>& unfolded)
+    static std::vector<uint8_t>
+    Folded(const std::vector<uint8_t>& image,
+           const std::vector<std::pair<int32_t, StoredProgram>>& unfolded)
     {
         if (unfolded.empty())
             return image;
@@ -295,7 +299,9 @@ private:
         if (program == 0)
             program = -1;
         const int32_t cells =
-            set.IsProgram(program) ? static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size()) : 0;
+            set.IsProgram(program)
+                ? static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())
+                : 0;
         const int32_t cell = static_cast<int32_t>(r.b % (static_cast<uint32_t>(cells) + 3)) - 1;
         const int32_t kind = r.c % kMoveKinds;
         const int32_t part = (r.c / kMoveKinds) % kBodyParts;
@@ -306,7 +312,8 @@ private:
         // A new step: one more done, nothing left to redo (or a load's fresh history).
         const auto stepped = [&] {
             const size_t now = editor.History().UndoCount() + editor.History().Forgotten();
-            const bool load = r.History() == 0 && (r.Action() == 10 || r.Action() == 11 || r.Action() >= 14);
+            const bool load =
+                r.History() == 0 && (r.Action() == 10 || r.Action() == 11 || r.Action() >= 14);
             return load ? editor.History().UndoCount() == 1 && editor.History().Forgotten() == 0
                         : now == steps + 1 && !editor.CanRedo() && !(r.History() == 2 && redoable);
         };
@@ -324,20 +331,34 @@ private:
             editor.Select(program, cell);
 
         switch (r.Action()) {
-        case 1: editor.AddMove(kind, part); break;
-        case 2: editor.AddDescendantProgram(kind, part); break;
-        case 3: editor.AddProgram(kind, part); break;
-        case 4: editor.DeleteSelectedMove(); break;
-        case 5: editor.DeleteSelectedProgram(); break;
+        case 1:
+            editor.AddMove(kind, part);
+            break;
+        case 2:
+            editor.AddDescendantProgram(kind, part);
+            break;
+        case 3:
+            editor.AddProgram(kind, part);
+            break;
+        case 4:
+            editor.DeleteSelectedMove();
+            break;
+        case 5:
+            editor.DeleteSelectedProgram();
+            break;
         case 6: {
             const int32_t selected = editor.SetCellKind(kind).selection.cell;
             // In a well-formed program the selection lands on an existing cell.
             if (m_wellFormed[player] && cell >= 0 && cell < cells &&
-                (selected < 0 || selected >= static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())))
+                (selected < 0 ||
+                 selected >= static_cast<int32_t>(
+                                 set.m_programs[static_cast<size_t>(program)].m_cells.size())))
                 fuzz::Fail("a kind button selected a cell that does not exist");
             break;
         }
-        case 7: editor.SetCellBodyPart(part); break;
+        case 7:
+            editor.SetCellBodyPart(part);
+            break;
         case 8:
             editor.Click(program, cell);
             m_shownMoved[static_cast<size_t>(player)] = true;
@@ -387,7 +408,8 @@ private:
             // A load starts afresh: undoing it gives back the set just before it.
             const bool load = r.Action() == 10 || r.Action() == 11 || r.Action() >= 14;
             if (r.Action() != 8 && stepped())
-                CheckStep(player, before, load ? std::vector<std::pair<int32_t, StoredProgram>>{} : unfolded);
+                CheckStep(player, before,
+                          load ? std::vector<std::pair<int32_t, StoredProgram>>{} : unfolded);
             CheckHistory(player);
         }
     }

@@ -1,10 +1,10 @@
 // Any bytes as a program file, then everything the game does with the set it leaves:
 // the file reader and the reader over bytes agree, a bounded bout, edits with arbitrary
 // indices, the view's walks, and a save/load round trip.
-#include "match/bout.h"
-#include "match/game_world.h"
 #include "fighter/speed.h"
 #include "fuzz_support.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "programs/program_file.h"
 
 #include <cstddef>
@@ -42,14 +42,30 @@ void Edit(CProgramSet& set, Choices& c)
     const int32_t program = c.Next(-2, n + 1);
     const int32_t cell = c.Next(-2, 10);
     switch (c.Next(0, 7)) {
-    case 0: set.InsertMove(program, cell, c.Next(0, 6), c.Next(0, 14)); break;
-    case 1: set.AddDescendant(program, c.Next(0, 6), c.Next(0, 14)); break;
-    case 2: set.DeleteMove(program, cell); break;
-    case 3: set.DeleteProgram(program); break;
-    case 4: set.SetKindAt(program, cell, c.Next(0, 6)); break;
-    case 5: set.SetPartAt(program, cell, c.Next(0, 14)); break;
-    case 6: set.MarkCurrent(set.ParentOf(program), program); break;
-    default: set.DeleteSubtree(program); break;
+    case 0:
+        set.InsertMove(program, cell, c.Next(0, 6), c.Next(0, 14));
+        break;
+    case 1:
+        set.AddDescendant(program, c.Next(0, 6), c.Next(0, 14));
+        break;
+    case 2:
+        set.DeleteMove(program, cell);
+        break;
+    case 3:
+        set.DeleteProgram(program);
+        break;
+    case 4:
+        set.SetKindAt(program, cell, c.Next(0, 6));
+        break;
+    case 5:
+        set.SetPartAt(program, cell, c.Next(0, 14));
+        break;
+    case 6:
+        set.MarkCurrent(set.ParentOf(program), program);
+        break;
+    default:
+        set.DeleteSubtree(program);
+        break;
     }
 }
 
@@ -105,8 +121,8 @@ public:
             return none;
         size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                                       static_cast<off_t>(done));
+            const ssize_t n =
+                ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
             if (n <= 0)
                 return none;
             done += static_cast<size_t>(n);
@@ -127,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameWorld world;
     world.PlaceFighters();
     const LoadReport report = DecodeProgramSet(bytes, world.m_set1);
-    const bool replaced = report.status != LoadStatus::Empty && report.status != LoadStatus::BadMagic;
+    const bool replaced =
+        report.status != LoadStatus::Empty && report.status != LoadStatus::BadMagic;
 
     // Loading over a set with other content, from memory or from a file, gives the same.
     CProgramSet over = BusySet();

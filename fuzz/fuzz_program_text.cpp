@@ -41,7 +41,11 @@ void AsText(std::span<const uint8_t> bytes)
     if (!report.ok) {
         if (report.line == 0 || report.column == 0 || report.message.empty())
             fuzz::Fail("an error without a position or a message");
-        if (set != [] { CProgramSet s; s.m_nRunProgram = 3; return s; }())
+        if (set != [] {
+                CProgramSet s;
+                s.m_nRunProgram = 3;
+                return s;
+            }())
             fuzz::Fail("a text that did not read changed the set");
         return;
     }
@@ -56,7 +60,8 @@ void AsText(std::span<const uint8_t> bytes)
     // Its program file reads back to the same text.
     const std::optional<std::vector<uint8_t>> image = EncodeProgramSet(set);
     CProgramSet decoded;
-    if (!image || !DecodeProgramSet(*image, decoded).ok() || WriteProgramText(decoded) != WriteProgramText(set))
+    if (!image || !DecodeProgramSet(*image, decoded).ok() ||
+        WriteProgramText(decoded) != WriteProgramText(set))
         fuzz::Fail("text -> binary -> text changed the text");
 }
 

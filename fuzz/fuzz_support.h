@@ -57,11 +57,16 @@ inline void ViewWalks(CProgramSet& set, const ViewProbe& probe)
         {
             if (!m_set.IsProgram(program))
                 Fail("a row for a program outside the set");
-            const auto n = static_cast<int32_t>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+            const auto n =
+                static_cast<int32_t>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
             for (int32_t j = 0; j < n; ++j)
-                (void)layout::LookOfCell(m_set, program, j, style, m_probe.selProgram, m_probe.selCell);
+                (void)layout::LookOfCell(m_set, program, j, style, m_probe.selProgram,
+                                         m_probe.selCell);
         }
-        void Line(layout::Point from, layout::Point to) override { (void)layout::LinePixels(from, to); }
+        void Line(layout::Point from, layout::Point to) override
+        {
+            (void)layout::LinePixels(from, to);
+        }
 
     private:
         const CProgramSet& m_set;
@@ -83,7 +88,8 @@ inline void ViewWalks(CProgramSet& set, const ViewProbe& probe)
         if (!layout::HitTest(set, at, kCell, program, cell))
             continue;
         if (!set.IsProgram(program) || cell < 0 ||
-            static_cast<size_t>(cell) >= set.m_programs[static_cast<size_t>(program)].m_cells.size())
+            static_cast<size_t>(cell) >=
+                set.m_programs[static_cast<size_t>(program)].m_cells.size())
             Fail("a click on a row named a cell that does not exist");
     }
 }

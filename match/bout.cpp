@@ -33,7 +33,8 @@ private:
     std::unique_lock<CGameLock>& m_held;
 };
 
-CBout::CBout(GameWorld& world, IBoutDisplay& display) : m_world(world), m_display(display) {}
+CBout::CBout(GameWorld& world, IBoutDisplay& display) : m_world(world), m_display(display)
+{}
 
 CBout::~CBout()
 {
@@ -398,7 +399,8 @@ void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
     held.unlock();
     {
         std::unique_lock<std::mutex> sleep(m_sleepMutex);
-        m_wake.wait_for(sleep, std::chrono::milliseconds(ms), [this] { return m_bShutdown.load(); });
+        m_wake.wait_for(sleep, std::chrono::milliseconds(ms),
+                        [this] { return m_bShutdown.load(); });
     }
     held.lock();
     RecordMovesSince(before);

@@ -12,8 +12,8 @@ struct StepRecord {
     int32_t m_program = 0;  ///< the cursor's program when the move was read
     int32_t m_part = 0;
     int32_t m_kind = 0;
-    int32_t m_hit = -1;     ///< the step's hit code
-    bool m_end = false;     ///< the flow left the root in this tick
+    int32_t m_hit = -1;  ///< the step's hit code
+    bool m_end = false;  ///< the flow left the root in this tick
 
     friend bool operator==(const StepRecord&, const StepRecord&) = default;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/game_lock.h"
 #include "fighter/fighter.h"
+#include "match/game_lock.h"
 #include "programs/program_editor.h"
 #include "programs/program_set.h"
 

@@ -17,7 +17,6 @@ struct BoutResult {
     bool operator==(const BoutResult&) const = default;
 };
 
-
 /// Plays one whole bout in `world` on the calling thread, as the game's worker does but
 /// without any delay and whatever the speed setting, finished from outside after `maxTicks`
 /// ticks (0: no limit). The world's fighters must have been placed once (PlaceFighters);

@@ -48,9 +48,8 @@ public:
             bool wake = false;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_ready.wait_for(lock, kProgressEvery, [&] {
-                    return BatchReady() || m_run.stop.stop_requested();
-                });
+                m_ready.wait_for(lock, kProgressEvery,
+                                 [&] { return BatchReady() || m_run.stop.stop_requested(); });
                 if (m_run.stop.stop_requested())
                     break;
                 for (int64_t k = handed; k < m_total && Slot(k).has_value(); ++k) {

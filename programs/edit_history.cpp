@@ -67,7 +67,9 @@ size_t ProgramsBytes(const std::vector<CProgram>& programs)
 
 void Renumber(std::vector<CProgram>& programs, const std::vector<int32_t>& removed, bool out)
 {
-    const auto map = [&](int32_t v) { return out ? RenumberOut(removed, v) : RenumberIn(removed, v); };
+    const auto map = [&](int32_t v) {
+        return out ? RenumberOut(removed, v) : RenumberIn(removed, v);
+    };
     for (CProgram& p : programs) {
         for (int32_t& d : p.m_descendants)
             d = map(d);
@@ -82,7 +84,9 @@ int64_t SizeAfter(const Op& op, int64_t size)
     if (const auto* swap = std::get_if<SwapOp>(&op))
         return swap->index >= 0 && swap->index < size ? size : -1;
     if (const auto* tail = std::get_if<TailOp>(&op))
-        return tail->from >= 0 && tail->from <= size ? tail->from + static_cast<int64_t>(tail->other.size()) : -1;
+        return tail->from >= 0 && tail->from <= size
+                   ? tail->from + static_cast<int64_t>(tail->other.size())
+                   : -1;
     const auto& splice = std::get<SpliceOp>(op);
     const auto count = static_cast<int64_t>(splice.indices.size());
     if (splice.indices.empty() || splice.indices.front() < 0)
@@ -102,7 +106,8 @@ void Apply(Op& op, std::vector<CProgram>& programs)
     }
     if (auto* tail = std::get_if<TailOp>(&op)) {
         const auto from = programs.begin() + tail->from;
-        std::vector<CProgram> cut(std::make_move_iterator(from), std::make_move_iterator(programs.end()));
+        std::vector<CProgram> cut(std::make_move_iterator(from),
+                                  std::make_move_iterator(programs.end()));
         programs.erase(from, programs.end());
         programs.insert(programs.end(), std::make_move_iterator(tail->other.begin()),
                         std::make_move_iterator(tail->other.end()));

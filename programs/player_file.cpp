@@ -83,7 +83,8 @@ PlayerFileFormat PlayerFileFormatOf(const std::string& path)
         return PlayerFileFormat::Binary;
     const std::string_view end = std::string_view(path).substr(path.size() - kExtension.size());
     for (size_t i = 0; i < end.size(); ++i) {
-        const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
+        const char c =
+            end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
         if (c != kExtension[i])
             return PlayerFileFormat::Binary;
     }
@@ -107,9 +108,10 @@ PlayerFileReport LoadPlayerFile(const std::string& path, CProgramSet& set)
         PlayerFileReport report;
         report.format = PlayerFileFormat::Text;
         report.text.ok = false;
-        report.reason = result == ReadResult::TooLong ? "too long for program text (more than 256 MiB)"
-                        : result == ReadResult::CannotOpen ? "cannot open (" + ErrorText(errno) + ")"
-                                                           : "read error (" + ErrorText(errno) + ")";
+        report.reason =
+            result == ReadResult::TooLong      ? "too long for program text (more than 256 MiB)"
+            : result == ReadResult::CannotOpen ? "cannot open (" + ErrorText(errno) + ")"
+                                               : "read error (" + ErrorText(errno) + ")";
         report.message = path + ": " + report.reason;
         return report;
     }
@@ -138,5 +140,6 @@ SaveReport SavePlayerFile(const CProgramSet& set, const std::string& path)
     const std::optional<std::string> text = WriteProgramText(set);
     if (!text)
         return SaveReport{SaveStatus::TooLarge, 0};
-    return ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
+    return ReplaceFile(path,
+                       std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
 }

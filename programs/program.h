@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-
 /// One cell of a program: a body part (kind -1) or a kind (part -1).
 struct ProgramCell {
     int32_t part = -1;

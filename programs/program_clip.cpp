@@ -46,8 +46,8 @@ CProgramSet ExtractSubtree(const CProgramSet& set, int32_t top)
         const int32_t parentCopy = taken[static_cast<size_t>(frame.source)];
         // The shown entry keeps its place among the entries kept.
         if (static_cast<size_t>(source.m_nShownPos) == pos)
-            out.m_programs[static_cast<size_t>(parentCopy)].m_nShownPos =
-                static_cast<int32_t>(out.m_programs[static_cast<size_t>(parentCopy)].m_descendants.size());
+            out.m_programs[static_cast<size_t>(parentCopy)].m_nShownPos = static_cast<int32_t>(
+                out.m_programs[static_cast<size_t>(parentCopy)].m_descendants.size());
         const int32_t child = take(d, parentCopy);  // invalidates frame
         out.m_programs[static_cast<size_t>(parentCopy)].m_descendants.push_back(child);
     }

@@ -42,8 +42,8 @@ uint16_t GetU16(const uint8_t* p)
 
 int32_t GetI32(const uint8_t* p)
 {
-    const uint32_t u = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                       (uint32_t{p[3]} << 24);
+    const uint32_t u =
+        uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
     return static_cast<int32_t>(u);
 }
 
@@ -217,9 +217,9 @@ void PutI32(std::vector<uint8_t>& out, int32_t value)
 std::string DescribeLoadReport(const LoadReport& report)
 {
     const std::string progress = report.countRead
-        ? "after " + std::to_string(report.programsRead) + " of " +
-              std::to_string(report.announced) + " programs"
-        : "before the program count";
+                                     ? "after " + std::to_string(report.programsRead) + " of " +
+                                           std::to_string(report.announced) + " programs"
+                                     : "before the program count";
     switch (report.status) {
     case LoadStatus::Ok:
         return {};

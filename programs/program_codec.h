@@ -30,11 +30,11 @@ enum class LoadStatus {
 /// What a load did. Only Ok counts as a successful load.
 struct LoadReport {
     LoadStatus status = LoadStatus::Ok;
-    int error = 0;               ///< errno for CannotOpen, ReadFailed, CloseFailed
-    uint8_t firstByte = 0;       ///< the byte found, for BadMagic
-    bool countRead = false;      ///< the 16-bit program count was read
-    uint32_t announced = 0;      ///< N, the number of records the file announces
-    uint32_t programsRead = 0;   ///< records read completely
+    int error = 0;              ///< errno for CannotOpen, ReadFailed, CloseFailed
+    uint8_t firstByte = 0;      ///< the byte found, for BadMagic
+    bool countRead = false;     ///< the 16-bit program count was read
+    uint32_t announced = 0;     ///< N, the number of records the file announces
+    uint32_t programsRead = 0;  ///< records read completely
 
     bool ok() const { return status == LoadStatus::Ok; }
 };

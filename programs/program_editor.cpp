@@ -56,7 +56,8 @@ std::vector<history::Op> DeletionOps(const Skeleton& before, CProgramSet::Remove
         gone.emplace_back(alive[pos], std::move(program));
         alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(pos));
     }
-    std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(gone.begin(), gone.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
 
     // The programs that went come back as they were before (a deletion renumbers some of
     // them on their way out).
@@ -89,13 +90,16 @@ std::vector<history::Op> DeletionOps(const Skeleton& before, CProgramSet::Remove
                           now.m_descendants.size() == count;
         for (size_t k = 0; k < count; ++k) {
             reversible = reversible && !isOut(entries[k]);
-            renumbered = renumbered && now.m_descendants[k] == history::RenumberOut(out, entries[k]);
+            renumbered =
+                renumbered && now.m_descendants[k] == history::RenumberOut(out, entries[k]);
         }
         if (!reversible)
             beforeSwaps.emplace_back(history::SwapOp{
-                static_cast<int32_t>(i), {now.m_cells, before.Entries(i), before.shown[i], before.parent[i]}});
+                static_cast<int32_t>(i),
+                {now.m_cells, before.Entries(i), before.shown[i], before.parent[i]}});
         if (!renumbered) {
-            StoredProgram then{now.m_cells, {}, before.shown[i], history::RenumberOut(out, before.parent[i])};
+            StoredProgram then{
+                now.m_cells, {}, before.shown[i], history::RenumberOut(out, before.parent[i])};
             for (size_t k = 0; k < count; ++k)
                 then.descendants.push_back(history::RenumberOut(out, entries[k]));
             afterSwaps.emplace_back(history::SwapOp{static_cast<int32_t>(j), std::move(then)});
@@ -124,8 +128,9 @@ EditResult CProgramEditor::Click(int32_t program, int32_t cell)
     CProgram& owner = m_set.m_programs[static_cast<size_t>(parent)];
     const int32_t shown = owner.m_nShownPos;
     m_set.MarkCurrent(parent, program);
-    const bool first = std::none_of(m_unfolded.begin(), m_unfolded.end(),
-                                    [parent](const auto& unfolded) { return unfolded.first == parent; });
+    const bool first =
+        std::none_of(m_unfolded.begin(), m_unfolded.end(),
+                     [parent](const auto& unfolded) { return unfolded.first == parent; });
     if (owner.m_nShownPos != shown && first) {
         StoredProgram before = StoredProgram::Of(owner);
         before.shownPos = shown;
@@ -218,7 +223,8 @@ EditResult CProgramEditor::DeleteSelectedMove()
         m_set.DeleteMove(program, m_selection.cell);
         // Deleting the last element leaves the selection past the end: pull it back.
         if (m_set.IsProgram(program)) {
-            const auto n = static_cast<int32_t>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+            const auto n =
+                static_cast<int32_t>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
             if (n > 0 && m_selection.cell >= n)
                 m_selection.cell = n - 1;
         }
@@ -243,16 +249,16 @@ EditResult CProgramEditor::DeleteSelectedProgram()
 EditResult CProgramEditor::SetCellKind(int32_t kind)
 {
     const int32_t program = m_selection.program;
-    const bool changed = EditInPlace(program, [&] {
-        m_selection.cell = m_set.SetKindAt(program, m_selection.cell, kind);
-    });
+    const bool changed = EditInPlace(
+        program, [&] { m_selection.cell = m_set.SetKindAt(program, m_selection.cell, kind); });
     return Result(changed, ViewUpdate::Refresh);
 }
 
 EditResult CProgramEditor::SetCellBodyPart(int32_t part)
 {
     const int32_t program = m_selection.program;
-    const bool changed = EditInPlace(program, [&] { m_set.SetPartAt(program, m_selection.cell, part); });
+    const bool changed =
+        EditInPlace(program, [&] { m_set.SetPartAt(program, m_selection.cell, part); });
     return Result(changed, ViewUpdate::Repaint);
 }
 
@@ -266,13 +272,15 @@ PasteResult CProgramEditor::PasteProgram(std::span<const uint8_t> image)
     std::optional<CProgramSet> copy = ReadSubtree(image);
     if (!copy)
         return {PasteStatus::NoProgram, Result(false, ViewUpdate::None)};
-    const int32_t parent = m_set.IsProgram(m_selection.program) ? m_set.ParentOf(m_selection.program) : 0;
+    const int32_t parent =
+        m_set.IsProgram(m_selection.program) ? m_set.ParentOf(m_selection.program) : 0;
     if (!m_set.IsProgram(parent))
         return {PasteStatus::NoPlace, Result(false, ViewUpdate::None)};
     const size_t count = copy->m_programs.size() - 1;
     const size_t n = m_set.m_programs.size();
     if (n + count > kProgramFileMaxCount ||
-        m_set.m_programs[static_cast<size_t>(parent)].m_descendants.size() + 1 > kProgramFileMaxCount)
+        m_set.m_programs[static_cast<size_t>(parent)].m_descendants.size() + 1 >
+            kProgramFileMaxCount)
         return {PasteStatus::TooMany, Result(false, ViewUpdate::None)};
 
     // The copy's program c becomes program n + c - 1; its top hangs under the parent.
@@ -315,8 +323,9 @@ EditResult CProgramEditor::Replace(const CProgramSet& content)
         history::TailOp tail{static_cast<int32_t>(common), {}};
         tail.other.assign(content.m_programs.begin() + static_cast<std::ptrdiff_t>(common),
                           content.m_programs.end());
-        std::vector<CProgram> cut(std::make_move_iterator(programs.begin() + static_cast<std::ptrdiff_t>(common)),
-                                  std::make_move_iterator(programs.end()));
+        std::vector<CProgram> cut(
+            std::make_move_iterator(programs.begin() + static_cast<std::ptrdiff_t>(common)),
+            std::make_move_iterator(programs.end()));
         programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(common), programs.end());
         programs.insert(programs.end(), std::make_move_iterator(tail.other.begin()),
                         std::make_move_iterator(tail.other.end()));

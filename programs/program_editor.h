@@ -13,7 +13,8 @@
 enum class ViewUpdate {
     None,     ///< nothing changed that it shows
     Repaint,  ///< repaint
-    Refresh,  ///< re-measure (the extents may have changed, with the cells or the branch shown), then repaint
+    Refresh,  ///< re-measure (the extents may have changed, with the cells or the branch shown),
+              ///< then repaint
 };
 
 /// What a command did.
@@ -25,9 +26,9 @@ struct EditResult {
 
 enum class PasteStatus {
     Pasted,
-    NoProgram,    ///< the clipboard holds no whole program
-    NoPlace,      ///< the selected program's parent is not in the set
-    TooMany,      ///< the set or the parent's list would pass 65,535 entries
+    NoProgram,  ///< the clipboard holds no whole program
+    NoPlace,    ///< the selected program's parent is not in the set
+    TooMany,    ///< the set or the parent's list would pass 65,535 entries
 };
 
 struct PasteResult {
@@ -105,7 +106,10 @@ public:
     const std::vector<std::pair<int32_t, StoredProgram>>& Unfolded() const { return m_unfolded; }
 
 private:
-    EditResult Result(bool changed, ViewUpdate update) const { return {changed, update, m_selection}; }
+    EditResult Result(bool changed, ViewUpdate update) const
+    {
+        return {changed, update, m_selection};
+    }
     /// Records the change of one program that `edit` may make.
     template <class Edit>
     bool EditInPlace(int32_t program, Edit&& edit);

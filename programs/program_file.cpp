@@ -109,8 +109,7 @@ LoadReport LoadProgramFile(const std::string& path, CProgramSet& set)
     return report;
 }
 
-SaveReport SaveProgramFile(const CProgramSet& set, const std::string& path,
-                           const FileWrite& write)
+SaveReport SaveProgramFile(const CProgramSet& set, const std::string& path, const FileWrite& write)
 {
     const std::optional<std::vector<uint8_t>> image = EncodeProgramSet(set);
     if (!image)

@@ -28,8 +28,8 @@ bool CProgramSet::ChooseDescendant(int32_t& program, const CFighter& opponent)
         size_t j = 0;
         bool holds = true;
         while (3 * j < cells.size() && cells[3 * j].kind == MK_IF) {
-            if (3 * j + 2 >= cells.size()
-                || !opponent.TestPosture(cells[3 * j + 1].part, cells[3 * j + 2].kind)) {
+            if (3 * j + 2 >= cells.size() ||
+                !opponent.TestPosture(cells[3 * j + 1].part, cells[3 * j + 2].kind)) {
                 holds = false;
                 break;
             }

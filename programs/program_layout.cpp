@@ -212,8 +212,7 @@ int32_t MeasureTrees(const CProgramSet& set, int32_t cellSize, int32_t& width)
     return (cellSize + kGap) * totalRows + 2 * kGap;
 }
 
-bool HitTest(const CProgramSet& set, Point point, int32_t cellSize, int32_t& program,
-             int32_t& cell)
+bool HitTest(const CProgramSet& set, Point point, int32_t cellSize, int32_t& program, int32_t& cell)
 {
     if (set.m_programs.empty() || cellSize <= 0)
         return false;

@@ -66,7 +66,8 @@ void CProgramSet::InsertMove(int32_t program, int32_t cell, int32_t kind, int32_
         pos = n;
     const auto at = cells.begin() + pos;
     if (kind == MK_IF)
-        cells.insert(at, {ProgramCell{-1, MK_IF, 0}, ProgramCell{part, -1, 0}, ProgramCell{-1, MK_ATTACK, 0}});
+        cells.insert(at, {ProgramCell{-1, MK_IF, 0}, ProgramCell{part, -1, 0},
+                          ProgramCell{-1, MK_ATTACK, 0}});
     else
         cells.insert(at, {ProgramCell{part, -1, 0}, ProgramCell{-1, kind, 0}});
 }
@@ -233,4 +234,3 @@ void CProgramSet::MarkCurrent(int32_t parent, int32_t program)
             owner.m_nShownPos = static_cast<int32_t>(i);
     }
 }
-

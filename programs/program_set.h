@@ -36,7 +36,7 @@ struct StepResult {
     bool played = false;  ///< a move was played
     int32_t part = 0;     ///< the move's body part and kind, when played
     int32_t kind = 0;
-    int32_t hit = -1;     ///< the move's hit code: -1, or the struck opponent part
+    int32_t hit = -1;  ///< the move's hit code: -1, or the struck opponent part
 };
 
 /// One player's programs: a tree of programs under the invisible root (program 0).

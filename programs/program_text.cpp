@@ -15,10 +15,10 @@
 namespace {
 
 constexpr std::array<std::string_view, kBodyParts> kPartNames{
-    "trunk",      "neck",       "head",       "front-upper-arm", "front-forearm",
-    "front-hand", "rear-upper-arm", "rear-forearm", "rear-hand", "front-thigh",
-    "front-shin", "front-foot", "rear-thigh", "rear-shin",       "rear-foot"};
-constexpr std::array<std::string_view, kMoveKinds> kKindNames{"attack", "back", "block", "up",
+    "trunk",      "neck",           "head",         "front-upper-arm", "front-forearm",
+    "front-hand", "rear-upper-arm", "rear-forearm", "rear-hand",       "front-thigh",
+    "front-shin", "front-foot",     "rear-thigh",   "rear-shin",       "rear-foot"};
+constexpr std::array<std::string_view, kMoveKinds> kKindNames{"attack", "back",  "block", "up",
                                                               "down",   "reset", "if"};
 
 // ---- writing -------------------------------------------------------------------------------
@@ -52,7 +52,8 @@ void WriteCells(const std::vector<ProgramCell>& cells, std::string& out)
     for (size_t i = 0; i < n;) {
         if (i > 0)
             out += ", ";
-        if (i + 2 < n && IsMarker(cells[i]) && IsPartCell(cells[i + 1]) && IsKindCell(cells[i + 2])) {
+        if (i + 2 < n && IsMarker(cells[i]) && IsPartCell(cells[i + 1]) &&
+            IsKindCell(cells[i + 2])) {
             out += "if ";
             out += kPartNames[static_cast<size_t>(cells[i + 1].part)];
             out += ' ';
@@ -95,7 +96,8 @@ bool TreeOrder(const CProgramSet& set, std::vector<int32_t>& order, std::vector<
     std::vector<uint8_t> listed(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const CProgram& p = programs[i];
-        if (i > 0 && (p.m_cells.empty() || p.m_nParent < 0 || static_cast<size_t>(p.m_nParent) >= i))
+        if (i > 0 &&
+            (p.m_cells.empty() || p.m_nParent < 0 || static_cast<size_t>(p.m_nParent) >= i))
             return false;
         int32_t previous = 0;
         for (const int32_t d : p.m_descendants) {
@@ -150,7 +152,8 @@ void WriteTree(const CProgramSet& set, const std::vector<int32_t>& order,
             out += ": ";
         }
         const CProgram& parent = set.m_programs[static_cast<size_t>(p.m_nParent)];
-        if (parent.m_nShownPos > 0 && parent.m_descendants[static_cast<size_t>(parent.m_nShownPos)] == order[k])
+        if (parent.m_nShownPos > 0 &&
+            parent.m_descendants[static_cast<size_t>(parent.m_nShownPos)] == order[k])
             out += "* ";
         WriteCells(p.m_cells, out);
         out += '\n';
@@ -194,12 +197,14 @@ void WriteFlat(const CProgramSet& set, std::string& out)
 
 std::string_view BodyPartName(int32_t part)
 {
-    return part >= 0 && part < kBodyParts ? kPartNames[static_cast<size_t>(part)] : std::string_view();
+    return part >= 0 && part < kBodyParts ? kPartNames[static_cast<size_t>(part)]
+                                          : std::string_view();
 }
 
 std::string_view MoveKindName(int32_t kind)
 {
-    return kind >= 0 && kind < kMoveKinds ? kKindNames[static_cast<size_t>(kind)] : std::string_view();
+    return kind >= 0 && kind < kMoveKinds ? kKindNames[static_cast<size_t>(kind)]
+                                          : std::string_view();
 }
 
 std::optional<std::string> WriteProgramText(const CProgramSet& set)
@@ -224,6 +229,6 @@ std::string DescribeProgramTextReport(const std::string& fileName, const Program
 {
     if (report.ok)
         return {};
-    return fileName + ":" + std::to_string(report.line) + ":" + std::to_string(report.column) + ": " +
-           report.message;
+    return fileName + ":" + std::to_string(report.line) + ":" + std::to_string(report.column) +
+           ": " + report.message;
 }

@@ -175,7 +175,8 @@ size_t EditDistance(std::string_view a, std::string_view b)
         row[0] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = up;
         }
     }
@@ -290,10 +291,10 @@ struct Draft {
     int32_t shown = 0;
     int32_t number = 0;  ///< numbered tree form: the program's number
     uint32_t line = 0;
-    uint32_t children = 0;    ///< tree form
-    int32_t lastNumber = 0;   ///< numbered tree form: the number of the last descendant so far
-    uint32_t shownLine = 0;   ///< tree form: the line of the descendant marked '*'
-    uint32_t numberAt = 0;    ///< offset of the number in the text
+    uint32_t children = 0;   ///< tree form
+    int32_t lastNumber = 0;  ///< numbered tree form: the number of the last descendant so far
+    uint32_t shownLine = 0;  ///< tree form: the line of the descendant marked '*'
+    uint32_t numberAt = 0;   ///< offset of the number in the text
 };
 
 class Reader {
@@ -335,7 +336,10 @@ private:
     std::string_view Text(const Token& t) const { return m_text.substr(t.begin, t.end - t.begin); }
     std::string Describe(const Token& t) const;
     static bool Is(const Token& t, char punct) { return t.type == Tok::Punct && t.punct == punct; }
-    std::string LineOf(int32_t draft) const { return std::to_string(m_drafts[static_cast<size_t>(draft)].line); }
+    std::string LineOf(int32_t draft) const
+    {
+        return std::to_string(m_drafts[static_cast<size_t>(draft)].line);
+    }
 
     std::string_view m_text;
     size_t m_lineEnd = 0;
@@ -513,8 +517,8 @@ bool Reader::Read(CProgramSet& set)
     while (begin < m_text.size()) {
         const void* newline = std::memchr(m_text.data() + begin, '\n', m_text.size() - begin);
         m_lineEnd = newline != nullptr
-            ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
-            : m_text.size();
+                        ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
+                        : m_text.size();
         ++m_lineNumber;
         if (!Line(begin))
             return false;
@@ -591,7 +595,8 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
                                    LineOf(top.draft));
     }
     if (m_drafts.size() == kMaxCount)
-        return Fail(lineStart, "too many programs: a set holds at most 65535 (the root and 65534 lines)");
+        return Fail(lineStart,
+                    "too many programs: a set holds at most 65535 (the root and 65534 lines)");
     const auto self = static_cast<int32_t>(m_drafts.size());
     Draft draft;
     draft.parent = parent;
@@ -611,7 +616,9 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
         Token after;
         size_t q = p;
         if (Next(q, after) && Is(after, ':'))
-            return Fail(t.begin, "a program number, but the lines above have none: number every line or none");
+            return Fail(
+                t.begin,
+                "a program number, but the lines above have none: number every line or none");
     }
 
     // The mark of the shown descendant.
@@ -619,7 +626,8 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
         Draft& above = m_drafts[static_cast<size_t>(parent)];
         if (above.shownLine != 0)
             return Fail(t.begin, "a second '*' among the descendants of " +
-                                     (parent == 0 ? std::string("the root") : "the program on line " + LineOf(parent)) +
+                                     (parent == 0 ? std::string("the root")
+                                                  : "the program on line " + LineOf(parent)) +
                                      ": only one is shown (the first is on line " +
                                      std::to_string(above.shownLine) + ")");
         above.shownLine = m_lineNumber;
@@ -641,8 +649,9 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
 bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
 {
     if (t.type != Tok::Int)
-        return Fail(t.begin, "expected a program number as on the lines above ('4: trunk attack'), found " +
-                                 Describe(t));
+        return Fail(t.begin,
+                    "expected a program number as on the lines above ('4: trunk attack'), found " +
+                        Describe(t));
     if (!Integer(t, 1, static_cast<int64_t>(kMaxCount) - 1, "a program number", number))
         return false;
     // The messages are made only when they are needed: this runs for every line.
@@ -655,7 +664,8 @@ bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
     if (line != 0)
         return Fail(t.begin, name() + " is numbered already on line " + std::to_string(line));
     if (number <= above.number)
-        return Fail(t.begin, name() + " is a descendant of " + parentName() + ", so its number must be higher");
+        return Fail(t.begin, name() + " is a descendant of " + parentName() +
+                                 ", so its number must be higher");
     if (above.lastNumber > 0) {
         const int32_t previous = above.lastNumber;
         if (number <= previous)
@@ -690,7 +700,8 @@ bool Reader::FlatLine(size_t& p, Token& t)
         return Fail(t.begin, "too many programs: a set holds at most 65535");
     if (t.type != Tok::Int || t.overflow || t.number != static_cast<int64_t>(expected))
         return Fail(t.begin, "expected program " + std::to_string(expected) +
-                                 " (the flat form numbers its programs in order from 0), found " + Describe(t));
+                                 " (the flat form numbers its programs in order from 0), found " +
+                                 Describe(t));
     if (!Next(p, t))
         return false;
     if (!Is(t, ':'))
@@ -726,7 +737,8 @@ bool Reader::Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen)
     if (!Next(p, t))
         return false;
     if (!Is(t, '='))
-        return Fail(t.begin, "expected '=' after '" + Lower(Text(attribute)) + "', found " + Describe(t));
+        return Fail(t.begin,
+                    "expected '=' after '" + Lower(Text(attribute)) + "', found " + Describe(t));
     if (!Next(p, t))
         return false;
     int64_t value = 0;
@@ -754,7 +766,8 @@ bool Reader::Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen)
         if (Is(t, ']'))
             return Next(p, t);
         if (!Is(t, ','))
-            return Fail(t.begin, "expected ',' or ']' in the list of descendants, found " + Describe(t));
+            return Fail(t.begin,
+                        "expected ',' or ']' in the list of descendants, found " + Describe(t));
         if (!Next(p, t))
             return false;
     }
@@ -818,8 +831,9 @@ bool Reader::Element(size_t& p, Token& t, size_t programBegin)
         if (!Next(p, t))
             return false;
         if (t.type == Tok::End)
-            return Fail(t.begin, "an IF without a condition: expected a body part and a kind after '" +
-                                     std::string(m_text.substr(begin, 2)) + "', e.g. 'if head block'");
+            return Fail(t.begin,
+                        "an IF without a condition: expected a body part and a kind after '" +
+                            std::string(m_text.substr(begin, 2)) + "', e.g. 'if head block'");
         if (t.type != Tok::Name || t.word != Word::Part)
             return NotAPart(p, t, "a body part after 'if' (an IF reads 'if head block')");
         const int32_t part = t.value;
@@ -856,7 +870,8 @@ bool Reader::Element(size_t& p, Token& t, size_t programBegin)
     case Word::Descendants:
         return Fail(t.begin, m_form == Form::Flat
                                  ? "'" + Lower(Text(t)) + "=' comes right after the program number"
-                                 : "'" + Lower(Text(t)) + "=' belongs to the flat form (after a line 'flat')");
+                                 : "'" + Lower(Text(t)) +
+                                       "=' belongs to the flat form (after a line 'flat')");
     default:
         return NotAPart(p, t, "a body part or 'if'");
     }
@@ -868,13 +883,15 @@ bool Reader::RawCell(size_t& p, Token& t, ProgramCell& cell)
     if (!Next(p, t))
         return false;
     if (!Is(t, '('))
-        return Fail(t.begin, "expected '(' after 'cell', as in 'cell(-1, 9)', found " + Describe(t));
+        return Fail(t.begin,
+                    "expected '(' after 'cell', as in 'cell(-1, 9)', found " + Describe(t));
     int64_t values[3] = {0, 0, 0};
     for (size_t count = 0;;) {
         if (!Next(p, t))
             return false;
-        const bool ok = count == 2 ? Integer(t, 0, 255, "a reserved byte", values[count])
-                                   : Integer(t, INT32_MIN, INT32_MAX, "a cell value", values[count]);
+        const bool ok = count == 2
+                            ? Integer(t, 0, 255, "a reserved byte", values[count])
+                            : Integer(t, INT32_MIN, INT32_MAX, "a cell value", values[count]);
         if (!ok)
             return false;
         ++count;
@@ -910,14 +927,16 @@ bool Reader::NotAPart(size_t p, const Token& t, const char* expected)
         std::string joined(Text(t));
         for (int more = 0; more < 2; ++more) {
             Token next;
-            if (!Next(p, next) || next.type != Tok::Name || joined.size() + next.end - next.begin > 15)
+            if (!Next(p, next) || next.type != Tok::Name ||
+                joined.size() + next.end - next.begin > 15)
                 break;
             joined += '-';
             joined += Text(next);
             const std::string lower = Lower(joined);
             const NameEntry* entry = kNames.Find(lower.data(), lower.size(), false);
             if (entry != nullptr && entry->word == Word::Part)
-                return Fail(t.begin, "body part names are joined with hyphens: write '" + lower + "'");
+                return Fail(t.begin,
+                            "body part names are joined with hyphens: write '" + lower + "'");
         }
         const std::string_view nearest = Nearest(Text(t), BodyPartName, 0, kBodyParts - 1);
         if (!nearest.empty())
@@ -939,9 +958,9 @@ bool Reader::Check()
         for (size_t k = 1; k < n; ++k) {
             const Draft& d = m_drafts[k];
             if (static_cast<size_t>(d.number) >= n)
-                return Fail(d.numberAt, "program " + std::to_string(d.number) + ", but there are only " +
-                                            std::to_string(n - 1) + " programs: number them 1 to " +
-                                            std::to_string(n - 1));
+                return Fail(d.numberAt, "program " + std::to_string(d.number) +
+                                            ", but there are only " + std::to_string(n - 1) +
+                                            " programs: number them 1 to " + std::to_string(n - 1));
         }
     }
     return true;
@@ -987,7 +1006,8 @@ void Reader::Build(CProgramSet& set) const
             if (start[k] == start[k + 1])
                 p.m_descendants.clear();
             else
-                p.m_descendants.assign(children.begin() + start[k], children.begin() + start[k + 1]);
+                p.m_descendants.assign(children.begin() + start[k],
+                                       children.begin() + start[k + 1]);
             p.m_nParent = index[static_cast<size_t>(d.parent)];
         }
         p.m_nShownPos = d.shown;

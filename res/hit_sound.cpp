@@ -6,16 +6,19 @@
 
 namespace {
 
-void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
+void PutTag(std::vector<uint8_t>& out, const char (&tag)[5])
+{
     out.insert(out.end(), tag, tag + 4);
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+void PutU16(std::vector<uint8_t>& out, uint16_t value)
+{
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
     for (int shift = 0; shift < 32; shift += 8) {
         out.push_back(static_cast<uint8_t>((value >> shift) & 0xFF));
     }
@@ -24,7 +27,8 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value) {
 // A fixed-seed generator: the sound must not change from run to run.
 class NoiseSource {
 public:
-    double Next() {
+    double Next()
+    {
         m_state = m_state * 1664525u + 1013904223u;
         return static_cast<double>(m_state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
     }
@@ -35,7 +39,8 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> MakeHitSoundWave() {
+std::vector<uint8_t> MakeHitSoundWave()
+{
     constexpr uint32_t kDataBytes = static_cast<uint32_t>(kHitSoundSamples);
     constexpr uint16_t kBlockAlign = kHitSoundChannels * (kHitSoundBitsPerSample / 8);
     std::vector<uint8_t> out;

@@ -10,7 +10,7 @@
 inline constexpr uint32_t kHitSoundSampleRate = 11025;  ///< samples per second
 inline constexpr uint16_t kHitSoundBitsPerSample = 8;   ///< unsigned, silence at 128
 inline constexpr uint16_t kHitSoundChannels = 1;
-inline constexpr std::size_t kHitSoundSamples = 1358;   ///< bytes of sample data (~0.12 s)
+inline constexpr std::size_t kHitSoundSamples = 1358;  ///< bytes of sample data (~0.12 s)
 
 /// The complete RIFF/WAVE file of the hit sound: a 44-byte header (PCM format chunk, data chunk)
 /// followed by the samples. The same bytes on every call.

@@ -75,7 +75,8 @@ inline constexpr int IDC_GAMES_SEPARATOR = 1025;
 // Controls of the Help and About dialogs.
 inline constexpr int IDOK = 1;
 inline constexpr int IDC_HELP_TEXT = 1030;  ///< template 135
-inline constexpr int IDC_MAIL_LINK = 1023;  ///< template 100 (same number as IDC_MAN2, other template)
+inline constexpr int IDC_MAIL_LINK =
+    1023;  ///< template 100 (same number as IDC_MAN2, other template)
 
 // File menu.
 inline constexpr int ID_OPEN_PROGRAM1 = 57601;
@@ -174,14 +175,23 @@ inline constexpr int IDB_GAME_ON = 178;  ///< Start button while a bout runs
 inline constexpr int IDB_STEP = 179;     ///< the Step button beside Pause
 
 /// Kind icon of move kind 0..6.
-constexpr int KindIconId(int nKind) { return IDB_KIND_FIRST + nKind; }
+constexpr int KindIconId(int nKind)
+{
+    return IDB_KIND_FIRST + nKind;
+}
 /// Body-part icon of body part 0..14.
-constexpr int PartIconId(int nPart) { return IDB_PART_FIRST + nPart; }
+constexpr int PartIconId(int nPart)
+{
+    return IDB_PART_FIRST + nPart;
+}
 /// Kind button of move kind 0..6.
-constexpr int KindButtonId(int nKind) { return ID_KIND_FIRST + nKind; }
+constexpr int KindButtonId(int nKind)
+{
+    return ID_KIND_FIRST + nKind;
+}
 /// Picture of the kind button for move kind 0..6 (the IF button's picture is out of sequence).
 inline constexpr std::array<int, kKindIcons> kKindButtonPictures{
-    IDB_BUTTON_ATTACK, IDB_BUTTON_BACK, IDB_BUTTON_BLOCK, IDB_BUTTON_UP,
+    IDB_BUTTON_ATTACK, IDB_BUTTON_BACK,   IDB_BUTTON_BLOCK, IDB_BUTTON_UP,
     IDB_BUTTON_DOWN,   IDB_BUTTON_RETURN, IDB_BUTTON_IF};
 
 /// Every bitmap number the game uses, ascending.

@@ -1,8 +1,8 @@
 #include "shell/about_dialog.h"
 
+#include "res/resource_ids.h"
 #include "widgets/artwork.h"
 #include "widgets/dialog_units.h"
-#include "res/resource_ids.h"
 
 #include <QDesktopServices>
 #include <QFont>

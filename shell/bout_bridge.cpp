@@ -6,7 +6,8 @@
 
 #include <utility>
 
-CBoutBridge::CBoutBridge(QObject* parent) : QObject(parent) {}
+CBoutBridge::CBoutBridge(QObject* parent) : QObject(parent)
+{}
 
 void CBoutBridge::RedrawArena(const CFighter& fighter1, const CFighter& fighter2)
 {
@@ -91,7 +92,8 @@ void CBoutBridge::PostLocked(Kind kind)
     m_pending[kind] = true;
     // Queued even on the GUI thread, so a caller never re-enters a widget mid-change. A
     // request still queued when the bridge goes away is dropped with it.
-    QMetaObject::invokeMethod(this, [this, kind] { Serve(kind); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, kind] { Serve(kind); }, Qt::QueuedConnection);
 }
 
 void CBoutBridge::Serve(Kind kind)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/bout_display.h"
 #include "fighter/fighter.h"
+#include "match/bout_display.h"
 
 #include <QObject>
 #include <QString>
@@ -53,7 +53,18 @@ public:
     int PendingRequests() const;
 
 private:
-    enum Kind { kArena, kScores, kStartImage, kPane, kStatus, kSound, kTick, kEnd, kNothingToRun, kKinds };
+    enum Kind {
+        kArena,
+        kScores,
+        kStartImage,
+        kPane,
+        kStatus,
+        kSound,
+        kTick,
+        kEnd,
+        kNothingToRun,
+        kKinds
+    };
 
     /// Marks `kind` pending; posts a request only when none was pending. Call with m_mutex.
     void PostLocked(Kind kind);

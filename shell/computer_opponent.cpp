@@ -54,12 +54,12 @@ void CComputerOpponent::Write(const CProgramSet& player1)
     if (options.generations <= 0)
         options.seconds = Seconds(m_level);
     if (options.seed == 0)
-        options.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        options.seed =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     m_bWriting = true;
     const uint64_t run = ++m_nRun;
-    m_worker = std::jthread([this, player1, options, run](std::stop_token stop) {
-        Run(stop, player1, options, run);
-    });
+    m_worker = std::jthread(
+        [this, player1, options, run](std::stop_token stop) { Run(stop, player1, options, run); });
 }
 
 void CComputerOpponent::Cancel()

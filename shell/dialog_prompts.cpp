@@ -18,8 +18,9 @@ QString Tr(const char* text)
 QString CDialogPrompts::AskFile(FileKind kind, const QString& lastPath)
 {
     if (kind == FileKind::Folder) {
-        return QFileDialog::getExistingDirectory(m_pParent, Tr(QT_TRANSLATE_NOOP("CDialogPrompts", "Folder of program files")),
-                                                 QFileInfo(lastPath).absolutePath());
+        return QFileDialog::getExistingDirectory(
+            m_pParent, Tr(QT_TRANSLATE_NOOP("CDialogPrompts", "Folder of program files")),
+            QFileInfo(lastPath).absolutePath());
     }
     QFileDialog dialog(m_pParent);
     const bool replay = kind == FileKind::OpenReplay || kind == FileKind::SaveReplay;
@@ -54,8 +55,8 @@ bool CDialogPrompts::ShowMessage(MessageKind kind, const QString& text)
         return true;
     }
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, m_pParent);
-    QPushButton* closeAnyway =
-        box.addButton(Tr(QT_TRANSLATE_NOOP("CDialogPrompts", "Close anyway")), QMessageBox::DestructiveRole);
+    QPushButton* closeAnyway = box.addButton(
+        Tr(QT_TRANSLATE_NOOP("CDialogPrompts", "Close anyway")), QMessageBox::DestructiveRole);
     box.setDefaultButton(box.addButton(QMessageBox::Cancel));
     box.exec();
     return box.clickedButton() == closeAnyway;

@@ -2,17 +2,19 @@
 
 #include "res/hit_sound.h"
 
-#include <QDir>
 #include <QAudioDevice>
+#include <QDir>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 
-CHitSoundPlayer::CHitSoundPlayer(QObject* parent) : QObject(parent) {}
+CHitSoundPlayer::CHitSoundPlayer(QObject* parent) : QObject(parent)
+{}
 
-CHitSoundPlayer::~CHitSoundPlayer() {
+CHitSoundPlayer::~CHitSoundPlayer()
+{
     // The effect reads the file: stop it before the file goes.
     if (m_pEffect != nullptr) {
         m_pEffect->stop();
@@ -21,7 +23,8 @@ CHitSoundPlayer::~CHitSoundPlayer() {
     }
 }
 
-bool CHitSoundPlayer::Prepare() {
+bool CHitSoundPlayer::Prepare()
+{
     if (m_bUnavailable) {
         return false;
     }
@@ -34,7 +37,7 @@ bool CHitSoundPlayer::Prepare() {
     }
 
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                                   QStringLiteral("/brawlino-hit-XXXXXX.wav"));
+                                                 QStringLiteral("/brawlino-hit-XXXXXX.wav"));
     const std::vector<uint8_t> wave = MakeHitSoundWave();
     const auto size = static_cast<qint64>(wave.size());
     if (!file->open() || file->write(reinterpret_cast<const char*>(wave.data()), size) != size ||
@@ -54,7 +57,8 @@ bool CHitSoundPlayer::Prepare() {
     return true;
 }
 
-void CHitSoundPlayer::Play() {
+void CHitSoundPlayer::Play()
+{
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(this, &CHitSoundPlayer::Play, Qt::QueuedConnection);
         return;

@@ -42,9 +42,8 @@ bool HasDisplay()
 int main(int argc, char** argv)
 {
     if (!HasDisplay()) {
-        std::fprintf(stderr,
-                     "brawlino: no display found; run it under a desktop session or with: "
-                     "xvfb-run -a brawlino\n");
+        std::fprintf(stderr, "brawlino: no display found; run it under a desktop session or with: "
+                             "xvfb-run -a brawlino\n");
         return 1;
     }
     CGameApp app(argc, argv);

@@ -3,23 +3,23 @@
 #include "fighter/speed.h"
 #include "match/game_world.h"
 #include "match/headless_bout.h"
-#include "match/tournament.h"
 #include "match/replay_file.h"
-#include "res/resource_ids.h"
-#include "shell/about_dialog.h"
-#include "shell/dialog_prompts.h"
-#include "shell/file_texts.h"
-#include "shell/help_dialog.h"
-#include "shell/game_settings.h"
-#include "shell/language.h"
-#include "shell/hit_sound_player.h"
-#include "shell/recent_files.h"
-#include "shell/find_counter_dialog.h"
-#include "shell/tournament_dialog.h"
-#include "shell/data_folder.h"
-#include "shell/sample_catalog.h"
+#include "match/tournament.h"
 #include "programs/player_file.h"
 #include "programs/program_text.h"
+#include "res/resource_ids.h"
+#include "shell/about_dialog.h"
+#include "shell/data_folder.h"
+#include "shell/dialog_prompts.h"
+#include "shell/file_texts.h"
+#include "shell/find_counter_dialog.h"
+#include "shell/game_settings.h"
+#include "shell/help_dialog.h"
+#include "shell/hit_sound_player.h"
+#include "shell/language.h"
+#include "shell/recent_files.h"
+#include "shell/sample_catalog.h"
+#include "shell/tournament_dialog.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
 #include "views/program_pane.h"
@@ -29,23 +29,22 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QRegularExpression>
-#include <QCoreApplication>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -55,11 +54,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
-#include <mutex>
 #include <utility>
 
 using file_texts::LocalPath;
@@ -94,13 +93,15 @@ QString LocalStatusText(const QString& text)
 QString NothingToRunText(bool player1, bool player2)
 {
     if (player1 && player2) {
-        return QCoreApplication::translate("CMainFrame", "Neither player's program had anything to run (no top-level program "
-                              "could start: each begins with an IF that does not hold), so the "
-                              "bout ended at once.");
+        return QCoreApplication::translate(
+            "CMainFrame", "Neither player's program had anything to run (no top-level program "
+                          "could start: each begins with an IF that does not hold), so the "
+                          "bout ended at once.");
     }
-    return QCoreApplication::translate("CMainFrame", "Player %1's program had nothing to run (no top-level program could "
-                          "start: each begins with an IF that does not hold), so the bout "
-                          "ended at once.")
+    return QCoreApplication::translate(
+               "CMainFrame", "Player %1's program had nothing to run (no top-level program could "
+                             "start: each begins with an IF that does not hold), so the bout "
+                             "ended at once.")
         .arg(player1 ? 1 : 2);
 }
 
@@ -123,9 +124,11 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      QT_TRANSLATE_NOOP("CMainFrame", "E&xport Program Text..."), res::ID_EXPORT_TEXT, nullptr,
      QT_TRANSLATE_NOOP("CMainFrame", "Save the active player's programs as program text")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Save &Replay..."), res::ID_SAVE_REPLAY, nullptr,
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Save &Replay..."),
+     res::ID_SAVE_REPLAY, nullptr,
      QT_TRANSLATE_NOOP("CMainFrame", "Save the last bout as a replay")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Open R&eplay..."), res::ID_OPEN_REPLAY, nullptr,
+    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Open R&eplay..."),
+     res::ID_OPEN_REPLAY, nullptr,
      QT_TRANSLATE_NOOP("CMainFrame", "Open a replay and show it on the timeline")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Recent files"),
@@ -140,12 +143,13 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      res::ID_EDIT_REDO, "Ctrl+Y; Ctrl+Shift+Z",
      QT_TRANSLATE_NOOP("CMainFrame", "Redo the change undone last")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Copy Program\tCtrl+C"),
-     res::ID_COPY_PROGRAM, "Ctrl+C",
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Copy Program\tCtrl+C"), res::ID_COPY_PROGRAM, "Ctrl+C",
      QT_TRANSLATE_NOOP("CMainFrame", "Copy the selected program with its descendants")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Paste Program\tCtrl+V"),
-     res::ID_PASTE_PROGRAM, "Ctrl+V",
-     QT_TRANSLATE_NOOP("CMainFrame", "Paste the copied program after the selected program's siblings")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Paste Program\tCtrl+V"), res::ID_PASTE_PROGRAM, "Ctrl+V",
+     QT_TRANSLATE_NOOP("CMainFrame",
+                       "Paste the copied program after the selected program's siblings")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
      QT_TRANSLATE_NOOP("CMainFrame", "&Start Game\tCtrl+N"), res::ID_START_GAME, "Ctrl+N",
      QT_TRANSLATE_NOOP("CMainFrame", "Start New Game")},
@@ -153,8 +157,8 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      res::ID_PAUSE_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Pause Game")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Finish Game"),
      res::ID_FINISH_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Finish Game")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "S&tep\tF10"), res::ID_STEP_GAME, "F10",
-     QT_TRANSLATE_NOOP("CMainFrame", "Run one tick of the paused bout")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "S&tep\tF10"),
+     res::ID_STEP_GAME, "F10", QT_TRANSLATE_NOOP("CMainFrame", "Run one tick of the paused bout")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
      QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &1\tCtrl+1"), res::ID_SPEED1, "Ctrl+1",
@@ -174,7 +178,8 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      QT_TRANSLATE_NOOP("CMainFrame", "Play every program of a folder against every other")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Find &Counter..."),
      res::ID_FIND_COUNTER, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame", "Let the computer write a program that beats the other player's")},
+     QT_TRANSLATE_NOOP("CMainFrame",
+                       "Let the computer write a program that beats the other player's")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Status &Bar"),
      res::ID_VIEW_STATUS_BAR, nullptr,
@@ -277,8 +282,8 @@ bool CMainFrame::OnCreate()
     connect(&m_files, &CPlayersFiles::autoSaveFailed, this, &CMainFrame::SetStatusText);
     connect(&m_computer, &CComputerOpponent::written, this, &CMainFrame::OnComputerWritten);
     connect(&m_computer, &CComputerOpponent::progress, this, [this](int percent) {
-        SetStatusText(tr("The computer is writing Player 2's programs against yours: %1%")
-                          .arg(percent));
+        SetStatusText(
+            tr("The computer is writing Player 2's programs against yours: %1%").arg(percent));
     });
 
     CreateMenu();
@@ -353,8 +358,8 @@ void CMainFrame::CreateLanguageMenu()
     m_pLanguageMenu->menuAction()->setStatusTip(tr("Show the window in another language"));
     helpMenu->insertMenu(items.value(items.indexOf(help) + 1), m_pLanguageMenu);
     auto* group = new QActionGroup(m_pLanguageMenu);
-    const std::pair<const char*, QString> languages[] = {
-        {"en", QStringLiteral("English")}, {"ru", QStringLiteral("Русский")}};
+    const std::pair<const char*, QString> languages[] = {{"en", QStringLiteral("English")},
+                                                         {"ru", QStringLiteral("Русский")}};
     for (const auto& [code, name] : languages) {
         QAction* action = m_pLanguageMenu->addAction(name);
         action->setData(QString::fromLatin1(code));
@@ -383,7 +388,8 @@ void CMainFrame::CreateComputerMenu()
         const char* text;
         const char* prompt;
     } levels[] = {
-        {res::ID_COMPUTER_OFF, QT_TR_NOOP("&Off"), QT_TR_NOOP("Player 2's programs are yours to write")},
+        {res::ID_COMPUTER_OFF, QT_TR_NOOP("&Off"),
+         QT_TR_NOOP("Player 2's programs are yours to write")},
         {res::ID_COMPUTER_EASY, QT_TR_NOOP("&Easy: 1 s"),
          QT_TR_NOOP("Before each bout the computer writes Player 2's programs in 1 second")},
         {res::ID_COMPUTER_MEDIUM, QT_TR_NOOP("&Medium: 5 s"),
@@ -396,7 +402,8 @@ void CMainFrame::CreateComputerMenu()
         action->setData(level.id);
         action->setStatusTip(tr(level.prompt));
         action->setCheckable(true);
-        action->setChecked(static_cast<int>(m_computer.GetLevel()) == level.id - res::ID_COMPUTER_OFF);
+        action->setChecked(static_cast<int>(m_computer.GetLevel()) ==
+                           level.id - res::ID_COMPUTER_OFF);
         group->addAction(action);
         m_actions[level.id] = action;
         connect(action, &QAction::triggered, this, [this, id = level.id] { OnCommand(id); });
@@ -456,7 +463,8 @@ void CMainFrame::CreateSampleMenu()
             QStringLiteral("%1 \u2014 %2").arg(sample.name, sample.description));
         action->setData(sample.path);
         action->setStatusTip(sample.description);
-        connect(action, &QAction::triggered, this, [this, path = sample.path] { OpenSample(path); });
+        connect(action, &QAction::triggered, this,
+                [this, path = sample.path] { OpenSample(path); });
     }
     if (samples.empty())
         m_pSampleMenu->addAction(tr("No samples found"))->setEnabled(false);
@@ -490,7 +498,8 @@ void CMainFrame::CreateStatusBar()
         indicator->setAlignment(Qt::AlignCenter);
         indicator->setFrameShape(QFrame::Panel);
         indicator->setFrameShadow(QFrame::Sunken);
-        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
+        indicator->setMinimumWidth(
+            indicator->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
         indicator->setEnabled(false);
         bar->addPermanentWidget(indicator);
     }
@@ -563,7 +572,8 @@ bool CMainFrame::OnCommand(int nId)
 
 void CMainFrame::ShowFirstStartTip()
 {
-    SetStatusText(tr("Press START GAME to watch the default programs fight; F1 explains the rules."));
+    SetStatusText(
+        tr("Press START GAME to watch the default programs fight; F1 explains the rules."));
 }
 
 void CMainFrame::SetStatusText(const QString& text)
@@ -832,7 +842,8 @@ void CMainFrame::EnableEditing(bool enable)
     }
     for (int nId = res::ID_KIND_FIRST; nId <= res::ID_KIND_LAST; ++nId)
         m_pPanel->Button(nId)->setEnabled(enable);
-    for (int nId : {res::ID_OPEN_PROGRAM1, res::ID_OPEN_PROGRAM2, res::ID_COPY_PROGRAM, res::ID_PASTE_PROGRAM})
+    for (int nId : {res::ID_OPEN_PROGRAM1, res::ID_OPEN_PROGRAM2, res::ID_COPY_PROGRAM,
+                    res::ID_PASTE_PROGRAM})
         m_actions.at(nId)->setEnabled(enable);
     UpdateEditMenu();
     for (QAction* action : m_recentActions)
@@ -877,11 +888,10 @@ void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
     FollowLiveBout(0, true);
     // The bout's own last word goes to the status line: only the button follows here.
     m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(m_bout.m_bPaused.load());
-    const QString banner = hits1 == hits2 ? tr("Draw")
-                                          : tr("Player %1 wins %2 : %3")
-                                                .arg(hits1 > hits2 ? 1 : 2)
-                                                .arg(hits1)
-                                                .arg(hits2);
+    const QString banner =
+        hits1 == hits2
+            ? tr("Draw")
+            : tr("Player %1 wins %2 : %3").arg(hits1 > hits2 ? 1 : 2).arg(hits1).arg(hits2);
     m_pPanel->Arena().ShowBanner(banner);
 }
 
@@ -984,8 +994,7 @@ void CMainFrame::ShowReplayTick(int64_t tick)
                         m_bout.m_nGames1, m_bout.m_nGames2);
     RefreshPane();
     m_pTimeline->ShowTick(m_nReplayTick);
-    const QString where =
-        tr("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
+    const QString where = tr("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
     m_pTimeline->SetCaption(where);
     SetStatusText(where + tr(": Start or Finish returns to your programs"));
 }
@@ -1012,9 +1021,9 @@ bool CMainFrame::OpenReplay(const QString& path)
     CBoutRecording recording;
     const ReplayReadReport report = ReadReplayFile(LocalPath(path), recording);
     if (!report.ok()) {
-        ShowMessage(MessageKind::Warning,
-                    tr("Could not open %1: %2.\nNothing was changed.")
-                        .arg(path, Reason(report.error)));
+        ShowMessage(
+            MessageKind::Warning,
+            tr("Could not open %1: %2.\nNothing was changed.").arg(path, Reason(report.error)));
         return false;
     }
     if (!m_bout.m_bStopped && !m_bout.m_bPaused)
@@ -1137,7 +1146,8 @@ void CMainFrame::OnCopyProgram()
     const int nProgram = m_pPane->Selection().program;
     auto* mime = new QMimeData;  // the clipboard takes it
     mime->setData(QString::fromLatin1(kProgramMimeType),
-                  QByteArray(reinterpret_cast<const char*>(image->data()), static_cast<qsizetype>(image->size())));
+                  QByteArray(reinterpret_cast<const char*>(image->data()),
+                             static_cast<qsizetype>(image->size())));
     // And as program text, for editors and for pasting back from one.
     CProgramSet copy;
     if (DecodeProgramSet(*image, copy).ok()) {
@@ -1151,13 +1161,15 @@ void CMainFrame::OnCopyProgram()
 void CMainFrame::OnPasteProgram()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    QByteArray bytes = mime != nullptr ? mime->data(QString::fromLatin1(kProgramMimeType)) : QByteArray();
+    QByteArray bytes =
+        mime != nullptr ? mime->data(QString::fromLatin1(kProgramMimeType)) : QByteArray();
     if (bytes.isEmpty() && mime != nullptr && mime->hasText()) {
         // Program text, as a copy writes it or a player typed it.
         CProgramSet read;
         if (ReadProgramText(mime->text().toStdString(), read).ok) {
             if (const std::optional<std::vector<uint8_t>> image = EncodeProgramSet(read))
-                bytes = QByteArray(reinterpret_cast<const char*>(image->data()), static_cast<qsizetype>(image->size()));
+                bytes = QByteArray(reinterpret_cast<const char*>(image->data()),
+                                   static_cast<qsizetype>(image->size()));
         }
     }
     const auto* begin = reinterpret_cast<const uint8_t*>(bytes.constData());
@@ -1278,7 +1290,8 @@ void CMainFrame::OnFindCounter()
     SearchOptions options = m_findCounter;
     options.sides = nPlayer == 1 ? SearchSides::First : SearchSides::Second;
     if (options.seed == 0)
-        options.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        options.seed =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     auto* dialog = new CFindCounterDialog(target, options, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, nPlayer] {
@@ -1312,7 +1325,8 @@ void CMainFrame::OnComputerLevel(int nId)
     if (QAction* action = MenuAction(nId))
         action->setChecked(true);
     const QString names[] = {QString(), tr("Easy"), tr("Medium"), tr("Hard")};
-    m_pComputerPane->setText(tr("Player 2: the computer, %1").arg(names[nId - res::ID_COMPUTER_OFF]));
+    m_pComputerPane->setText(
+        tr("Player 2: the computer, %1").arg(names[nId - res::ID_COMPUTER_OFF]));
     m_pComputerPane->setVisible(level != CComputerOpponent::Level::Off);
 }
 

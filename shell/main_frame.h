@@ -261,8 +261,8 @@ private:
     CComputerOpponent m_computer;
     /// Says in the status bar who writes player 2's programs, while the computer does.
     QLabel* m_pComputerPane = nullptr;
-    int m_nAfterWriting = 0;      ///< the command to run once the computer has written
-    bool m_bCounterFresh = false; ///< written for the bout about to start
+    int m_nAfterWriting = 0;       ///< the command to run once the computer has written
+    bool m_bCounterFresh = false;  ///< written for the bout about to start
     CTimeline* m_pTimeline = nullptr;
     bool m_bReplay = false;
     CBoutRecording m_replay;  ///< what the replay state shows

@@ -126,8 +126,9 @@ void CPlayersFiles::OpenRecent(int index)
         return;
     m_recent.Remove(index);
     emit recentFilesChanged();
-    m_prompts.ShowMessage(IUserPrompts::MessageKind::Warning,
-                          tr("%1 no longer exists and was removed from the recent files.").arg(path));
+    m_prompts.ShowMessage(
+        IUserPrompts::MessageKind::Warning,
+        tr("%1 no longer exists and was removed from the recent files.").arg(path));
 }
 
 bool CPlayersFiles::OpenRecentFile(const QString& path)
@@ -171,7 +172,8 @@ void CPlayersFiles::SaveTo(int nPlayer, const QString& path)
         report = SavePlayerFile(set, LocalPath(path));  // text for a .brawl name
     }
     if (!report.ok())
-        m_prompts.ShowMessage(IUserPrompts::MessageKind::Warning, SaveFailure(nPlayer, path, report));
+        m_prompts.ShowMessage(IUserPrompts::MessageKind::Warning,
+                              SaveFailure(nPlayer, path, report));
 }
 
 QStringList CPlayersFiles::SaveBoth()

@@ -26,7 +26,8 @@ QString AbbreviatePath(const QString& path, int maxChars)
         return name;
 
     // The "volume" is the first folder: "/home" of "/home/me/x.prg", "games" of "games/a/x.prg".
-    const qsizetype volumeEnd = path.indexOf(QLatin1Char('/'), path.startsWith(QLatin1Char('/')) ? 1 : 0);
+    const qsizetype volumeEnd =
+        path.indexOf(QLatin1Char('/'), path.startsWith(QLatin1Char('/')) ? 1 : 0);
     if (volumeEnd < 0 || volumeEnd >= slash)
         return name;  // no folder between the volume and the name could be dropped
     const QString volume = path.left(volumeEnd);

@@ -60,16 +60,12 @@ CTournamentDialog::CTournamentDialog(const QString& folder, QWidget* parent) : Q
     connect(m_pCancel, &QPushButton::clicked, this, &CTournamentDialog::OnCancel);
 
     m_pStandings = new QStandardItemModel(0, 9, this);
-    m_pStandings->setHorizontalHeaderLabels({QStringLiteral("#"), tr("program"),
-                                             tr("bouts"), tr("wins"),
-                                             tr("draws"), tr("losses"),
-                                             tr("points"), tr("hits for"),
-                                             tr("hits against")});
+    m_pStandings->setHorizontalHeaderLabels({QStringLiteral("#"), tr("program"), tr("bouts"),
+                                             tr("wins"), tr("draws"), tr("losses"), tr("points"),
+                                             tr("hits for"), tr("hits against")});
     m_pBouts = new QStandardItemModel(0, 7, this);
-    m_pBouts->setHorizontalHeaderLabels({QStringLiteral("#"), tr("player 1"),
-                                         tr("player 2"), tr("ticks"),
-                                         tr("hits 1"), tr("hits 2"),
-                                         tr("winner")});
+    m_pBouts->setHorizontalHeaderLabels({QStringLiteral("#"), tr("player 1"), tr("player 2"),
+                                         tr("ticks"), tr("hits 1"), tr("hits 2"), tr("winner")});
     m_pBoutsView = SortableTable(m_pBouts, this);
     connect(m_pBoutsView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         const QAbstractItemModel* model = index.model();
@@ -109,7 +105,8 @@ void CTournamentDialog::Run(std::stop_token stop, std::string folder)
     if (entrants.entrants.size() < 2) {
         const QString text = tr("%1 holds fewer than two program files that load.")
                                  .arg(QString::fromStdString(folder));
-        QMetaObject::invokeMethod(this, [this, text] { ShowFailure(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { ShowFailure(text); }, Qt::QueuedConnection);
         return;
     }
     TournamentRun run;
@@ -145,7 +142,9 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
     std::vector<std::string> names;
     for (const Entrant& e : entrants.entrants)
         names.push_back(e.name);
-    const auto nameOf = [&](int32_t i) { return QString::fromStdString(names[static_cast<size_t>(i)]); };
+    const auto nameOf = [&](int32_t i) {
+        return QString::fromStdString(names[static_cast<size_t>(i)]);
+    };
 
     CStandings standings(static_cast<int32_t>(names.size()));
     for (const BoutRecord& bout : bouts) {
@@ -162,10 +161,9 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
                                  Number(s.points), Number(s.hitsFor), Number(s.hitsAgainst)});
     }
 
-    QString status = complete ? tr("%1 bouts between %2 programs.")
-                                    .arg(bouts.size())
-                                    .arg(names.size())
-                              : tr("Cancelled after %1 bouts.").arg(bouts.size());
+    QString status = complete
+                         ? tr("%1 bouts between %2 programs.").arg(bouts.size()).arg(names.size())
+                         : tr("Cancelled after %1 bouts.").arg(bouts.size());
     if (!entrants.damaged.empty())
         status += tr(" Left out: %1 file(s) that do not load whole.").arg(entrants.damaged.size());
     m_pStatus->setText(status);

@@ -36,7 +36,8 @@ private:
     static Json Player(const StepRecord& step, const CProgramSet& set, const CFighter& fighter)
     {
         Json p;
-        p["move"] = step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
+        p["move"] =
+            step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
         p["hit"] = step.m_hit;
         p["end"] = step.m_end;
         p["cursor"] = Json::array({set.m_nRunProgram, set.m_nRunCell});
@@ -175,7 +176,8 @@ int main(int argc, char** argv)
         std::cout << line.dump() << '\n';
     } else {
         std::cout << "Player 1: " << Hits(hits1) << '\n' << "Player 2: " << Hits(hits2) << '\n';
-        std::cout << (winner == 0 ? std::string("Draw") : "Player " + std::to_string(winner) + " wins")
+        std::cout << (winner == 0 ? std::string("Draw")
+                                  : "Player " + std::to_string(winner) + " wins")
                   << " after " << result.ticks << " ticks" << (tickLimit ? " (tick limit)" : "")
                   << '\n';
     }

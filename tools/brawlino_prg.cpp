@@ -69,8 +69,8 @@ bool Load(const std::string& path, CProgramSet& set, Damaged damaged)
             return false;
         }
         const PlayerFileFormat format = !bytes.empty() && bytes[0] == kProgramFileMagic
-            ? PlayerFileFormat::Binary
-            : PlayerFileFormat::Text;
+                                            ? PlayerFileFormat::Binary
+                                            : PlayerFileFormat::Text;
         report = ReadPlayerBytes(bytes, format, kStdinName, set);
     } else {
         report = LoadPlayerFile(path, set);
@@ -87,7 +87,8 @@ bool Load(const std::string& path, CProgramSet& set, Damaged damaged)
         return true;
     }
     const bool hint = partial && damaged == Damaged::Refuse;
-    std::cerr << report.message << (hint ? " (--accept-damaged converts what was read)" : "") << '\n';
+    std::cerr << report.message << (hint ? " (--accept-damaged converts what was read)" : "")
+              << '\n';
     return false;
 }
 
@@ -122,7 +123,8 @@ int ToText(const std::string& in, const std::string& out, bool acceptDamaged)
         return kBadInput;
     const std::optional<std::string> text = WriteProgramText(set);
     if (!text) {
-        Complain(in + ": too large for a program file (more than 65535 programs, descendants or cells)");
+        Complain(in +
+                 ": too large for a program file (more than 65535 programs, descendants or cells)");
         return kBadInput;
     }
     return Write(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()), out);
@@ -141,7 +143,8 @@ int ToPrg(const std::string& in, const std::string& out, bool acceptDamaged)
         return kBadInput;
     const std::optional<std::vector<uint8_t>> image = EncodeProgramSet(set);
     if (!image) {
-        Complain(in + ": too large for a program file (more than 65535 programs, descendants or cells)");
+        Complain(in +
+                 ": too large for a program file (more than 65535 programs, descendants or cells)");
         return kBadInput;
     }
     return Write(*image, out);
@@ -177,7 +180,8 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
 
     CLI::App* toText = app.add_subcommand("to-text", "write a program file as text");
-    toText->add_option("IN", input, "the program file (.prg, or .brawl to rewrite it), or -")->required();
+    toText->add_option("IN", input, "the program file (.prg, or .brawl to rewrite it), or -")
+        ->required();
     toText->add_option("-o,--output", output, "the text file to write (default: standard output)");
     toText->add_flag("--accept-damaged", acceptDamaged,
                      "convert what a failed load of a binary file kept");

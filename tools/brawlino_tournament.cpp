@@ -200,7 +200,8 @@ int main(int argc, char** argv)
                                  "play only slice K of N of the bouts and write them as JSON lines")
                       ->type_name("K/N");
     shard->excludes(csv)->excludes(json)->excludes(matrix);
-    app.add_option("FILE|DIR", o.inputs, "program files (.prg, or .brawl text), folders of .prg files, or :default");
+    app.add_option("FILE|DIR", o.inputs,
+                   "program files (.prg, or .brawl text), folders of .prg files, or :default");
 
     CLI::App* merge = app.add_subcommand(
         "merge", "combine the results of all N slices into the standings of one run");

@@ -1,9 +1,9 @@
 // brawlino-screenshot: starts the game window, plays a bout and saves a picture of it, for the
 // README and for looking at the game on a machine without a screen (run under xvfb-run).
+#include "res/resource_ids.h"
 #include "shell/game_app.h"
 #include "shell/main_frame.h"
 #include "shell/user_prompts.h"
-#include "res/resource_ids.h"
 
 #include <QPixmap>
 #include <QTimer>

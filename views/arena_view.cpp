@@ -13,7 +13,10 @@
 
 namespace {
 
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor ToQColor(Rgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
 
 // A struck segment lights up for a few frames.
 constexpr Rgb kFlashColour{255, 230, 60};
@@ -49,7 +52,8 @@ private:
 
 bool SegmentContains(const CBodySegment& segment, Point point)
 {
-    return QRegion(ToPolygon(segment.MakeRegion()), Qt::OddEvenFill).contains(QPoint(point.x, point.y));
+    return QRegion(ToPolygon(segment.MakeRegion()), Qt::OddEvenFill)
+        .contains(QPoint(point.x, point.y));
 }
 
 CArenaView::CArenaView(GameWorld& world, QWidget* parent)

@@ -1,14 +1,14 @@
 #include "views/game_panel.h"
 
-#include "widgets/artwork.h"
-#include "views/arena_view.h"
 #include "res/resource_ids.h"
+#include "views/arena_view.h"
+#include "widgets/artwork.h"
+#include "widgets/dialog_units.h"
 #include "widgets/icon_button.h"
 #include "widgets/score_label.h"
-#include "widgets/dialog_units.h"
 
-#include <QLabel>
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -25,7 +25,7 @@ struct ControlTemplate {
     bool bButton;         // push button with a picture, else static text
     const char* caption;  // never shown on a button
     int x, y, w, h;
-    bool bCentred;        // static texts: centred, else left
+    bool bCentred;  // static texts: centred, else left
 };
 
 // Template 131 in its own order, which is also the tab order of the buttons.
@@ -63,8 +63,8 @@ constexpr std::array<ControlTemplate, 26> kTemplate{{
 constexpr std::array<int, 4> kArenaPlaceholder{152, 7, 381, 172};
 
 constexpr std::array<int, 10> kLabelIds{
-    IDC_GAMES_SEPARATOR, IDC_HITS_SEPARATOR, IDC_MAN2, IDC_MAN1, IDC_GAMES_HEADING,
-    IDC_SCORE_HEADING, IDC_GAMES2, IDC_GAMES1, IDC_HITS2, IDC_HITS1};
+    IDC_GAMES_SEPARATOR, IDC_HITS_SEPARATOR, IDC_MAN2,   IDC_MAN1,  IDC_GAMES_HEADING,
+    IDC_SCORE_HEADING,   IDC_GAMES2,         IDC_GAMES1, IDC_HITS2, IDC_HITS1};
 constexpr std::array<int, 16> kButtonIds{
     ID_STEP_GAME,   ID_FINISH_GAME, ID_PAUSE_GAME,  ID_START_GAME,
     ID_KIND_IF,     ID_KIND_RETURN, ID_KIND_DOWN,   ID_KIND_UP,
@@ -178,7 +178,7 @@ void CGamePanel::InitPanel(GameWorld& world)
     m_pArena = new CArenaView(world, this);
     m_pArena->setProperty("controlId", IDC_ARENA);
     m_pArena->setGeometry(dlu::Rect(kArenaPlaceholder[0], kArenaPlaceholder[1],
-                                     kArenaPlaceholder[2], kArenaPlaceholder[3]));
+                                    kArenaPlaceholder[2], kArenaPlaceholder[3]));
     m_pArena->setToolTip(tr(kArenaHint));
     m_pArena->show();
 
@@ -190,7 +190,8 @@ void CGamePanel::InitPanel(GameWorld& world)
     QFont small = m_pPicked->font();
     small.setPixelSize(10);
     m_pPicked->setFont(small);
-    m_pPicked->setGeometry(arena.left(), arena.bottom() + 1, arena.width(), kHeight - 3 - arena.bottom());
+    m_pPicked->setGeometry(arena.left(), arena.bottom() + 1, arena.width(),
+                           kHeight - 3 - arena.bottom());
     m_pPicked->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     for (const ButtonLook& look : kButtonLooks) {
@@ -209,8 +210,8 @@ void CGamePanel::InitPanel(GameWorld& world)
         ->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: rgb(90, 70, 40); "
                                        "border: 3px inset rgb(40, 30, 10); }"));
 
-    for (int nId : {IDC_SCORE_HEADING, IDC_GAMES_HEADING, IDC_HITS1, IDC_HITS2, IDC_GAMES1,
-                    IDC_GAMES2})
+    for (int nId :
+         {IDC_SCORE_HEADING, IDC_GAMES_HEADING, IDC_HITS1, IDC_HITS2, IDC_GAMES1, IDC_GAMES2})
         StyleScoreLabel(*Label(nId), 14);
     for (int nId : {IDC_MAN1, IDC_MAN2}) {
         StyleScoreLabel(*Label(nId), 12);
@@ -227,8 +228,8 @@ void CGamePanel::StyleScoreLabel(CScoreLabel& label, int nHeight)
     label.SetFontBold(true, false);
     label.SetTextColor(QColor(kLabelText), false);
     label.SetBkColor(QColor(kLabelBack), false);
-    label.SetEmboss(true, false, palette().color(QPalette::Light),
-                    palette().color(QPalette::Dark), false);
+    label.SetEmboss(true, false, palette().color(QPalette::Light), palette().color(QPalette::Dark),
+                    false);
     label.SetHorzAlignment(Qt::AlignLeft, true);
 }
 

@@ -5,8 +5,8 @@
 #include "match/game_world.h"
 #include "res/resource_ids.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>

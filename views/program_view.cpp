@@ -1,10 +1,10 @@
 // The program view: one player's program tree, painted from the core's layout.
 #include "views/program_view.h"
 
-#include "widgets/artwork.h"
 #include "programs/program_layout.h"
 #include "programs/program_set.h"
 #include "res/resource_ids.h"
+#include "widgets/artwork.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -38,20 +38,24 @@ public:
                      int selCell, std::vector<PaintOp>& ops)
         : m_set(set), m_nCellSize(cellSize), m_visible(visible), m_nSelProgram(selProgram),
           m_nSelCell(selCell), m_ops(ops)
-    {
-    }
+    {}
 
     void Row(int32_t program, layout::Point at, layout::RowStyle style) override
     {
         const int S = m_nCellSize;
         if (S <= 0 || at.y >= m_visible.bottom || at.y + S <= m_visible.top)
             return;
-        const auto n = static_cast<int>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+        const auto n =
+            static_cast<int>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
         const int first = std::max(0, (m_visible.left - at.x) / S);
         const int last = std::min(n, (m_visible.right - at.x + S - 1) / S);
         for (int j = first; j < last; ++j) {
-            m_ops.push_back({false, {}, at.x + j * S, at.y,
-                             layout::LookOfCell(m_set, program, j, style, m_nSelProgram, m_nSelCell)});
+            m_ops.push_back(
+                {false,
+                 {},
+                 at.x + j * S,
+                 at.y,
+                 layout::LookOfCell(m_set, program, j, style, m_nSelProgram, m_nSelCell)});
         }
     }
 
@@ -137,7 +141,8 @@ void CProgramView::DrawView(QPainter& painter)
     if (m_pProgramSet) {
         const std::unique_lock<CGameLock> guard = LockSet();
         const EditorSelection selection = Selection();
-        VisibleCollector collector(*m_pProgramSet, S, visible, selection.program, selection.cell, ops);
+        VisibleCollector collector(*m_pProgramSet, S, visible, selection.program, selection.cell,
+                                   ops);
         layout::DrawTrees(*m_pProgramSet, S, collector);
     }
 
@@ -149,8 +154,8 @@ void CProgramView::DrawView(QPainter& painter)
     painter.setClipRect(area);
     const QPixmap paper = CArtwork::Bitmap(res::IDB_PAPER);
     if (!paper.isNull()) {
-        painter.drawTiledPixmap(area, paper,
-                                QPoint(Mod(m_nScrollX, paper.width()), Mod(m_nScrollY, paper.height())));
+        painter.drawTiledPixmap(
+            area, paper, QPoint(Mod(m_nScrollX, paper.width()), Mod(m_nScrollY, paper.height())));
     }
 
     const QPixmap placeholder = CArtwork::PlaceholderIcon();
@@ -315,7 +320,8 @@ void CProgramView::ScrollContentTo(int x, int y)
     m_nScrollY = y;
 }
 
-void CProgramView::scrollContentsBy(int /*dx*/, int /*dy*/) {}
+void CProgramView::scrollContentsBy(int /*dx*/, int /*dy*/)
+{}
 
 bool CProgramView::HitTest(QPoint contentPoint, int& program, int& cell)
 {
@@ -336,8 +342,8 @@ void CProgramView::mousePressEvent(QMouseEvent* event)
 {
     int program = 0;
     int cell = 0;
-    if (event->button() == Qt::LeftButton
-        && HitTest(event->position().toPoint() + QPoint(m_nScrollX, m_nScrollY), program, cell)) {
+    if (event->button() == Qt::LeftButton &&
+        HitTest(event->position().toPoint() + QPoint(m_nScrollX, m_nScrollY), program, cell)) {
         emit viewClicked(this, program, cell);
         {
             const std::unique_lock<CGameLock> guard = LockSet();

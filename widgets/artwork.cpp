@@ -47,7 +47,8 @@ struct Bevel {
     const Shade* right = nullptr;
 };
 
-QImage Filled(int w, int h, QRgb colour) {
+QImage Filled(int w, int h, QRgb colour)
+{
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(colour);
     return img;
@@ -55,13 +56,16 @@ QImage Filled(int w, int h, QRgb colour) {
 
 // Three-pixel edges. The nearer edge wins where two meet and ties go to top, left, bottom,
 // right in that order, so corners are mitred on the diagonal.
-void PaintBevel(QImage& img, const Bevel& bevel) {
+void PaintBevel(QImage& img, const Bevel& bevel)
+{
     const int w = img.width();
     const int h = img.height();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const std::array<std::pair<const Shade*, int>, 4> edges{
-                {{bevel.top, y}, {bevel.left, x}, {bevel.bottom, h - 1 - y}, {bevel.right, w - 1 - x}}};
+            const std::array<std::pair<const Shade*, int>, 4> edges{{{bevel.top, y},
+                                                                     {bevel.left, x},
+                                                                     {bevel.bottom, h - 1 - y},
+                                                                     {bevel.right, w - 1 - x}}};
             int best = 3;
             const Shade* shade = nullptr;
             for (const auto& [edge, distance] : edges) {
@@ -78,7 +82,8 @@ void PaintBevel(QImage& img, const Bevel& bevel) {
 }
 
 // Concentric one-pixel rings from the outside in, then the face.
-QImage Rings(int size, std::initializer_list<QRgb> rings, QRgb face) {
+QImage Rings(int size, std::initializer_list<QRgb> rings, QRgb face)
+{
     QImage img = Filled(size, size, face);
     int inset = 0;
     for (QRgb ring : rings) {
@@ -93,7 +98,8 @@ QImage Rings(int size, std::initializer_list<QRgb> rings, QRgb face) {
     return img;
 }
 
-QFont PictureFont(int pixelSize) {
+QFont PictureFont(int pixelSize)
+{
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
@@ -106,12 +112,14 @@ QFont PictureFont(int pixelSize) {
 }
 
 // A painter for crisp drawing: no smoothing of lines or glyphs.
-void MakeCrisp(QPainter& painter) {
+void MakeCrisp(QPainter& painter)
+{
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
-void DrawText(QImage& img, const QRect& box, const QString& text, int pixelSize, QRgb colour) {
+void DrawText(QImage& img, const QRect& box, const QString& text, int pixelSize, QRgb colour)
+{
     QPainter painter(&img);
     MakeCrisp(painter);
     painter.setFont(PictureFont(pixelSize));
@@ -121,14 +129,16 @@ void DrawText(QImage& img, const QRect& box, const QString& text, int pixelSize,
 
 // ---- Symbols: black drawings in a transparent 24x24 layer -------------------------------------
 
-QImage EmptyLayer() {
+QImage EmptyLayer()
+{
     QImage layer(kSymbolBox, kSymbolBox, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     return layer;
 }
 
 // Sets the pixels of a 24x24 layer for which `inside` holds.
-QImage MaskLayer(const std::function<bool(int, int)>& inside) {
+QImage MaskLayer(const std::function<bool(int, int)>& inside)
+{
     QImage layer = EmptyLayer();
     for (int y = 0; y < kSymbolBox; ++y) {
         for (int x = 0; x < kSymbolBox; ++x) {
@@ -141,7 +151,8 @@ QImage MaskLayer(const std::function<bool(int, int)>& inside) {
 }
 
 // Right-pointing arrow on the 24x24 grid, symmetric about the middle row pair (11, 12).
-bool InArrowRight(int x, int y) {
+bool InArrowRight(int x, int y)
+{
     const int dy2 = std::abs(2 * y - 23);  // twice the distance from the centre line
     if (x >= 3 && x <= 12 && dy2 <= 3) {
         return true;
@@ -151,20 +162,26 @@ bool InArrowRight(int x, int y) {
 
 enum class Direction { Right, Left, Up, Down };
 
-QImage ArrowLayer(Direction direction) {
+QImage ArrowLayer(Direction direction)
+{
     constexpr int last = kSymbolBox - 1;
     return MaskLayer([direction](int x, int y) {
         switch (direction) {
-            case Direction::Right: return InArrowRight(x, y);
-            case Direction::Left: return InArrowRight(last - x, y);
-            case Direction::Up: return InArrowRight(last - y, x);
-            case Direction::Down: return InArrowRight(y, x);
+        case Direction::Right:
+            return InArrowRight(x, y);
+        case Direction::Left:
+            return InArrowRight(last - x, y);
+        case Direction::Up:
+            return InArrowRight(last - y, x);
+        case Direction::Down:
+            return InArrowRight(y, x);
         }
         return false;
     });
 }
 
-QImage PaintedLayer(const std::function<void(QPainter&)>& paint) {
+QImage PaintedLayer(const std::function<void(QPainter&)>& paint)
+{
     QImage layer = EmptyLayer();
     QPainter painter(&layer);
     MakeCrisp(painter);
@@ -176,7 +193,8 @@ QImage PaintedLayer(const std::function<void(QPainter&)>& paint) {
 
 // Draws with `paint` into a layer and ORs it with its mirror image, so that upright figures
 // come out exactly symmetric whatever the rasteriser does with odd half-pixels.
-QImage SymmetricLayer(const std::function<void(QPainter&)>& paint) {
+QImage SymmetricLayer(const std::function<void(QPainter&)>& paint)
+{
     QImage layer = PaintedLayer(paint);
     const QImage mirror = layer.mirrored(true, false);
     QPainter painter(&layer);
@@ -184,13 +202,15 @@ QImage SymmetricLayer(const std::function<void(QPainter&)>& paint) {
     return layer;
 }
 
-QPen ThickPen(qreal width) {
+QPen ThickPen(qreal width)
+{
     return QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 // Block: an arrow slanting up and to the left, above a bar that slopes up to the right. Both are
 // laid out on the pixel grid, so the diagonals come out as clean stairs.
-QImage BlockLayer() {
+QImage BlockLayer()
+{
     return MaskLayer([](int x, int y) {
         const bool head = x >= 2 && y >= 2 && x + y <= 13;
         const bool shaft = std::abs(x - y) <= 1 && x + y >= 12 && x + y <= 30;
@@ -201,7 +221,8 @@ QImage BlockLayer() {
 }
 
 // A standing stick figure, arms and legs slightly apart; symmetric about the middle columns.
-QImage StickFigureLayer() {
+QImage StickFigureLayer()
+{
     return MaskLayer([](int x, int y) {
         const int dx2 = std::abs(2 * x - 23);  // twice the distance from the middle
         const int side = (dx2 - 1) / 2;        // 0 for the two middle columns, 1 next, ...
@@ -222,7 +243,8 @@ QImage StickFigureLayer() {
     });
 }
 
-QImage LettersLayer(const QString& text, int pixelSize) {
+QImage LettersLayer(const QString& text, int pixelSize)
+{
     QImage layer = EmptyLayer();
     QPainter painter(&layer);
     MakeCrisp(painter);
@@ -232,7 +254,8 @@ QImage LettersLayer(const QString& text, int pixelSize) {
     return layer;
 }
 
-QImage TrunkLayer() {
+QImage TrunkLayer()
+{
     return SymmetricLayer([](QPainter& p) {
         QPainterPath path;
         path.addRoundedRect(QRectF(6, 1, 12, 22), 6, 8);
@@ -240,7 +263,8 @@ QImage TrunkLayer() {
     });
 }
 
-QImage NeckLayer() {
+QImage NeckLayer()
+{
     return SymmetricLayer([](QPainter& p) {
         p.drawEllipse(QRect(8, 5, 8, 8));
         p.drawRect(QRect(9, 9, 6, 10));
@@ -248,7 +272,8 @@ QImage NeckLayer() {
     });
 }
 
-QImage HeadLayer() {
+QImage HeadLayer()
+{
     return SymmetricLayer([](QPainter& p) {
         p.drawEllipse(QRect(7, 0, 10, 11));
         p.drawRect(QRect(10, 10, 4, 5));
@@ -260,7 +285,8 @@ QImage HeadLayer() {
 
 // The front arm of a fighter facing right: upper arm down from the shoulder, bent at the elbow,
 // forearm forward to the fist.
-QImage ArmLayer() {
+QImage ArmLayer()
+{
     return PaintedLayer([](QPainter& p) {
         p.drawEllipse(QRect(1, 1, 8, 8));
         p.setPen(ThickPen(5));
@@ -274,7 +300,8 @@ QImage ArmLayer() {
 
 // The front leg: thigh forward to the knee, shin back down to the foot, toes forward. The limb
 // edges are stairs of two rows per column.
-QImage LegLayer() {
+QImage LegLayer()
+{
     return MaskLayer([](int x, int y) {
         if (y <= 11) {
             const int left = 3 + y / 2;
@@ -290,7 +317,8 @@ QImage LegLayer() {
 
 // Letter R or L in the corner the limb leaves free (top right for the front limbs, top left for
 // the mirrored rear ones).
-void AddLetter(QImage& layer, const QString& letter, bool left) {
+void AddLetter(QImage& layer, const QString& letter, bool left)
+{
     QPainter painter(&layer);
     MakeCrisp(painter);
     painter.setFont(PictureFont(12));
@@ -301,7 +329,8 @@ void AddLetter(QImage& layer, const QString& letter, bool left) {
 
 enum class Limb { Arm, Leg };
 
-QImage LimbLayer(Limb limb, bool rear, bool lettered) {
+QImage LimbLayer(Limb limb, bool rear, bool lettered)
+{
     QImage layer = limb == Limb::Arm ? ArmLayer() : LegLayer();
     if (rear) {
         layer = layer.mirrored(true, false);
@@ -313,7 +342,8 @@ QImage LimbLayer(Limb limb, bool rear, bool lettered) {
 }
 
 // The front hand differs from the forearm by a thumb of three pixels on the fist.
-QImage FrontHandLayer() {
+QImage FrontHandLayer()
+{
     QImage layer = LimbLayer(Limb::Arm, false, true);
     for (const QPoint& pt : {QPoint(16, 13), QPoint(17, 13), QPoint(17, 12)}) {
         layer.setPixel(pt, 0xFF000000u);
@@ -321,45 +351,68 @@ QImage FrontHandLayer() {
     return layer;
 }
 
-QImage KindSymbol(int kind) {
+QImage KindSymbol(int kind)
+{
     switch (kind) {
-        case 0: return ArrowLayer(Direction::Right);
-        case 1: return ArrowLayer(Direction::Left);
-        case 2: return BlockLayer();
-        case 3: return ArrowLayer(Direction::Up);
-        case 4: return ArrowLayer(Direction::Down);
-        case 5: return StickFigureLayer();
-        default: return LettersLayer(QStringLiteral("IF"), 17);
+    case 0:
+        return ArrowLayer(Direction::Right);
+    case 1:
+        return ArrowLayer(Direction::Left);
+    case 2:
+        return BlockLayer();
+    case 3:
+        return ArrowLayer(Direction::Up);
+    case 4:
+        return ArrowLayer(Direction::Down);
+    case 5:
+        return StickFigureLayer();
+    default:
+        return LettersLayer(QStringLiteral("IF"), 17);
     }
 }
 
-QImage PartSymbol(int part) {
+QImage PartSymbol(int part)
+{
     switch (part) {
-        case 0: return TrunkLayer();
-        case 1: return NeckLayer();
-        case 2: return HeadLayer();
-        case 3: return LimbLayer(Limb::Arm, false, false);
-        case 4: return LimbLayer(Limb::Arm, false, true);
-        case 5: return FrontHandLayer();
-        case 6: return LimbLayer(Limb::Arm, true, false);
-        case 7:
-        case 8: return LimbLayer(Limb::Arm, true, true);
-        case 9: return LimbLayer(Limb::Leg, false, false);
-        case 10:
-        case 11: return LimbLayer(Limb::Leg, false, true);
-        case 12: return LimbLayer(Limb::Leg, true, false);
-        default: return LimbLayer(Limb::Leg, true, true);
+    case 0:
+        return TrunkLayer();
+    case 1:
+        return NeckLayer();
+    case 2:
+        return HeadLayer();
+    case 3:
+        return LimbLayer(Limb::Arm, false, false);
+    case 4:
+        return LimbLayer(Limb::Arm, false, true);
+    case 5:
+        return FrontHandLayer();
+    case 6:
+        return LimbLayer(Limb::Arm, true, false);
+    case 7:
+    case 8:
+        return LimbLayer(Limb::Arm, true, true);
+    case 9:
+        return LimbLayer(Limb::Leg, false, false);
+    case 10:
+    case 11:
+        return LimbLayer(Limb::Leg, false, true);
+    case 12:
+        return LimbLayer(Limb::Leg, true, false);
+    default:
+        return LimbLayer(Limb::Leg, true, true);
     }
 }
 
-void Stamp(QImage& img, const QImage& layer, QPoint at) {
+void Stamp(QImage& img, const QImage& layer, QPoint at)
+{
     QPainter painter(&img);
     painter.drawImage(at, layer);
 }
 
 // ---- Whole pictures -----------------------------------------------------------------------------
 
-QImage Paper() {
+QImage Paper()
+{
     QImage img = Filled(100, 100, kPaper);
     // A fixed-seed generator: the texture is the same on every run and tiles without seams.
     uint32_t state = 0x2545F491u;
@@ -382,14 +435,16 @@ QImage Paper() {
     return img;
 }
 
-QImage SunkenTile(const Bevel& bevel) {
+QImage SunkenTile(const Bevel& bevel)
+{
     QImage img = Filled(CArtwork::kCellSize, CArtwork::kCellSize, kFace);
     PaintBevel(img, bevel);
     return img;
 }
 
 // Kind icons 138..142 are the right half of a raised double-width button; the others a left half.
-QImage RaisedIcon(const QImage& symbol, bool rightHalf) {
+QImage RaisedIcon(const QImage& symbol, bool rightHalf)
+{
     QImage img = Filled(CArtwork::kCellSize, CArtwork::kCellSize, kFace);
     if (rightHalf) {
         PaintBevel(img, {&kLightShade, nullptr, &kDarkShade, &kDarkShade});
@@ -400,7 +455,8 @@ QImage RaisedIcon(const QImage& symbol, bool rightHalf) {
     return img;
 }
 
-QImage Placeholder() {
+QImage Placeholder()
+{
     QImage img = Filled(CArtwork::kCellSize, CArtwork::kCellSize, kGrey);
     PaintBevel(img, {&kGreyLight, &kGreyLight, &kGreyDark, &kGreyDark});
     DrawText(img, QRect(3, 3, kSymbolBox, kSymbolBox), QStringLiteral("?"), 18, kInk);
@@ -408,7 +464,8 @@ QImage Placeholder() {
 }
 
 // A program-view tile in miniature for the editing buttons: black outline, raised face.
-void MiniTile(QImage& img, QRect rect, bool withArrow) {
+void MiniTile(QImage& img, QRect rect, bool withArrow)
+{
     QPainter p(&img);
     MakeCrisp(p);
     p.fillRect(rect, QColor(kInk));
@@ -429,7 +486,8 @@ void MiniTile(QImage& img, QRect rect, bool withArrow) {
     }
 }
 
-void PlusMinus(QImage& img, QPoint centre, bool plus) {
+void PlusMinus(QImage& img, QPoint centre, bool plus)
+{
     QPainter p(&img);
     p.fillRect(QRect(centre.x() - 4, centre.y() - 1, 9, 3), Qt::black);
     if (plus) {
@@ -439,7 +497,8 @@ void PlusMinus(QImage& img, QPoint centre, bool plus) {
 
 constexpr QRect kButtonWord{0, 18, 39, 12};
 
-QImage EditMovePicture(bool add) {
+QImage EditMovePicture(bool add)
+{
     QImage img = Filled(39, 31, kWhite);
     MiniTile(img, QRect(6, 2, 15, 15), true);
     PlusMinus(img, QPoint(29, 9), add);
@@ -447,7 +506,8 @@ QImage EditMovePicture(bool add) {
     return img;
 }
 
-QImage EditProgramPicture(bool add) {
+QImage EditProgramPicture(bool add)
+{
     QImage img = Filled(39, 31, kWhite);
     MiniTile(img, QRect(3, 4, 11, 11), false);
     MiniTile(img, QRect(13, 4, 11, 11), false);
@@ -456,7 +516,8 @@ QImage EditProgramPicture(bool add) {
     return img;
 }
 
-QImage AddDescendantPicture() {
+QImage AddDescendantPicture()
+{
     QImage img = Filled(39, 31, kWhite);
     {
         QPainter p(&img);
@@ -473,13 +534,15 @@ QImage AddDescendantPicture() {
     return img;
 }
 
-QImage KindButtonPicture(int kind) {
+QImage KindButtonPicture(int kind)
+{
     QImage img = Filled(38, 30, kWhite);
     Stamp(img, KindSymbol(kind), QPoint(7, 3));
     return img;
 }
 
-QImage WordPicture(const QStringList& lines, QRgb field, QRgb ink) {
+QImage WordPicture(const QStringList& lines, QRgb field, QRgb ink)
+{
     QImage img = Filled(50, 31, field);
     if (lines.size() == 1) {
         DrawText(img, QRect(0, 0, 50, 31), lines[0], 13, ink);
@@ -491,7 +554,8 @@ QImage WordPicture(const QStringList& lines, QRgb field, QRgb ink) {
 }
 
 // The application icon: a fighter kicking high on a raised tile.
-QImage AppIconImage(int size) {
+QImage AppIconImage(int size)
+{
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -506,24 +570,26 @@ QImage AppIconImage(int size) {
     p.drawEllipse(QRectF(9, 3, 7, 7));
     const qreal limb = size >= 32 ? 2.5 : 3.5;
     p.setPen(QPen(Qt::black, limb, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(QPointF(12.5, 10), QPointF(13.5, 19));    // trunk
-    p.drawLine(QPointF(13, 12), QPointF(18, 13));        // front upper arm
-    p.drawLine(QPointF(18, 13), QPointF(24, 9));         // front forearm, punching
-    p.drawLine(QPointF(12.5, 12), QPointF(8, 16));       // rear arm
+    p.drawLine(QPointF(12.5, 10), QPointF(13.5, 19));  // trunk
+    p.drawLine(QPointF(13, 12), QPointF(18, 13));      // front upper arm
+    p.drawLine(QPointF(18, 13), QPointF(24, 9));       // front forearm, punching
+    p.drawLine(QPointF(12.5, 12), QPointF(8, 16));     // rear arm
     p.drawLine(QPointF(8, 16), QPointF(11, 19));
-    p.drawLine(QPointF(13.5, 19), QPointF(27, 16));      // kicking leg
-    p.drawLine(QPointF(13.5, 19), QPointF(10, 24));      // standing leg
+    p.drawLine(QPointF(13.5, 19), QPointF(27, 16));  // kicking leg
+    p.drawLine(QPointF(13.5, 19), QPointF(10, 24));  // standing leg
     p.drawLine(QPointF(10, 24), QPointF(11, 28.5));
     p.drawLine(QPointF(11, 28.5), QPointF(15, 28.5));
     p.end();
     return img;
 }
 
-bool HaveGuiApp() {
+bool HaveGuiApp()
+{
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-bool OnGuiThread() {
+bool OnGuiThread()
+{
     return HaveGuiApp() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
@@ -535,17 +601,20 @@ struct PixmapCache {
     QIcon appIcon;
 };
 
-PixmapCache*& CachePointer() {
+PixmapCache*& CachePointer()
+{
     static PixmapCache* cache = nullptr;
     return cache;
 }
 
-void DropCache() {
+void DropCache()
+{
     delete CachePointer();
     CachePointer() = nullptr;
 }
 
-PixmapCache& Cache() {
+PixmapCache& Cache()
+{
     PixmapCache*& cache = CachePointer();
     if (cache == nullptr) {
         cache = new PixmapCache;
@@ -556,12 +625,14 @@ PixmapCache& Cache() {
 
 }  // namespace
 
-bool CArtwork::IsBitmap(int nId) {
+bool CArtwork::IsBitmap(int nId)
+{
     return nId == res::IDB_PAPER || nId == res::IDB_PART_CELL ||
            (nId >= 138 && nId <= res::IDB_STEP);
 }
 
-QSize CArtwork::BitmapSize(int nId) {
+QSize CArtwork::BitmapSize(int nId)
+{
     if (!IsBitmap(nId)) {
         return {};
     }
@@ -571,7 +642,8 @@ QSize CArtwork::BitmapSize(int nId) {
     if (nId >= res::IDB_ADD_MOVE && nId <= res::IDB_ADD_DESCENDANT) {
         return {39, 31};
     }
-    if ((nId >= res::IDB_BUTTON_ATTACK && nId <= res::IDB_BUTTON_RETURN) || nId == res::IDB_BUTTON_IF) {
+    if ((nId >= res::IDB_BUTTON_ATTACK && nId <= res::IDB_BUTTON_RETURN) ||
+        nId == res::IDB_BUTTON_IF) {
         return {38, 30};
     }
     if ((nId >= res::IDB_START_GAME && nId <= res::IDB_FINISH) || nId == res::IDB_GAME_ON) {
@@ -583,31 +655,47 @@ QSize CArtwork::BitmapSize(int nId) {
     return {kCellSize, kCellSize};
 }
 
-QImage CArtwork::RenderBitmap(int nId) {
+QImage CArtwork::RenderBitmap(int nId)
+{
     if (!IsBitmap(nId) || !HaveGuiApp()) {
         return {};
     }
     switch (nId) {
-        case res::IDB_PAPER: return Paper();
-        case res::IDB_PART_CELL: return SunkenTile({&kDarkShade, &kDarkShade, &kLightShade, nullptr});
-        case res::IDB_KIND_CELL: return SunkenTile({&kDarkShade, nullptr, &kLightShade, &kLightShade});
-        case res::IDB_SELECTED_CELL: return Rings(kCellSize, {kFrameDark, kFrameGold, kFrameDark}, kFace);
-        case res::IDB_RUNNING_CELL: return Rings(kCellSize, {kRunRed, kFrameGold, kRunRed}, kFace);
-        case res::IDB_ADD_MOVE: return EditMovePicture(true);
-        case res::IDB_DELETE_MOVE: return EditMovePicture(false);
-        case res::IDB_ADD_PROGRAM: return EditProgramPicture(true);
-        case res::IDB_DELETE_PROGRAM: return EditProgramPicture(false);
-        case res::IDB_ADD_DESCENDANT: return AddDescendantPicture();
-        case res::IDB_START_GAME: return WordPicture({"START", "GAME"}, kTan, kTanInk);
-        case res::IDB_GAME_ON: return WordPicture({"GAME", "ON"}, kWhite, kGameOnInk);
-        case res::IDB_PAUSE: return WordPicture({"PAUSE"}, kTan, kTanInk);
-        case res::IDB_FINISH: return WordPicture({"FINISH"}, kTan, kTanInk);
-        case res::IDB_STEP: {
-            QImage img = Filled(50, 20, kTan);
-            DrawText(img, QRect(0, 0, 50, 20), QStringLiteral("STEP \u25B8|"), 11, kTanInk);
-            return img;
-        }
-        default: break;
+    case res::IDB_PAPER:
+        return Paper();
+    case res::IDB_PART_CELL:
+        return SunkenTile({&kDarkShade, &kDarkShade, &kLightShade, nullptr});
+    case res::IDB_KIND_CELL:
+        return SunkenTile({&kDarkShade, nullptr, &kLightShade, &kLightShade});
+    case res::IDB_SELECTED_CELL:
+        return Rings(kCellSize, {kFrameDark, kFrameGold, kFrameDark}, kFace);
+    case res::IDB_RUNNING_CELL:
+        return Rings(kCellSize, {kRunRed, kFrameGold, kRunRed}, kFace);
+    case res::IDB_ADD_MOVE:
+        return EditMovePicture(true);
+    case res::IDB_DELETE_MOVE:
+        return EditMovePicture(false);
+    case res::IDB_ADD_PROGRAM:
+        return EditProgramPicture(true);
+    case res::IDB_DELETE_PROGRAM:
+        return EditProgramPicture(false);
+    case res::IDB_ADD_DESCENDANT:
+        return AddDescendantPicture();
+    case res::IDB_START_GAME:
+        return WordPicture({"START", "GAME"}, kTan, kTanInk);
+    case res::IDB_GAME_ON:
+        return WordPicture({"GAME", "ON"}, kWhite, kGameOnInk);
+    case res::IDB_PAUSE:
+        return WordPicture({"PAUSE"}, kTan, kTanInk);
+    case res::IDB_FINISH:
+        return WordPicture({"FINISH"}, kTan, kTanInk);
+    case res::IDB_STEP: {
+        QImage img = Filled(50, 20, kTan);
+        DrawText(img, QRect(0, 0, 50, 20), QStringLiteral("STEP \u25B8|"), 11, kTanInk);
+        return img;
+    }
+    default:
+        break;
     }
     if (nId >= res::IDB_KIND_FIRST && nId < res::IDB_KIND_FIRST + res::kKindIcons) {
         const int kind = nId - res::IDB_KIND_FIRST;
@@ -624,7 +712,8 @@ QImage CArtwork::RenderBitmap(int nId) {
     return {};
 }
 
-QPixmap CArtwork::Bitmap(int nId) {
+QPixmap CArtwork::Bitmap(int nId)
+{
     if (!IsBitmap(nId)) {
         return {};
     }
@@ -640,21 +729,24 @@ QPixmap CArtwork::Bitmap(int nId) {
     return it.value();
 }
 
-QPixmap CArtwork::KindIcon(int nKind) {
+QPixmap CArtwork::KindIcon(int nKind)
+{
     if (nKind < 0 || nKind >= res::kKindIcons) {
         return PlaceholderIcon();
     }
     return Bitmap(res::KindIconId(nKind));
 }
 
-QPixmap CArtwork::PartIcon(int nPart) {
+QPixmap CArtwork::PartIcon(int nPart)
+{
     if (nPart < 0 || nPart >= res::kPartIcons) {
         return PlaceholderIcon();
     }
     return Bitmap(res::PartIconId(nPart));
 }
 
-QPixmap CArtwork::PlaceholderIcon() {
+QPixmap CArtwork::PlaceholderIcon()
+{
     if (!OnGuiThread()) {
         qWarning("CArtwork::PlaceholderIcon: pixmaps belong to the GUI thread");
         return {};
@@ -666,7 +758,8 @@ QPixmap CArtwork::PlaceholderIcon() {
     return cache.placeholder;
 }
 
-QImage CArtwork::RenderAppIcon(int nSize) {
+QImage CArtwork::RenderAppIcon(int nSize)
+{
     if (!HaveGuiApp() || nSize <= 0) {
         return {};
     }
@@ -676,7 +769,8 @@ QImage CArtwork::RenderAppIcon(int nSize) {
     return AppIconImage(32).scaled(nSize, nSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QIcon CArtwork::AppIcon() {
+QIcon CArtwork::AppIcon()
+{
     if (!OnGuiThread()) {
         qWarning("CArtwork::AppIcon: icons belong to the GUI thread");
         return {};

@@ -7,8 +7,14 @@
 // 6/4 pixel across and 13/8 pixel down.
 namespace dlu {
 
-constexpr int X(int units) { return units * 6 / 4; }
-constexpr int Y(int units) { return units * 13 / 8; }
+constexpr int X(int units)
+{
+    return units * 6 / 4;
+}
+constexpr int Y(int units)
+{
+    return units * 13 / 8;
+}
 
 /// A template rectangle in pixels.
 inline QRect Rect(int x, int y, int w, int h)

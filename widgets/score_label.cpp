@@ -21,8 +21,8 @@ struct FaceFamilies {
 
 constexpr FaceFamilies kFaces[] = {
     {"Times New Roman",
-     "Liberation Serif,Times New Roman,Tinos,Nimbus Roman,FreeSerif,DejaVu Serif",
-     QFont::Serif, 1825.0 / 2048, 443.0 / 2048},
+     "Liberation Serif,Times New Roman,Tinos,Nimbus Roman,FreeSerif,DejaVu Serif", QFont::Serif,
+     1825.0 / 2048, 443.0 / 2048},
     {"Courier", "Liberation Mono,Courier New,Cousine,Nimbus Mono PS,FreeMono,DejaVu Sans Mono",
      QFont::TypeWriter, 1705.0 / 2048, 615.0 / 2048},
 };
@@ -40,7 +40,8 @@ const FaceFamilies* FamiliesOf(const QString& face)
 }  // namespace
 
 CScoreLabel::CScoreLabel(Qt::Alignment horz, Qt::Alignment vert, QWidget* parent)
-    : QWidget(parent), m_horz(horz & Qt::AlignHorizontal_Mask), m_vert(vert & Qt::AlignVertical_Mask)
+    : QWidget(parent), m_horz(horz & Qt::AlignHorizontal_Mask),
+      m_vert(vert & Qt::AlignVertical_Mask)
 {
     m_strFace = m_font.family();
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -126,7 +127,8 @@ void CScoreLabel::ResolveFont()
         // whose rounded ascent and descent fit it.
         int pixels = m_nHeight;
         const auto cell = [&known](int em) {
-            return static_cast<int>(std::lround(em * known.ascent) + std::lround(em * known.descent));
+            return static_cast<int>(std::lround(em * known.ascent) +
+                                    std::lround(em * known.descent));
         };
         while (pixels > 1 && cell(pixels) > m_nHeight)
             --pixels;

@@ -6,11 +6,11 @@
 // - how long the window thread waits for the game lock while a bout runs at speed 0.
 // A summary at the end prints each figure beside its target; the exit code is 2 when one is
 // missed.
+#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/game_world.h"
-#include "fighter/speed.h"
-#include "views/arena_view.h"
 #include "programs/program_set.h"
+#include "views/arena_view.h"
 #include "views/program_view.h"
 
 #include "ratio_report.h"
@@ -71,7 +71,8 @@ int64_t PeakHeapOf(Paint&& paint)
 
 void AppendMove(CProgramSet& set, int32_t program, int32_t kind, int32_t part)
 {
-    const auto end = static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size());
+    const auto end =
+        static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size());
     set.InsertMove(program, end, kind, part);
 }
 
@@ -343,7 +344,7 @@ public:
         std::snprintf(value, sizeof value, "%.3f ms", seconds * 1e3);
         if (limit > 0)
             std::snprintf(target, sizeof target, "< %.1f ms", limit * 1e3);
-        Row(title, value, target, limit <= 0 || seconds < limit, limit > 0);
+        Row(title, value, target, limit <= 0 || seconds<limit, limit> 0);
     }
 
     void Bytes(const char* title, double bytes)
@@ -360,7 +361,7 @@ public:
         std::snprintf(value, sizeof value, "%.1f us", micros);
         if (limit > 0)
             std::snprintf(target, sizeof target, "< %.0f us", limit);
-        Row(title, value, target, limit <= 0 || micros < limit, limit > 0);
+        Row(title, value, target, limit <= 0 || micros<limit, limit> 0);
     }
 
     /// end / start, at most `limit`.
@@ -381,7 +382,9 @@ private:
     {
         m_allMet = m_allMet && met;
         std::printf("%-46s %14s %14s  %s\n", title, value, target,
-                    !hasTarget ? "" : met ? "yes" : "NO");
+                    !hasTarget ? ""
+                    : met      ? "yes"
+                               : "NO");
     }
 
     const CollectingReporter& m_reporter;

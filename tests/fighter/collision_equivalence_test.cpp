@@ -50,8 +50,8 @@ std::string Describe(const CFighter& f)
         const bool plainContact = reference::CollideGroup(self, opponent, part, plain);
         if (fastContact != plainContact || fast != plain) {
             return ::testing::AssertionFailure()
-                << "CollideGroup part " << part << ": " << fastContact << "/" << fast
-                << " instead of " << plainContact << "/" << plain;
+                   << "CollideGroup part " << part << ": " << fastContact << "/" << fast
+                   << " instead of " << plainContact << "/" << plain;
         }
         if (plainContact) {
             ++tally.groupContacts;
@@ -65,8 +65,8 @@ std::string Describe(const CFighter& f)
         const bool plainContact = reference::SegmentHitsBody(self, opponent, segment, plain);
         if (fastContact != plainContact || fast != plain) {
             return ::testing::AssertionFailure()
-                << "SegmentHitsBody segment " << segment << ": " << fastContact << "/" << fast
-                << " instead of " << plainContact << "/" << plain;
+                   << "SegmentHitsBody segment " << segment << ": " << fastContact << "/" << fast
+                   << " instead of " << plainContact << "/" << plain;
         }
         ++(plainContact ? tally.segmentContacts : tally.segmentMisses);
     }
@@ -312,8 +312,12 @@ void Park(CFighter& f, int32_t y)
 {
     for (int32_t i = 0; i < kBodyParts; ++i) {
         const Point c{1000 + 100 * i, y};
-        f.m_segments[i].m_world = {{{c.x, c.y - 5}, {c.x + 3, c.y - 3}, {c.x + 3, c.y + 3},
-                                    {c.x, c.y + 5}, {c.x - 3, c.y + 3}, {c.x - 3, c.y - 3}}};
+        f.m_segments[i].m_world = {{{c.x, c.y - 5},
+                                    {c.x + 3, c.y - 3},
+                                    {c.x + 3, c.y + 3},
+                                    {c.x, c.y + 5},
+                                    {c.x - 3, c.y + 3},
+                                    {c.x - 3, c.y - 3}}};
     }
 }
 
@@ -335,11 +339,17 @@ TEST(CollisionEquivalence, BoxesThatOnlyShareASideAreStillTested)
     const TouchCase cases[] = {
         {"corner on the middle of a side", arrow, wall, true},
         {"corner on the middle of a side, other way round", arrow, wallOtherWay, false},
-        {"corner on a corner", {{{10, 20}, {15, 25}, {20, 25}, {25, 30}, {20, 30}, {15, 30}}},
-         wall, true},
-        {"side along a side", {{{10, 5}, {15, 5}, {15, 15}, {10, 15}, {10, 12}, {10, 8}}}, wall,
+        {"corner on a corner",
+         {{{10, 20}, {15, 25}, {20, 25}, {25, 30}, {20, 30}, {15, 30}}},
+         wall,
          true},
-        {"one pixel apart", {{{11, 10}, {15, 5}, {20, 5}, {25, 10}, {20, 15}, {15, 15}}}, wall,
+        {"side along a side",
+         {{{10, 5}, {15, 5}, {15, 15}, {10, 15}, {10, 12}, {10, 8}}},
+         wall,
+         true},
+        {"one pixel apart",
+         {{{11, 10}, {15, 5}, {20, 5}, {25, 10}, {20, 15}, {15, 15}}},
+         wall,
          false},
     };
     for (const TouchCase& c : cases) {

@@ -61,8 +61,12 @@ TEST(EdgesCross, CrossingTouchingCollinearAndParallel)
 /// A small pointed hexagon centred on c, shaped like a segment outline.
 std::array<Point, 6> Hexagon(Point c)
 {
-    return {{{c.x, c.y - 5}, {c.x + 3, c.y - 3}, {c.x + 3, c.y + 3},
-             {c.x, c.y + 5}, {c.x - 3, c.y + 3}, {c.x - 3, c.y - 3}}};
+    return {{{c.x, c.y - 5},
+             {c.x + 3, c.y - 3},
+             {c.x + 3, c.y + 3},
+             {c.x, c.y + 5},
+             {c.x - 3, c.y + 3},
+             {c.x - 3, c.y - 3}}};
 }
 
 /// Two fighters whose world outlines are set by hand: every segment parked alone, far from
@@ -109,8 +113,8 @@ TEST(SegmentHitsBody, SegmentWhollyInsideIsNoContact)
     CFighter& self = f.self;
     CFighter& opponent = f.opponent;
     // Self's hand sits inside the opponent's trunk without any edge crossing.
-    opponent.m_segments[0].m_world = {{{0, 1900}, {-7, 1905}, {-7, 1995}, {0, 2000}, {7, 1995},
-                                       {7, 1905}}};
+    opponent.m_segments[0].m_world = {
+        {{0, 1900}, {-7, 1905}, {-7, 1995}, {0, 2000}, {7, 1995}, {7, 1905}}};
     self.m_segments[5].m_world = Hexagon({0, 1950});
     int32_t hit = -1;
     EXPECT_FALSE(SegmentHitsBody(self, opponent, 5, hit));

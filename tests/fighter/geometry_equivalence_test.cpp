@@ -47,10 +47,25 @@ TEST(TrigTable, ReachesBeyondAnyAngleSumOfTheBody)
 
 TEST(FloorToInt32, MatchesFloorAcrossSignsHalvesAndRangeEnds)
 {
-    const double values[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.5, -2.5, 1e-300, -1e-300,
-                             0.49999999999999994, -0.49999999999999994, 123456.99999999999,
-                             -123456.00000000001, 2147483647.0, 2147483647.75, -2147483647.5,
-                             -2147483648.0, -2147483647.0};
+    const double values[] = {0.0,
+                             -0.0,
+                             0.5,
+                             -0.5,
+                             1.0,
+                             -1.0,
+                             2.5,
+                             -2.5,
+                             1e-300,
+                             -1e-300,
+                             0.49999999999999994,
+                             -0.49999999999999994,
+                             123456.99999999999,
+                             -123456.00000000001,
+                             2147483647.0,
+                             2147483647.75,
+                             -2147483647.5,
+                             -2147483648.0,
+                             -2147483647.0};
     for (double v : values)
         EXPECT_EQ(FloorToInt32(v), static_cast<int32_t>(std::floor(v))) << v;
 }
@@ -134,7 +149,9 @@ BoxLanes PlainBox(const Points& points)
         right = std::max<int64_t>(right, p.x);
         bottom = std::max<int64_t>(bottom, p.y);
     }
-    const auto negated = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(-v, INT32_MAX)); };
+    const auto negated = [](int64_t v) {
+        return static_cast<int32_t>(std::min<int64_t>(-v, INT32_MAX));
+    };
     return BoxLanes{static_cast<int32_t>(left), static_cast<int32_t>(top), negated(right),
                     negated(bottom)};
 }
@@ -325,8 +342,10 @@ TEST(GeometryPass, UnusualLinksTakeTheLongWayWithTheSameResult)
         int32_t part;
         int32_t parent;
         int32_t attachVertex;
-    } links[] = {{BP_FRONT_HAND, BP_TRUNK, 2}, {BP_FRONT_UPPER_ARM, BP_REAR_FOOT, 3},
-                 {BP_NECK, BP_REAR_HAND, 5}, {BP_REAR_SHIN, BP_REAR_THIGH, 0}};
+    } links[] = {{BP_FRONT_HAND, BP_TRUNK, 2},
+                 {BP_FRONT_UPPER_ARM, BP_REAR_FOOT, 3},
+                 {BP_NECK, BP_REAR_HAND, 5},
+                 {BP_REAR_SHIN, BP_REAR_THIGH, 0}};
     for (const auto& link : links) {
         CFighter f;
         f.Mirror();

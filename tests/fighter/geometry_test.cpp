@@ -45,7 +45,8 @@ TEST(Skeleton, OddWidthsAndShortLengthsTruncate)
         EXPECT_EQ(f.m_segments[foot].m_local,
                   (Outline{{{0, 0}, {3, 0}, {3, 10}, {0, 10}, {-3, 10}, {-3, 0}}}));
     // Thighs are 6 pixels wide.
-    EXPECT_EQ(f.m_segments[BP_FRONT_THIGH].m_local[1].x - f.m_segments[BP_FRONT_THIGH].m_local[4].x, 6);
+    EXPECT_EQ(f.m_segments[BP_FRONT_THIGH].m_local[1].x - f.m_segments[BP_FRONT_THIGH].m_local[4].x,
+              6);
 }
 
 TEST(Skeleton, ConstructionStateAndLinks)
@@ -158,12 +159,12 @@ struct RotateCase {
 TEST(RotatePoint, RoundsHalvesTowardPositiveInfinity)
 {
     const std::vector<RotateCase> cases = {
-        {{5, 0}, {0, 0}, 90, 0, 0, {0, 5}},      // clockwise on screen
+        {{5, 0}, {0, 0}, 90, 0, 0, {0, 5}},  // clockwise on screen
         {{5, 0}, {0, 0}, -90, 0, 0, {0, -5}},
-        {{10, 0}, {0, 0}, 60, 0, 0, {5, 9}},     // 5.0000000001 and 8.66
-        {{3, 0}, {0, 0}, 60, 0, 0, {2, 3}},      // 1.5 -> 2, 2.598 -> 3
-        {{-5, 0}, {0, 0}, 180, 0, 0, {5, 0}},    // sin 180 is a hair above zero
-        {{0, -4}, {0, 0}, 30, 0, 0, {2, -3}},    // 1.9999999999999998, -3.46
+        {{10, 0}, {0, 0}, 60, 0, 0, {5, 9}},   // 5.0000000001 and 8.66
+        {{3, 0}, {0, 0}, 60, 0, 0, {2, 3}},    // 1.5 -> 2, 2.598 -> 3
+        {{-5, 0}, {0, 0}, 180, 0, 0, {5, 0}},  // sin 180 is a hair above zero
+        {{0, -4}, {0, 0}, 30, 0, 0, {2, -3}},  // 1.9999999999999998, -3.46
         {{5, 5}, {1, 1}, 0, 10, -20, {15, -15}},
         {{2, 0}, {1, 0}, 180, 0, 0, {0, 0}},
     };

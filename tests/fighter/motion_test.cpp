@@ -63,8 +63,10 @@ TEST(Motion, BodyWalksStopAtFiftyPixelsOrTheArenaEdge)
 {
     const std::vector<WalkCase> cases = {
         {false, 150, 0, 50, 200},
-        {false, 530, 0, 21, 550},  // the 21st call cannot move and finishes
-        {true, 400, 0, 50, 350},   // player 2 attacks toward -x
+        // The 21st call cannot move and finishes.
+        {false, 530, 0, 21, 550},
+        // Player 2 attacks toward -x.
+        {true, 400, 0, 50, 350},
         {false, 150, 1, 50, 100},
         {true, 70, 0, 21, 50},
         {true, 400, 1, 50, 450},
@@ -144,7 +146,7 @@ TEST(Motion, LimbEndAngles)
     const std::vector<EndAngleCase> cases = {
         {false, BP_FRONT_UPPER_ARM, 2, -90, -90},  // arm Block: forearm up
         {true, BP_FRONT_UPPER_ARM, 2, 90, 90},
-        {false, BP_REAR_HAND, 1, 5, 0},            // Back: 5 degrees behind the vertical
+        {false, BP_REAR_HAND, 1, 5, 0},  // Back: 5 degrees behind the vertical
         {true, BP_REAR_HAND, 1, -5, 0},
         {false, BP_REAR_UPPER_ARM, 3, -180, 0},
         {true, BP_REAR_UPPER_ARM, 3, 180, 0},
@@ -227,8 +229,8 @@ TEST(Motion, EveryCallEndsWithTheSpeedScaledDelay)
     CFighter f = Placed(false, 150);
     f.ResetPosture();
     g_nSpeed = 3;
-    RunMove(f, BP_TRUNK, 2, hooks);                  // finishes at once
-    RunMove(f, BP_FRONT_THIGH, 42, hooks);           // unknown kind
+    RunMove(f, BP_TRUNK, 2, hooks);         // finishes at once
+    RunMove(f, BP_FRONT_THIGH, 42, hooks);  // unknown kind
     g_nSpeed = 0;
     EXPECT_EQ(RunMove(f, BP_FRONT_FOREARM, 0, hooks), 86);
     g_nSpeed = saved;
@@ -249,10 +251,10 @@ TEST(Posture, PairedEntriesForFirstSegments)
     CFighter f;
     f.m_posture = {-1, 0, -1, -1, -1};
     const std::vector<PostureCase> cases = {
-        {0, 0, true}, {3, 0, true}, {4, 0, true}, {5, 0, true}, {6, 0, true},
-        {1, 0, false}, {2, 0, false}, {7, 0, false}, {8, 0, false},
-        {9, -1, true}, {12, -1, true}, {10, 0, false}, {14, -1, true},
-        {15, -1, false}, {-3, -1, false}, {1000, 0, false},
+        {0, 0, true},   {3, 0, true},    {4, 0, true},    {5, 0, true},
+        {6, 0, true},   {1, 0, false},   {2, 0, false},   {7, 0, false},
+        {8, 0, false},  {9, -1, true},   {12, -1, true},  {10, 0, false},
+        {14, -1, true}, {15, -1, false}, {-3, -1, false}, {1000, 0, false},
     };
     for (const PostureCase& c : cases)
         EXPECT_EQ(f.TestPosture(c.part, c.value), c.expected) << c.part << "=" << c.value;

@@ -126,7 +126,7 @@ struct PushCase {
     const char* name;
     int32_t opponentX;
     int32_t hit;
-    int32_t endX;      // player 2's hips when the move ends
+    int32_t endX;  // player 2's hips when the move ends
     int redraws;
     int delays;
 };
@@ -229,8 +229,8 @@ TEST(PlayMove, KnockKindFollowsMoveKindAndStruckPart)
 
         // The first redraw after which player 2 changed shows the first knock.
         int knock = 1;
-        while (knock < hooks.Redraws()
-               && SameBody(hooks.frames[knock].opponent, hooks.frames[knock - 1].opponent))
+        while (knock < hooks.Redraws() &&
+               SameBody(hooks.frames[knock].opponent, hooks.frames[knock - 1].opponent))
             ++knock;
         ASSERT_LT(knock, hooks.Redraws()) << c.name << ": no knock";
         const RecordingHooks::Frame& before = hooks.frames[knock - 1];
@@ -258,7 +258,8 @@ TEST(PlayMove, EveryRedrawAndCollisionSeesCurrentOutlinesWithoutAnyDisplay)
                 CFighter fresh = *f;
                 fresh.UpdateWorldPolygons();
                 for (int32_t i = 0; i < kBodyParts; ++i)
-                    stale += fresh.m_segments[i].m_world.points() != f->m_segments[i].m_world.points();
+                    stale +=
+                        fresh.m_segments[i].m_world.points() != f->m_segments[i].m_world.points();
             }
             ++redraws;
         }
@@ -268,8 +269,12 @@ TEST(PlayMove, EveryRedrawAndCollisionSeesCurrentOutlinesWithoutAnyDisplay)
         int32_t kind;
         int32_t opponentX;
     } moves[] = {
-        {BP_FRONT_FOREARM, kAttack, 170}, {BP_TRUNK, kAttack, 260}, {BP_REAR_SHIN, kUp, 230},
-        {BP_FRONT_THIGH, kAttack, 250},   {BP_HEAD, kDown, 200},    {BP_REAR_UPPER_ARM, kBlock, 180},
+        {BP_FRONT_FOREARM, kAttack, 170},
+        {BP_TRUNK, kAttack, 260},
+        {BP_REAR_SHIN, kUp, 230},
+        {BP_FRONT_THIGH, kAttack, 250},
+        {BP_HEAD, kDown, 200},
+        {BP_REAR_UPPER_ARM, kBlock, 180},
     };
     for (const auto& m : moves) {
         Bout shown(m.opponentX);
@@ -278,7 +283,8 @@ TEST(PlayMove, EveryRedrawAndCollisionSeesCurrentOutlinesWithoutAnyDisplay)
         const int32_t hitShown = PlayMove(shown.a, shown.b, m.part, m.kind, hooks);
         const int32_t hitSilent = PlayMove(silent.a, silent.b, m.part, m.kind, MoveHooks::Plain());
         EXPECT_EQ(hitShown, hitSilent) << "part " << m.part << " kind " << m.kind;
-        EXPECT_TRUE(SameBody(shown.a, silent.a) && SameBody(shown.b, silent.b)) << "part " << m.part;
+        EXPECT_TRUE(SameBody(shown.a, silent.a) && SameBody(shown.b, silent.b))
+            << "part " << m.part;
         EXPECT_GT(hooks.redraws, 0);
         EXPECT_EQ(hooks.stale, 0) << "part " << m.part << " kind " << m.kind;
     }

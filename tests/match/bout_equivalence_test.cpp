@@ -1,9 +1,9 @@
 // Whole bouts of random programs play out tick for tick the same with the pruned collision
 // test and the memoised geometry pass as with the plain ones.
-#include "match/bout.h"
-#include "match/game_world.h"
 #include "fighter/move.h"
 #include "fighter/speed.h"
+#include "match/bout.h"
+#include "match/game_world.h"
 #include "reference_collision.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ public:
     void TickDone(const TickRecord& r) override
     {
         for (const StepRecord& s : r.m_steps) {
-            m_ticks.insert(m_ticks.end(), {s.m_played, s.m_program, s.m_part, s.m_kind, s.m_hit,
-                                           s.m_end});
+            m_ticks.insert(m_ticks.end(),
+                           {s.m_played, s.m_program, s.m_part, s.m_kind, s.m_hit, s.m_end});
         }
     }
 

@@ -1,7 +1,7 @@
 // The match on its worker thread: the state table of Start, Pause and Finish, scoring, games,
 // the score line, speed and a safe shutdown. Runs at speed 0 unless a delay is the point.
-#include "match/bout.h"
 #include "fighter/speed.h"
+#include "match/bout.h"
 #include "program_builders.h"
 #include "recording_display.h"
 
@@ -69,7 +69,8 @@ TEST_F(BoutTest, StatusLineShowsThePreviousBoutUntilTheNextOneEnds)
     Bout().OnStartGame();
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(LastStatus(), "Score: 3 : 2 , Games: 1 : 0");
-    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_scores).back(), (RecordingDisplay::Scores{3, 2, 1, 0}));
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_scores).back(),
+              (RecordingDisplay::Scores{3, 2, 1, 0}));
 
     m_display.m_status.clear();
     m_display.m_scores.clear();
@@ -129,9 +130,10 @@ TEST_F(BoutTest, DefaultSetsEndAfterTwentyFiveTicks)
 TEST_F(BoutTest, ABoutThatEndsInItsFirstTickSaysWhoseProgramHadNothingToRun)
 {
     // Every top-level program begins with an IF that fails at the start (nobody has moved).
-    const CProgramSet onlyIfs = test::MakeSet({{0, {1, 2}, {}},
-                                               {0, {}, test::Join({test::If(0, MK_ATTACK), test::Move(0, MK_ATTACK)})},
-                                               {0, {}, test::If(9, MK_UP)}});
+    const CProgramSet onlyIfs =
+        test::MakeSet({{0, {1, 2}, {}},
+                       {0, {}, test::Join({test::If(0, MK_ATTACK), test::Move(0, MK_ATTACK)})},
+                       {0, {}, test::If(9, MK_UP)}});
     const CProgramSet rootOnly = test::MakeSet({{0, {}, {}}});
     const struct {
         const char* name;

@@ -1,7 +1,7 @@
 // Bouts on the worker while another thread edits, loads, picks, drags, finishes and restarts:
 // run under ThreadSanitizer, this must stay silent and every invariant of memory safety hold.
-#include "match/bout.h"
 #include "fighter/speed.h"
+#include "match/bout.h"
 #include "recording_display.h"
 #include "reference_collision.h"
 
@@ -23,9 +23,9 @@ std::string Sample(const char* name)
 void RandomUserAction(GameWorld& world, std::mt19937& rng)
 {
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    static const std::vector<std::string> files = {
-        Sample("boxer.prg"), Sample("kicker.prg"), Sample("tree.prg"),
-        Sample("endless.prg"), Sample("cut-short.prg"), Sample("missing.prg")};
+    static const std::vector<std::string> files = {Sample("boxer.prg"),     Sample("kicker.prg"),
+                                                   Sample("tree.prg"),      Sample("endless.prg"),
+                                                   Sample("cut-short.prg"), Sample("missing.prg")};
 
     std::lock_guard<CGameLock> guard(world.m_lock);
     CProgramSet& set = pick(0, 1) == 0 ? world.m_set1 : world.m_set2;
@@ -34,19 +34,37 @@ void RandomUserAction(GameWorld& world, std::mt19937& rng)
     const int program = pick(-1, programs);
     const int cell = pick(-1, 8);
     switch (pick(0, 10)) {
-    case 0: set.InsertMove(program, cell, pick(0, 6), pick(0, 14)); break;
-    case 1: set.AddDescendant(program, pick(0, 6), pick(0, 14)); break;
-    case 2: set.DeleteMove(program, cell); break;
-    case 3: set.DeleteProgram(program); break;
-    case 4: set.SetKindAt(program, cell, pick(0, 6)); break;
-    case 5: set.SetPartAt(program, cell, pick(0, 14)); break;
-    case 6: set.MarkCurrent(set.ParentOf(program), program); break;
-    case 7: set.Load(files[pick(0, static_cast<int>(files.size()) - 1)]); break;
+    case 0:
+        set.InsertMove(program, cell, pick(0, 6), pick(0, 14));
+        break;
+    case 1:
+        set.AddDescendant(program, pick(0, 6), pick(0, 14));
+        break;
+    case 2:
+        set.DeleteMove(program, cell);
+        break;
+    case 3:
+        set.DeleteProgram(program);
+        break;
+    case 4:
+        set.SetKindAt(program, cell, pick(0, 6));
+        break;
+    case 5:
+        set.SetPartAt(program, cell, pick(0, 14));
+        break;
+    case 6:
+        set.MarkCurrent(set.ParentOf(program), program);
+        break;
+    case 7:
+        set.Load(files[pick(0, static_cast<int>(files.size()) - 1)]);
+        break;
     case 8:
         fighter.UpdateWorldPolygons();
         fighter.m_selectedPart = pick(0, 14);
         break;
-    default: fighter.DragRotate(pick(-20, 20)); break;
+    default:
+        fighter.DragRotate(pick(-20, 20));
+        break;
     }
 }
 

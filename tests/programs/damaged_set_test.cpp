@@ -27,12 +27,13 @@ std::vector<Damaged> DamagedSets()
     std::vector<Damaged> sets;
     sets.push_back({"program listing itself",
                     MakeSet({{0, {1, 2}, {}}, {1, {1, 1}, kMove}, {0, {2}, kMove}})});
-    sets.push_back({"cycle", MakeSet({{0, {1, 3}, {}}, {2, {2}, kMove}, {1, {1}, kMove}, {0, {}, kMove}})});
+    sets.push_back(
+        {"cycle", MakeSet({{0, {1, 3}, {}}, {2, {2}, kMove}, {1, {1}, kMove}, {0, {}, kMove}})});
     sets.push_back({"root in its own list", MakeSet({{3, {0, 1, 0}, {}}, {0, {0}, kMove}})});
-    sets.push_back({"indices out of range",
-                    MakeSet({{0, {1, 7, -3, 2}, {}},
-                             {42, {99, -1, 2}, Join({kMove, {{-1, MK_IF, 0}}})},
-                             {-5, {1, 0}, kOdd}})});
+    sets.push_back(
+        {"indices out of range", MakeSet({{0, {1, 7, -3, 2}, {}},
+                                          {42, {99, -1, 2}, Join({kMove, {{-1, MK_IF, 0}}})},
+                                          {-5, {1, 0}, kOdd}})});
     sets.push_back({"odd cells", MakeSet({{0, {1, 2, 3}, {Move(0, 0)}},
                                           {0, {}, {{-1, 3, 0}, {2, -1, 0}}},
                                           {0, {}, {{-1, MK_IF, 0}}},
@@ -58,9 +59,10 @@ std::vector<int32_t> ProgramIndices(const CProgramSet& set)
 std::vector<int32_t> CellIndices(const CProgramSet& set, int32_t program)
 {
     std::vector<int32_t> all{-2, -1};
-    const int32_t n = set.IsProgram(program)
-        ? static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())
-        : 3;
+    const int32_t n =
+        set.IsProgram(program)
+            ? static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())
+            : 3;
     for (int32_t i = 0; i <= n + 1; ++i)
         all.push_back(i);
     return all;
@@ -108,7 +110,8 @@ TEST(DamagedSet, DeletingAProgramInALoopRemovesItsReachablePrograms)
     EXPECT_EQ(self.m_programs[1].m_cells, Move(5, 1));
 
     // 1 -> 2 -> 1: both go, each once.
-    CProgramSet cycle = MakeSet({{0, {1, 3}, {}}, {0, {2}, kMove}, {1, {1}, kMove}, {0, {}, Move(5, 1)}});
+    CProgramSet cycle =
+        MakeSet({{0, {1, 3}, {}}, {0, {2}, kMove}, {1, {1}, kMove}, {0, {}, Move(5, 1)}});
     cycle.DeleteProgram(1);
     ASSERT_EQ(cycle.m_programs.size(), 2u);
     EXPECT_EQ(cycle.m_programs[0].m_descendants, (std::vector<int32_t>{1}));

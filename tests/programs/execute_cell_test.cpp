@@ -32,7 +32,8 @@ TEST(ExecuteCell, HoldingIfsArePassedAndTheNextMovePlays)
 {
     // A Return move ends at its first motion step, touching nobody.
     const Cells holds = If(kHeldPart, kHeldState);
-    CProgramSet set = WithCells(Join({holds, holds, Move(BP_REAR_THIGH, MK_RETURN), Move(3, MK_UP)}));
+    CProgramSet set =
+        WithCells(Join({holds, holds, Move(BP_REAR_THIGH, MK_RETURN), Move(3, MK_UP)}));
     Fighters f;
     const Step s = RunStep(set, {1, 0}, f);
     EXPECT_TRUE(s.moved);

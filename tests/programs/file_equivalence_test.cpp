@@ -193,8 +193,8 @@ namespace {
         fastReport.announced != plainReport.announced ||
         fastReport.programsRead != plainReport.programsRead) {
         return ::testing::AssertionFailure()
-            << "report \"" << DescribeLoadReport(fastReport) << "\" instead of \""
-            << DescribeLoadReport(plainReport) << "\"";
+               << "report \"" << DescribeLoadReport(fastReport) << "\" instead of \""
+               << DescribeLoadReport(plainReport) << "\"";
     }
     if (!(fastSet == plainSet))
         return ::testing::AssertionFailure() << "the sets differ";

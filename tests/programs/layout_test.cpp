@@ -1,7 +1,7 @@
 // Layout of program sets in the program view: rows, connectors, bands, extent, hit tests
 // and the looks of cells, on well-formed and damaged sets.
-#include "programs/program_layout.h"
 #include "program_builders.h"
+#include "programs/program_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,10 @@ public:
     {
         drawn.push_back({true, program, topLeft, {}, style});
     }
-    void Line(Point from, Point to) override { drawn.push_back({false, 0, from, to, RowStyle::Full}); }
+    void Line(Point from, Point to) override
+    {
+        drawn.push_back({false, 0, from, to, RowStyle::Full});
+    }
 
     std::vector<Drawn> drawn;
 };
@@ -82,18 +85,26 @@ TEST(ProgramLayout, DefaultSetDrawsThreeBandsWithTheirConnectors)
     const std::vector<Drawn> expected{
         // Band of program 1: its column holds 4 (shown, full) and 5 (plain), two rows tall.
         Row(1, 10, 10, RowStyle::Full),
-        Line(70, 25, 76, 25), Line(75, 25, 75, 66),
-        Line(80, 25, 75, 25), Row(4, 80, 10, RowStyle::Full),
-        Line(80, 65, 75, 65), Row(5, 80, 50, RowStyle::Plain),
+        Line(70, 25, 76, 25),
+        Line(75, 25, 75, 66),
+        Line(80, 25, 75, 25),
+        Row(4, 80, 10, RowStyle::Full),
+        Line(80, 65, 75, 65),
+        Row(5, 80, 50, RowStyle::Plain),
         // Band of program 2 starts below both rows of the first band.
         Row(2, 10, 90, RowStyle::Full),
-        Line(70, 105, 76, 105), Line(75, 105, 75, 146),
-        Line(80, 105, 75, 105), Row(6, 80, 90, RowStyle::Full),
-        Line(80, 145, 75, 145), Row(7, 80, 130, RowStyle::Plain),
+        Line(70, 105, 76, 105),
+        Line(75, 105, 75, 146),
+        Line(80, 105, 75, 105),
+        Row(6, 80, 90, RowStyle::Full),
+        Line(80, 145, 75, 145),
+        Row(7, 80, 130, RowStyle::Plain),
         // Band of program 3, one row tall.
         Row(3, 10, 170, RowStyle::Full),
-        Line(70, 185, 76, 185), Line(75, 185, 75, 186),
-        Line(80, 185, 75, 185), Row(8, 80, 170, RowStyle::Full),
+        Line(70, 185, 76, 185),
+        Line(75, 185, 75, 186),
+        Line(80, 185, 75, 185),
+        Row(8, 80, 170, RowStyle::Full),
     };
     EXPECT_EQ(Draw(set), expected);
 
@@ -110,16 +121,21 @@ TEST(ProgramLayout, DefaultSetDrawsThreeBandsWithTheirConnectors)
 TEST(ProgramLayout, NextColumnStartsRightOfTheWidestRowAndOnTheBandsFirstLine)
 {
     // 1 -> [2 (shown), 3 (wide)]; 2 -> [4].
-    CProgramSet set = MakeSet({{0, {1}, {}}, {0, {2, 3}, kMove}, {1, {4}, kMove},
-                               {1, {}, kWide}, {2, {}, kMove}});
+    CProgramSet set = MakeSet(
+        {{0, {1}, {}}, {0, {2, 3}, kMove}, {1, {4}, kMove}, {1, {}, kWide}, {2, {}, kMove}});
     const std::vector<Drawn> expected{
         Row(1, 10, 10, RowStyle::Full),
-        Line(70, 25, 76, 25), Line(75, 25, 75, 66),
-        Line(80, 25, 75, 25), Row(2, 80, 10, RowStyle::Full),
-        Line(80, 65, 75, 65), Row(3, 80, 50, RowStyle::Plain),
+        Line(70, 25, 76, 25),
+        Line(75, 25, 75, 66),
+        Line(80, 25, 75, 25),
+        Row(2, 80, 10, RowStyle::Full),
+        Line(80, 65, 75, 65),
+        Row(3, 80, 50, RowStyle::Plain),
         // The connector leaves the shown row's end, not the column's widest row.
-        Line(140, 25, 236, 25), Line(235, 25, 235, 26),
-        Line(240, 25, 235, 25), Row(4, 240, 10, RowStyle::Full),
+        Line(140, 25, 236, 25),
+        Line(235, 25, 235, 26),
+        Line(240, 25, 235, 25),
+        Row(4, 240, 10, RowStyle::Full),
     };
     EXPECT_EQ(Draw(set), expected);
     int32_t width = 0;
@@ -131,17 +147,21 @@ TEST(ProgramLayout, VerticalConnectorRunsDownToAParentRowBelowTheColumn)
 {
     // 1 -> [2, 3, 4 (shown)]; 4 -> [5]: the parent row (third line) lies below the
     // one-row column, so the vertical connector runs down to the parent's middle.
-    CProgramSet set = MakeSet({{0, {1}, {}}, {0, {2, 3, 4}, kMove}, {1, {}, kMove},
-                               {1, {}, kMove}, {1, {5}, kMove}, {4, {}, kMove}});
+    CProgramSet set = MakeSet({{0, {1}, {}},
+                               {0, {2, 3, 4}, kMove},
+                               {1, {}, kMove},
+                               {1, {}, kMove},
+                               {1, {5}, kMove},
+                               {4, {}, kMove}});
     set.m_programs[1].m_nShownPos = 2;
     const std::vector<Drawn> expected{
-        Row(1, 10, 10, RowStyle::Full),
-        Line(70, 25, 76, 25), Line(75, 25, 75, 106),
-        Line(80, 25, 75, 25), Row(2, 80, 10, RowStyle::Plain),
-        Line(80, 65, 75, 65), Row(3, 80, 50, RowStyle::Plain),
-        Line(80, 105, 75, 105), Row(4, 80, 90, RowStyle::Full),
-        Line(140, 105, 146, 105), Line(145, 25, 145, 105),
-        Line(150, 25, 145, 25), Row(5, 150, 10, RowStyle::Full),
+        Row(1, 10, 10, RowStyle::Full),  Line(70, 25, 76, 25),
+        Line(75, 25, 75, 106),           Line(80, 25, 75, 25),
+        Row(2, 80, 10, RowStyle::Plain), Line(80, 65, 75, 65),
+        Row(3, 80, 50, RowStyle::Plain), Line(80, 105, 75, 105),
+        Row(4, 80, 90, RowStyle::Full),  Line(140, 105, 146, 105),
+        Line(145, 25, 145, 105),         Line(150, 25, 145, 25),
+        Row(5, 150, 10, RowStyle::Full),
     };
     EXPECT_EQ(Draw(set), expected);
 }
@@ -149,15 +169,13 @@ TEST(ProgramLayout, VerticalConnectorRunsDownToAParentRowBelowTheColumn)
 TEST(ProgramLayout, RowWithoutCellsHasAnEmptyRectAndNoTickButUnfolds)
 {
     // 1 (no cells) -> [2 (no cells), 3]; 2 -> [4].
-    CProgramSet set = MakeSet({{0, {1}, {}}, {0, {2, 3}, {}}, {1, {4}, {}},
-                               {1, {}, kMove}, {2, {}, kMove}});
+    CProgramSet set =
+        MakeSet({{0, {1}, {}}, {0, {2, 3}, {}}, {1, {4}, {}}, {1, {}, kMove}, {2, {}, kMove}});
     const std::vector<Drawn> expected{
-        Row(1, 10, 10, RowStyle::Full),
-        Line(10, 25, 16, 25), Line(15, 25, 15, 66),
-        Row(2, 20, 10, RowStyle::Full),
-        Line(20, 65, 15, 65), Row(3, 20, 50, RowStyle::Plain),
-        Line(20, 25, 86, 25), Line(85, 25, 85, 26),
-        Line(90, 25, 85, 25), Row(4, 90, 10, RowStyle::Full),
+        Row(1, 10, 10, RowStyle::Full), Line(10, 25, 16, 25), Line(15, 25, 15, 66),
+        Row(2, 20, 10, RowStyle::Full), Line(20, 65, 15, 65), Row(3, 20, 50, RowStyle::Plain),
+        Line(20, 25, 86, 25),           Line(85, 25, 85, 26), Line(90, 25, 85, 25),
+        Row(4, 90, 10, RowStyle::Full),
     };
     EXPECT_EQ(Draw(set), expected);
     EXPECT_EQ(RectOf(set, 1), (RowRect{10, 10, 10, 40}));
@@ -191,8 +209,12 @@ TEST(ProgramLayout, MeasuresTheWidestBandFirstOneWinningATie)
          30 * 4 + 10 * 2 + 20, 40 * 2 + 20},
         // A deeper column with more rows makes its band taller.
         {"tall column",
-         MakeSet({{0, {1}, {}}, {0, {2}, kMove}, {1, {3, 4, 5}, kMove}, {2, {}, kMove},
-                  {2, {}, kWide}, {2, {}, kMove}}),
+         MakeSet({{0, {1}, {}},
+                  {0, {2}, kMove},
+                  {1, {3, 4, 5}, kMove},
+                  {2, {}, kMove},
+                  {2, {}, kWide},
+                  {2, {}, kMove}}),
          30 * (2 + 2 + 5) + 10 * 3 + 20, 40 * 3 + 20},
     };
     for (const Case& c : cases) {
@@ -214,10 +236,10 @@ TEST(ProgramLayout, HitTestFindsCellsAndMissesTheGaps)
         int32_t cell;
     };
     const std::vector<Case> cases{
-        {{10, 10}, true, 1, 0},  {{39, 39}, true, 1, 0},  {{40, 10}, true, 1, 1},
-        {{69, 39}, true, 1, 1},  {{70, 10}, false, 0, 0}, {{9, 10}, false, 0, 0},
-        {{10, 40}, false, 0, 0}, {{10, 49}, false, 0, 0}, {{10, 50}, false, 0, 0},
-        {{85, 55}, true, 5, 0},  {{139, 79}, true, 5, 1}, {{80, 80}, false, 0, 0},
+        {{10, 10}, true, 1, 0},  {{39, 39}, true, 1, 0},   {{40, 10}, true, 1, 1},
+        {{69, 39}, true, 1, 1},  {{70, 10}, false, 0, 0},  {{9, 10}, false, 0, 0},
+        {{10, 40}, false, 0, 0}, {{10, 49}, false, 0, 0},  {{10, 50}, false, 0, 0},
+        {{85, 55}, true, 5, 0},  {{139, 79}, true, 5, 1},  {{80, 80}, false, 0, 0},
         {{80, 90}, true, 6, 0},  {{110, 170}, true, 8, 1}, {{-5, -5}, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -238,8 +260,8 @@ TEST(ProgramLayout, HitTestIgnoresStaleRowsOffTheShownChain)
 {
     // 1 -> [2 (shown), 3]; 2 -> [4]. After 3 becomes the shown one, 4's old rectangle is
     // no longer on any chain and must not answer, even before the next layout.
-    CProgramSet set = MakeSet({{0, {1}, {}}, {0, {2, 3}, kMove}, {1, {4}, kMove},
-                               {1, {}, kMove}, {2, {}, kMove}});
+    CProgramSet set = MakeSet(
+        {{0, {1}, {}}, {0, {2, 3}, kMove}, {1, {4}, kMove}, {1, {}, kMove}, {2, {}, kMove}});
     layout::PlaceRows(set, S);
     int32_t program = 0;
     int32_t cell = 0;
@@ -251,8 +273,8 @@ TEST(ProgramLayout, HitTestIgnoresStaleRowsOffTheShownChain)
 
 TEST(ProgramLayout, CellLooksFollowRunSelectionAndRowStyle)
 {
-    CProgramSet set = WithCells(Join({Move(4, MK_DOWN), If(14, MK_RETURN),
-                                      {{15, -1, 0}, {-1, 7, 0}, {-1, -1, 0}}}));
+    CProgramSet set = WithCells(
+        Join({Move(4, MK_DOWN), If(14, MK_RETURN), {{15, -1, 0}, {-1, 7, 0}, {-1, -1, 0}}}));
     set.m_nRunProgram = 1;
     set.m_nRunCell = 2;
     struct Case {
@@ -361,9 +383,8 @@ TEST(ProgramLayout, DamagedChainsStopBeforeRevisitingAndSkipOutOfRangeEntries)
     CProgramSet holes = MakeSet({{0, {5, 1}, {}}, {0, {99, 2}, kMove}, {1, {}, kMove}});
     holes.m_programs[1].m_nShownPos = 1;
     const std::vector<Drawn> expected{
-        Row(1, 10, 10, RowStyle::Full),
-        Line(70, 25, 76, 25), Line(75, 25, 75, 66),
-        Line(80, 65, 75, 65), Row(2, 80, 50, RowStyle::Full),
+        Row(1, 10, 10, RowStyle::Full), Line(70, 25, 76, 25),           Line(75, 25, 75, 66),
+        Line(80, 65, 75, 65),           Row(2, 80, 50, RowStyle::Full),
     };
     EXPECT_EQ(Draw(holes), expected);
 }

@@ -58,7 +58,8 @@ TEST_F(PlayerFileDir, SavedByNameAsTextOrBinaryAndLoadedBackTheSame)
     ASSERT_TRUE(SavePlayerFile(edited, prg).ok());
     ASSERT_TRUE(SavePlayerFile(edited, brawl).ok());
     std::ifstream in(brawl);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), WriteProgramText(edited).value());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              WriteProgramText(edited).value());
 
     CProgramSet fromBinary;
     CProgramSet fromText;
@@ -83,7 +84,8 @@ TEST_F(PlayerFileDir, FailuresAreOneLineNamingTheFile)
         bool unchanged;
     } cases[] = {
         {badText, ":2:8: ", "unknown kind 'upp'; did you mean 'up'?", true},
-        {binaryAsText, ":1:1: ", "not program text but a binary program file (first byte 0xAD)", true},
+        {binaryAsText, ":1:1: ", "not program text but a binary program file (first byte 0xAD)",
+         true},
         {missing, ": ", "cannot open (No such file or directory)", true},
         {m_dir.string() + "/.brawl", ": ", "cannot open (No such file or directory)", true},
         {cut, ": ", "cut short after 0 of 2 programs", false},
@@ -95,8 +97,9 @@ TEST_F(PlayerFileDir, FailuresAreOneLineNamingTheFile)
         EXPECT_FALSE(report.ok());
         EXPECT_EQ(report.message, c.path + c.where + c.reason);
         // The reason alone, for a sentence that names the file already.
-        const std::string line = c.where == ": " ? "" : "line " + c.where.substr(1, 1) + ", column " +
-                                                            c.where.substr(3, 1) + ": ";
+        const std::string line = c.where == ": " ? ""
+                                                 : "line " + c.where.substr(1, 1) + ", column " +
+                                                       c.where.substr(3, 1) + ": ";
         EXPECT_EQ(report.reason, line + c.reason);
         EXPECT_EQ(set == CProgramSet(), c.unchanged);
     }

@@ -57,8 +57,8 @@ TEST(ProgramSet, InsertMovePutsTheElementAfterTheOneHoldingTheCell)
         size_t pos;
     };
     // Past the end or negative appends; any cell of an element inserts right after it.
-    const Case cases[] = {{-1, 7}, {7, 7}, {100, 7}, {0, 2}, {1, 2}, {2, 5},
-                          {3, 5},  {4, 5}, {5, 7},   {6, 7}};
+    const Case cases[] = {{-1, 7}, {7, 7}, {100, 7}, {0, 2}, {1, 2},
+                          {2, 5},  {3, 5}, {4, 5},   {5, 7}, {6, 7}};
     for (const Case& c : cases) {
         for (const Cells& element : {Move(7, MK_DOWN), If(3, MK_ATTACK)}) {
             SCOPED_TRACE(c.cell);
@@ -255,7 +255,8 @@ TEST(ProgramSet, SetPartAtChangesTheElementsBodyPart)
 
 TEST(ProgramSet, MarkCurrentShowsTheLastMatchingPosition)
 {
-    CProgramSet set = MakeSet({{0, {1, 2, 1, 3}, {}}, {0, {}, kAttack}, {0, {}, kAttack}, {0, {}, kAttack}});
+    CProgramSet set =
+        MakeSet({{0, {1, 2, 1, 3}, {}}, {0, {}, kAttack}, {0, {}, kAttack}, {0, {}, kAttack}});
     set.MarkCurrent(0, 2);
     EXPECT_EQ(set.m_programs[0].m_nShownPos, 1);
     set.MarkCurrent(0, 1);

@@ -22,7 +22,21 @@ Image ImageOf(const CProgramSet& set)
     return EncodeProgramSet(set).value_or(Image{});
 }
 
-enum class Do { Select, Click, AddProgram, AddMove, AddDescendant, DeleteMove, DeleteProgram, Kind, Part, Copy, Paste, Undo, Redo };
+enum class Do {
+    Select,
+    Click,
+    AddProgram,
+    AddMove,
+    AddDescendant,
+    DeleteMove,
+    DeleteProgram,
+    Kind,
+    Part,
+    Copy,
+    Paste,
+    Undo,
+    Redo
+};
 
 struct Cmd {
     Do what;
@@ -34,19 +48,45 @@ struct Cmd {
 void RunCommand(CProgramEditor& editor, const Cmd& c, Image& clip)
 {
     switch (c.what) {
-    case Do::Select: editor.Select(c.a, c.b); break;
-    case Do::Click: editor.Click(c.a, c.b); break;
-    case Do::AddProgram: editor.AddProgram(c.a, c.b); break;
-    case Do::AddMove: editor.AddMove(c.a, c.b); break;
-    case Do::AddDescendant: editor.AddDescendantProgram(c.a, c.b); break;
-    case Do::DeleteMove: editor.DeleteSelectedMove(); break;
-    case Do::DeleteProgram: editor.DeleteSelectedProgram(); break;
-    case Do::Kind: editor.SetCellKind(c.a); break;
-    case Do::Part: editor.SetCellBodyPart(c.a); break;
-    case Do::Copy: clip = editor.CopyProgram().value_or(Image{}); break;
-    case Do::Paste: editor.PasteProgram(clip); break;
-    case Do::Undo: editor.Undo(); break;
-    case Do::Redo: editor.Redo(); break;
+    case Do::Select:
+        editor.Select(c.a, c.b);
+        break;
+    case Do::Click:
+        editor.Click(c.a, c.b);
+        break;
+    case Do::AddProgram:
+        editor.AddProgram(c.a, c.b);
+        break;
+    case Do::AddMove:
+        editor.AddMove(c.a, c.b);
+        break;
+    case Do::AddDescendant:
+        editor.AddDescendantProgram(c.a, c.b);
+        break;
+    case Do::DeleteMove:
+        editor.DeleteSelectedMove();
+        break;
+    case Do::DeleteProgram:
+        editor.DeleteSelectedProgram();
+        break;
+    case Do::Kind:
+        editor.SetCellKind(c.a);
+        break;
+    case Do::Part:
+        editor.SetCellBodyPart(c.a);
+        break;
+    case Do::Copy:
+        clip = editor.CopyProgram().value_or(Image{});
+        break;
+    case Do::Paste:
+        editor.PasteProgram(clip);
+        break;
+    case Do::Undo:
+        editor.Undo();
+        break;
+    case Do::Redo:
+        editor.Redo();
+        break;
     }
 }
 
@@ -91,49 +131,131 @@ TEST(ProgramEditor, CommandSequencesWithUndoAndRedo)
         size_t redo;
     };
     const std::vector<Case> cases{
-        {"kind, undone", {{Do::Select, 1, 1}, {Do::Kind, MK_UP}, {Do::Undo}}, Default(), {1, 1}, 0, 1},
+        {"kind, undone",
+         {{Do::Select, 1, 1}, {Do::Kind, MK_UP}, {Do::Undo}},
+         Default(),
+         {1, 1},
+         0,
+         1},
         {"kind, undone, redone",
          {{Do::Select, 1, 1}, {Do::Kind, MK_UP}, {Do::Undo}, {Do::Redo}},
-         Default([](CProgramSet& s) { s.SetKindAt(1, 1, MK_UP); }), {1, 1}, 1, 0},
+         Default([](CProgramSet& s) { s.SetKindAt(1, 1, MK_UP); }),
+         {1, 1},
+         1,
+         0},
         {"IF moves the selection to the marker; undo puts it back",
-         {{Do::Select, 1, 1}, {Do::Kind, MK_IF}, {Do::Undo}}, Default(), {1, 1}, 0, 1},
+         {{Do::Select, 1, 1}, {Do::Kind, MK_IF}, {Do::Undo}},
+         Default(),
+         {1, 1},
+         0,
+         1},
         {"the selection a click moved comes back with the undone step",
-         {{Do::Select, 1, 1}, {Do::Kind, MK_UP}, {Do::Click, 5, 0}, {Do::Undo}}, Default(), {1, 1}, 0, 1},
+         {{Do::Select, 1, 1}, {Do::Kind, MK_UP}, {Do::Click, 5, 0}, {Do::Undo}},
+         Default(),
+         {1, 1},
+         0,
+         1},
         {"branches clicks unfolded before a step fold back with it",
-         {{Do::Click, 5, 1}, {Do::Click, 8, 0}, {Do::Click, 4, 1}, {Do::Kind, MK_BLOCK}, {Do::Undo}}, Default(),
-         {4, 1}, 0, 1},
+         {{Do::Click, 5, 1},
+          {Do::Click, 8, 0},
+          {Do::Click, 4, 1},
+          {Do::Kind, MK_BLOCK},
+          {Do::Undo}},
+         Default(),
+         {4, 1},
+         0,
+         1},
         {"an undo with nothing to undo keeps the unfolding for the next step",
-         {{Do::Click, 5, 1}, {Do::Undo}, {Do::Redo}, {Do::Select, 4, 1}, {Do::Kind, MK_BLOCK}, {Do::Undo}},
-         Default(), {4, 1}, 0, 1},
+         {{Do::Click, 5, 1},
+          {Do::Undo},
+          {Do::Redo},
+          {Do::Select, 4, 1},
+          {Do::Kind, MK_BLOCK},
+          {Do::Undo}},
+         Default(),
+         {4, 1},
+         0,
+         1},
         {"delete program, undone: the subtree and its selection come back",
-         {{Do::Select, 1, 1}, {Do::DeleteProgram}, {Do::Select, 3, 0}, {Do::Undo}}, Default(), {1, 1}, 0, 1},
+         {{Do::Select, 1, 1}, {Do::DeleteProgram}, {Do::Select, 3, 0}, {Do::Undo}},
+         Default(),
+         {1, 1},
+         0,
+         1},
         {"delete program, undone, redone",
          {{Do::Select, 1, 0}, {Do::DeleteProgram}, {Do::Undo}, {Do::Redo}},
-         Default([](CProgramSet& s) { s.DeleteProgram(1); }), {1, 0}, 1, 0},
+         Default([](CProgramSet& s) { s.DeleteProgram(1); }),
+         {1, 0},
+         1,
+         0},
         {"two deletions undone one by one",
-         {{Do::Select, 2, 0}, {Do::DeleteProgram}, {Do::Select, 4, 0}, {Do::DeleteProgram}, {Do::Undo}},
-         Default([](CProgramSet& s) { s.DeleteProgram(2); }), {4, 0}, 1, 1},
+         {{Do::Select, 2, 0},
+          {Do::DeleteProgram},
+          {Do::Select, 4, 0},
+          {Do::DeleteProgram},
+          {Do::Undo}},
+         Default([](CProgramSet& s) { s.DeleteProgram(2); }),
+         {4, 0},
+         1,
+         1},
         {"two moves, one undone",
          {{Do::Select, 1, 0}, {Do::AddMove, MK_DOWN, 3}, {Do::AddMove, MK_IF, 4}, {Do::Undo}},
-         Default([](CProgramSet& s) { s.InsertMove(1, 0, MK_DOWN, 3); }), {1, 2}, 1, 1},
+         Default([](CProgramSet& s) { s.InsertMove(1, 0, MK_DOWN, 3); }),
+         {1, 2},
+         1,
+         1},
         {"a new step drops what was undone",
-         {{Do::Select, 1, 0}, {Do::AddMove, MK_DOWN, 3}, {Do::Undo}, {Do::Kind, MK_BACK}, {Do::Redo}},
-         Default([](CProgramSet& s) { s.SetKindAt(1, 0, MK_BACK); }), {1, 1}, 1, 0},
+         {{Do::Select, 1, 0},
+          {Do::AddMove, MK_DOWN, 3},
+          {Do::Undo},
+          {Do::Kind, MK_BACK},
+          {Do::Redo}},
+         Default([](CProgramSet& s) { s.SetKindAt(1, 0, MK_BACK); }),
+         {1, 1},
+         1,
+         0},
         {"commands that change nothing record nothing",
-         {{Do::Select, 1, 0}, {Do::DeleteMove}, {Do::Select, 1, 1}, {Do::Kind, MK_ATTACK}, {Do::Part, 0},
-          {Do::Select, 40, 0}, {Do::AddProgram, MK_UP, 1}, {Do::AddMove, MK_UP, 1}, {Do::DeleteProgram},
+         {{Do::Select, 1, 0},
+          {Do::DeleteMove},
+          {Do::Select, 1, 1},
+          {Do::Kind, MK_ATTACK},
+          {Do::Part, 0},
+          {Do::Select, 40, 0},
+          {Do::AddProgram, MK_UP, 1},
+          {Do::AddMove, MK_UP, 1},
+          {Do::DeleteProgram},
           {Do::Undo}},
-         Default(), {40, 2}, 0, 0},
+         Default(),
+         {40, 2},
+         0,
+         0},
         {"programs added, both undone, one redone",
-         {{Do::Select, 2, 0}, {Do::AddProgram, MK_BLOCK, 4}, {Do::AddDescendant, MK_IF, 3}, {Do::Undo},
-          {Do::Undo}, {Do::Redo}},
-         Default([](CProgramSet& s) { s.AddDescendant(0, MK_BLOCK, 4); }), {2, 0}, 1, 1},
+         {{Do::Select, 2, 0},
+          {Do::AddProgram, MK_BLOCK, 4},
+          {Do::AddDescendant, MK_IF, 3},
+          {Do::Undo},
+          {Do::Undo},
+          {Do::Redo}},
+         Default([](CProgramSet& s) { s.AddDescendant(0, MK_BLOCK, 4); }),
+         {2, 0},
+         1,
+         1},
         {"body part, undone and redone twice",
          {{Do::Select, 3, 1}, {Do::Part, 9}, {Do::Undo}, {Do::Redo}, {Do::Undo}, {Do::Redo}},
-         Default([](CProgramSet& s) { s.SetPartAt(3, 0, 9); }), {3, 1}, 1, 0},
+         Default([](CProgramSet& s) { s.SetPartAt(3, 0, 9); }),
+         {3, 1},
+         1,
+         0},
         {"delete move pulls the selection back; undo restores both",
-         {{Do::Select, 1, 0}, {Do::AddMove, MK_BACK, 2}, {Do::Select, 1, 3}, {Do::DeleteMove}, {Do::Undo}},
-         Default([](CProgramSet& s) { s.InsertMove(1, 0, MK_BACK, 2); }), {1, 3}, 1, 1},
+         {{Do::Select, 1, 0},
+          {Do::AddMove, MK_BACK, 2},
+          {Do::Select, 1, 3},
+          {Do::DeleteMove},
+          {Do::Undo}},
+         Default([](CProgramSet& s) { s.InsertMove(1, 0, MK_BACK, 2); }),
+         {1, 3},
+         1,
+         1},
         {"paste beside the selected program",
          {{Do::Select, 1, 0}, {Do::Copy}, {Do::Select, 6, 0}, {Do::Paste}},
          Default([](CProgramSet& s) {
@@ -141,13 +263,27 @@ TEST(ProgramEditor, CommandSequencesWithUndoAndRedo)
              s.AddDescendant(9, MK_ATTACK, 0);  // 10 and 11, of 4 and 5
              s.AddDescendant(9, MK_ATTACK, 0);
          }),
-         {6, 0}, 1, 0},
+         {6, 0},
+         1,
+         0},
         {"paste with no program selected goes top-level; undone",
-         {{Do::Select, 3, 0}, {Do::Copy}, {Do::Select, 99, 0}, {Do::Paste}, {Do::Undo}}, Default(), {99, 0}, 0, 1},
+         {{Do::Select, 3, 0}, {Do::Copy}, {Do::Select, 99, 0}, {Do::Paste}, {Do::Undo}},
+         Default(),
+         {99, 0},
+         0,
+         1},
         {"paste of a changed program, then the change undone",
-         {{Do::Select, 8, 1}, {Do::Kind, MK_RETURN}, {Do::Copy}, {Do::Select, 8, 0}, {Do::Paste}, {Do::Undo},
+         {{Do::Select, 8, 1},
+          {Do::Kind, MK_RETURN},
+          {Do::Copy},
+          {Do::Select, 8, 0},
+          {Do::Paste},
+          {Do::Undo},
           {Do::Undo}},
-         Default(), {8, 1}, 0, 2},
+         Default(),
+         {8, 1},
+         0,
+         2},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -209,11 +345,11 @@ TEST(ProgramEditor, UndoLeavesTheBoutAlone)
     EXPECT_EQ(set.m_nRunCell, 1);
     // Each kept program keeps its fields under its new number; the programs that come back
     // bring theirs.
-    EXPECT_EQ(set.m_programs[2].m_nSeqPos, 11);   // was program 1
-    EXPECT_EQ(set.m_programs[3].m_nSeqPos, -1);   // was program 2
+    EXPECT_EQ(set.m_programs[2].m_nSeqPos, 11);  // was program 1
+    EXPECT_EQ(set.m_programs[3].m_nSeqPos, -1);  // was program 2
     EXPECT_EQ(set.m_programs[3].m_nIfChoice, 22);
     EXPECT_EQ(set.m_programs[0].m_nSeqPos, 10);
-    EXPECT_EQ(set.m_programs[1].m_nSeqPos, 0);    // back from the deletion
+    EXPECT_EQ(set.m_programs[1].m_nSeqPos, 0);  // back from the deletion
 }
 
 TEST(ProgramEditor, LoadStartsAHistoryThatUndoesIt)
@@ -224,11 +360,18 @@ TEST(ProgramEditor, LoadStartsAHistoryThatUndoesIt)
     editor.SetCellKind(MK_BLOCK);
     set.m_nRunProgram = 7;
 
-    for (const CProgramSet& loaded :
-         {MakeSet({{0, {1}, {}}, {0, {}, If(4, MK_UP)}}),
-          MakeSet({{0, {1, 2, 3, 4}, {}}, {0, {5}, Move(1, 1)}, {0, {}, Move(2, 2)}, {0, {}, Move(3, 3)},
-                   {0, {}, Move(4, 4)}, {1, {6, 7, 8, 9, 10}, Move(5, 5)}, {5, {}, Move(6, 0)},
-                   {5, {}, Move(7, 0)}, {5, {}, Move(8, 0)}, {5, {}, Move(9, 0)}, {5, {}, Move(10, 0)}})}) {
+    for (const CProgramSet& loaded : {MakeSet({{0, {1}, {}}, {0, {}, If(4, MK_UP)}}),
+                                      MakeSet({{0, {1, 2, 3, 4}, {}},
+                                               {0, {5}, Move(1, 1)},
+                                               {0, {}, Move(2, 2)},
+                                               {0, {}, Move(3, 3)},
+                                               {0, {}, Move(4, 4)},
+                                               {1, {6, 7, 8, 9, 10}, Move(5, 5)},
+                                               {5, {}, Move(6, 0)},
+                                               {5, {}, Move(7, 0)},
+                                               {5, {}, Move(8, 0)},
+                                               {5, {}, Move(9, 0)},
+                                               {5, {}, Move(10, 0)}})}) {
         const Image before = ImageOf(set);
         EXPECT_TRUE(editor.Replace(loaded).changed);
         EXPECT_EQ(ImageOf(set), ImageOf(loaded));
@@ -250,36 +393,51 @@ TEST(ProgramEditor, LoadStartsAHistoryThatUndoesIt)
 TEST(ProgramEditor, DamagedSetsThroughEveryCommand)
 {
     const Cells move = Move(3, MK_RETURN);
-    const Cells odd = {{-1, MK_IF, 0}, {77, -1, 0}, {-1, 99, 0}, {-1, -1, 0}, {5, 5, 0}, {14, -1, 0}, {-1, MK_IF, 0}};
+    const Cells odd = {{-1, MK_IF, 0}, {77, -1, 0}, {-1, 99, 0},   {-1, -1, 0},
+                       {5, 5, 0},      {14, -1, 0}, {-1, MK_IF, 0}};
     std::vector<std::pair<const char*, CProgramSet>> sets{
         {"program listing itself", MakeSet({{0, {1, 2}, {}}, {1, {1, 1}, move}, {0, {2}, move}})},
         {"cycle", MakeSet({{0, {1, 3}, {}}, {2, {2}, move}, {1, {1}, move}, {0, {}, move}})},
         {"root in its own list", MakeSet({{3, {0, 1, 0}, {}}, {0, {0}, move}})},
-        {"indices out of range",
-         MakeSet({{0, {1, 7, -3, 2}, {}}, {42, {99, -1, 2}, Join({move, {{-1, MK_IF, 0}}})}, {-5, {1, 0}, odd}})},
-        {"shared and lower descendants",
-         MakeSet({{0, {1, 2}, {}}, {0, {3, 3, 2}, move}, {3, {3}, odd}, {1, {1, 2, 4}, move}, {0, {}, {}}})},
+        {"indices out of range", MakeSet({{0, {1, 7, -3, 2}, {}},
+                                          {42, {99, -1, 2}, Join({move, {{-1, MK_IF, 0}}})},
+                                          {-5, {1, 0}, odd}})},
+        {"shared and lower descendants", MakeSet({{0, {1, 2}, {}},
+                                                  {0, {3, 3, 2}, move},
+                                                  {3, {3}, odd},
+                                                  {1, {1, 2, 4}, move},
+                                                  {0, {}, {}}})},
         {"no programs", MakeSet({})},
     };
     sets[1].second.m_programs[1].m_nShownPos = 1000;
     sets[4].second.m_programs[1].m_nShownPos = 2;
-    const Cmd commands[] = {{Do::AddProgram, MK_IF, 2}, {Do::AddMove, MK_IF, 3}, {Do::AddMove, MK_UP, 4},
-                            {Do::AddDescendant, MK_BACK, 5}, {Do::DeleteMove}, {Do::DeleteProgram},
-                            {Do::Kind, MK_IF}, {Do::Kind, MK_DOWN}, {Do::Part, 6}, {Do::Paste}};
+    const Cmd commands[] = {{Do::AddProgram, MK_IF, 2},
+                            {Do::AddMove, MK_IF, 3},
+                            {Do::AddMove, MK_UP, 4},
+                            {Do::AddDescendant, MK_BACK, 5},
+                            {Do::DeleteMove},
+                            {Do::DeleteProgram},
+                            {Do::Kind, MK_IF},
+                            {Do::Kind, MK_DOWN},
+                            {Do::Part, 6},
+                            {Do::Paste}};
     for (const auto& [what, original] : sets) {
         const auto n = static_cast<int32_t>(original.m_programs.size());
         for (int32_t program = -1; program <= n; ++program) {
-            const int32_t cells = original.IsProgram(program)
-                ? static_cast<int32_t>(original.m_programs[static_cast<size_t>(program)].m_cells.size())
-                : 0;
+            const int32_t cells =
+                original.IsProgram(program)
+                    ? static_cast<int32_t>(
+                          original.m_programs[static_cast<size_t>(program)].m_cells.size())
+                    : 0;
             for (int32_t cell = -1; cell <= cells; ++cell) {
                 CProgramSet set = original;
                 CProgramEditor editor(set);
                 editor.Select(program, cell);
                 Image clip = editor.CopyProgram().value_or(Image{});
                 for (const Cmd& c : commands) {
-                    SCOPED_TRACE(::testing::Message() << what << ", program " << program << ", cell "
-                                                      << cell << ", command " << static_cast<int>(c.what));
+                    SCOPED_TRACE(::testing::Message()
+                                 << what << ", program " << program << ", cell " << cell
+                                 << ", command " << static_cast<int>(c.what));
                     editor.Select(program, cell);
                     RunCommand(editor, c, clip);
                     ExpectHistoryRoundTrip(editor, ImageOf(original));
@@ -301,14 +459,17 @@ TEST(ProgramEditor, CopyTakesEachProgramOnceInVisitingOrder)
     const CProgramSet copy = ExtractSubtree(set, 1);
     // 4 is met first under 3; 1's own entry of 4, its shown one, then names a program
     // already taken, so its shown position falls back to 0.
-    const CProgramSet expected =
-        MakeSet({{0, {1}, {}}, {0, {2}, Move(1, MK_UP)}, {1, {3}, Move(3, MK_UP)}, {2, {}, If(4, MK_DOWN)}});
+    const CProgramSet expected = MakeSet({{0, {1}, {}},
+                                          {0, {2}, Move(1, MK_UP)},
+                                          {1, {3}, Move(3, MK_UP)},
+                                          {2, {}, If(4, MK_DOWN)}});
     EXPECT_EQ(ImageOf(copy), ImageOf(expected));
     EXPECT_TRUE(ExtractSubtree(set, 0).m_programs.empty());
     EXPECT_TRUE(ExtractSubtree(set, 5).m_programs.empty());
 
     // The shown entry keeps its place among those kept.
-    CProgramSet shown = MakeSet({{0, {1}, {}}, {0, {99, 2, 3}, Move(1, 1)}, {1, {}, Move(2, 2)}, {1, {}, Move(3, 3)}});
+    CProgramSet shown = MakeSet(
+        {{0, {1}, {}}, {0, {99, 2, 3}, Move(1, 1)}, {1, {}, Move(2, 2)}, {1, {}, Move(3, 3)}});
     shown.m_programs[1].m_nShownPos = 2;
     EXPECT_EQ(ExtractSubtree(shown, 1).m_programs[1].m_nShownPos, 1);
 }

@@ -88,14 +88,14 @@ protected:
 // The documented image of the default set, through the file as well as in memory.
 TEST_F(ProgramFileDir, DefaultSetIsWrittenAs335DocumentedBytes)
 {
-    const Bytes expectedStart = {
-        0xAD, 0x09, 0x00,
-        // root
-        0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0x00, 0x00,
-        // program 1
-        0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00, 4, 0, 0, 0, 5, 0, 0, 0, 0x02, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0,
-        0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0};
+    const Bytes expectedStart = {0xAD, 0x09, 0x00,
+                                 // root
+                                 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0,
+                                 0, 0, 0x00, 0x00,
+                                 // program 1
+                                 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00, 4, 0, 0, 0, 5, 0, 0, 0, 0x02,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0, 0,
+                                 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0};
     ASSERT_EQ(expectedStart.size(), kProgram1End);
 
     const std::string path = PathOf("Human.prg");
@@ -170,18 +170,43 @@ TEST(ProgramFile, DamagedImagesReportTheirFaultAndKeepWhatWasRead)
     };
     const Case cases[] = {
         {"empty file", {}, LoadStatus::Empty, -1, "not a program file (empty)"},
-        {"wrong first byte", {0x41, 0x09, 0x00}, LoadStatus::BadMagic, -1,
+        {"wrong first byte",
+         {0x41, 0x09, 0x00},
+         LoadStatus::BadMagic,
+         -1,
          "not a program file (first byte 0x41, expected 0xAD)"},
-        {"zero first byte", {0x00}, LoadStatus::BadMagic, -1,
+        {"zero first byte",
+         {0x00},
+         LoadStatus::BadMagic,
+         -1,
          "not a program file (first byte 0x00, expected 0xAD)"},
         {"magic only", {0xAD}, LoadStatus::CutShort, 0, "cut short before the program count"},
-        {"half a count", {0xAD, 0x09}, LoadStatus::CutShort, 0, "cut short before the program count"},
-        {"cut after the root", afterRoot, LoadStatus::CutShort, 2, "cut short after 1 of 9 programs"},
-        {"huge count, one record", [&] { Bytes b = afterRoot; b[1] = 0xFF; b[2] = 0xFF; return b; }(),
+        {"half a count",
+         {0xAD, 0x09},
+         LoadStatus::CutShort,
+         0,
+         "cut short before the program count"},
+        {"cut after the root", afterRoot, LoadStatus::CutShort, 2,
+         "cut short after 1 of 9 programs"},
+        {"huge count, one record",
+         [&] {
+             Bytes b = afterRoot;
+             b[1] = 0xFF;
+             b[2] = 0xFF;
+             return b;
+         }(),
          LoadStatus::CutShort, 2, "cut short after 1 of 65535 programs"},
-        {"huge descendant count", {0xAD, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 9, 0, 0, 0},
-         LoadStatus::CutShort, 1, "cut short after 0 of 1 programs"},
-        {"trailing bytes", [&] { Bytes b = def; b.insert(b.end(), {0xAD, 1, 2}); return b; }(),
+        {"huge descendant count",
+         {0xAD, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 9, 0, 0, 0},
+         LoadStatus::CutShort,
+         1,
+         "cut short after 0 of 1 programs"},
+        {"trailing bytes",
+         [&] {
+             Bytes b = def;
+             b.insert(b.end(), {0xAD, 1, 2});
+             return b;
+         }(),
          LoadStatus::Ok, 9, ""},
     };
     for (const Case& c : cases) {
@@ -240,7 +265,8 @@ TEST(ProgramFile, CutAtEveryOffsetKeepsWhatWasReadCompletely)
         ASSERT_LE(partial.m_cells.size(), whole.m_cells.size());
         EXPECT_TRUE(std::equal(partial.m_descendants.begin(), partial.m_descendants.end(),
                                whole.m_descendants.begin()));
-        EXPECT_TRUE(std::equal(partial.m_cells.begin(), partial.m_cells.end(), whole.m_cells.begin()));
+        EXPECT_TRUE(
+            std::equal(partial.m_cells.begin(), partial.m_cells.end(), whole.m_cells.begin()));
     }
 }
 
@@ -303,8 +329,7 @@ TEST_F(ProgramFileDir, WriteFailingPartWayKeepsTheOldFile)
     for (size_t limit : {size_t{0}, size_t{1}, size_t{100}, size_t{334}}) {
         SCOPED_TRACE(limit);
         size_t written = 0;
-        const FileWrite diskFull = [&](int fd, const uint8_t* data,
-                                              size_t size) -> std::ptrdiff_t {
+        const FileWrite diskFull = [&](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
             const size_t take = std::min(size, limit - written);
             if (take == 0) {
                 errno = ENOSPC;
@@ -432,5 +457,6 @@ TEST(ProgramFile, ReportTexts)
         EXPECT_EQ(DescribeLoadReport(c.report), c.text);
     EXPECT_EQ(DescribeSaveReport({SaveStatus::RenameFailed, EXDEV}),
               "cannot replace (Invalid cross-device link)");
-    EXPECT_EQ(DescribeSaveReport({SaveStatus::IsDirectory, EISDIR}), "cannot write (Is a directory)");
+    EXPECT_EQ(DescribeSaveReport({SaveStatus::IsDirectory, EISDIR}),
+              "cannot write (Is a directory)");
 }

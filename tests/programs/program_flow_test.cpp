@@ -85,13 +85,14 @@ TEST(ProgramFlow, DefaultSetsAgainstEachOtherEndAfterTick25)
     while (!ended && tick < 100) {
         ++tick;
         for (int i = 0; i < 2; ++i)
-            ended = PlayerTick(sets[i], cursors[i], *self[i], *opponent[i], tick, moves[i]) || ended;
+            ended =
+                PlayerTick(sets[i], cursors[i], *self[i], *opponent[i], tick, moves[i]) || ended;
         for (int i = 0; i < 2; ++i)
             sets[i].ShowCursor(cursors[i]);
     }
 
     EXPECT_EQ(tick, 25);
-    const std::vector<MoveRun> expected{{2, 1}, {4, 4}, {7, 5}, {11, 2},
+    const std::vector<MoveRun> expected{{2, 1},  {4, 4},  {7, 5},  {11, 2},
                                         {13, 6}, {16, 7}, {20, 3}, {22, 8}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -166,13 +167,15 @@ TEST(ProgramFlow, TwoHoldingIfDescendantsAlternateForever)
 TEST(ProgramFlow, AllIfProgramMovesOnInTheTickItRuns)
 {
     // Tick 2 passes A's IFs, finds no move and returns to the root in the same tick.
-    CProgramSet set = MakeSet({{0, {1, 2}, {}}, {0, {}, Join({kHolds, kHoldsToo})}, {0, {}, kMove}});
+    CProgramSet set =
+        MakeSet({{0, {1, 2}, {}}, {0, {}, Join({kHolds, kHoldsToo})}, {0, {}, kMove}});
     ProgramCursor cursor;
     const Solo two = RunSolo(set, kStill, 2, &cursor);
     EXPECT_TRUE(two.moves.empty());
     EXPECT_EQ(cursor, (ProgramCursor{0, -1}));
 
-    CProgramSet whole = MakeSet({{0, {1, 2}, {}}, {0, {}, Join({kHolds, kHoldsToo})}, {0, {}, kMove}});
+    CProgramSet whole =
+        MakeSet({{0, {1, 2}, {}}, {0, {}, Join({kHolds, kHoldsToo})}, {0, {}, kMove}});
     const Solo r = RunSolo(whole, kStill, 100);
     EXPECT_EQ(r.moves, (std::vector<MoveRun>{{4, 2}}));
     EXPECT_EQ(r.ticks, 6);
@@ -180,7 +183,8 @@ TEST(ProgramFlow, AllIfProgramMovesOnInTheTickItRuns)
 
 TEST(ProgramFlow, FailingIfSkipsTheRestOfItsProgram)
 {
-    CProgramSet set = MakeSet({{0, {1}, {}}, {0, {2}, Join({kMove, kFails, kMove})}, {1, {}, kMove}});
+    CProgramSet set =
+        MakeSet({{0, {1}, {}}, {0, {2}, Join({kMove, kFails, kMove})}, {1, {}, kMove}});
     const Solo r = RunSolo(set, kStill, 100);
     // Program 1's second move never runs; its descendant still does.
     EXPECT_EQ(r.moves, (std::vector<MoveRun>{{2, 1}, {4, 2}}));

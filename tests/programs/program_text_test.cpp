@@ -25,8 +25,8 @@ CProgramSet Read(const std::string& text, bool* raw = nullptr)
 {
     CProgramSet set;
     const ProgramTextReport report = ReadProgramText(text, set);
-    EXPECT_TRUE(report.ok) << report.line << ":" << report.column << ": " << report.message
-                           << "\n" << text;
+    EXPECT_TRUE(report.ok) << report.line << ":" << report.column << ": " << report.message << "\n"
+                           << text;
     if (raw != nullptr)
         *raw = report.raw;
     return set;
@@ -48,16 +48,15 @@ std::vector<uint8_t> ThroughText(const CProgramSet& set)
 TEST(ProgramText, DefaultSetIsNumberedBecauseItsNumbersAreNotTheLineOrder)
 {
     const std::string text = Write(CProgramSet());
-    EXPECT_EQ(text,
-              "# Brawlino program set\n"
-              "1: trunk attack\n"
-              "  4: trunk attack\n"
-              "  5: trunk attack\n"
-              "2: trunk attack\n"
-              "  6: trunk attack\n"
-              "  7: trunk attack\n"
-              "3: trunk attack\n"
-              "  8: trunk attack\n");
+    EXPECT_EQ(text, "# Brawlino program set\n"
+                    "1: trunk attack\n"
+                    "  4: trunk attack\n"
+                    "  5: trunk attack\n"
+                    "2: trunk attack\n"
+                    "  6: trunk attack\n"
+                    "  7: trunk attack\n"
+                    "3: trunk attack\n"
+                    "  8: trunk attack\n");
     EXPECT_EQ(Read(text).m_programs, CProgramSet().m_programs);
 }
 
@@ -69,11 +68,10 @@ TEST(ProgramText, ShownDescendantRawCellsAndReservedBytesAreWritten)
                                {0, {}, Join({Move(14, MK_RETURN), {{-1, MK_IF, 0}}})}});
     set.m_programs[0].m_nShownPos = 1;
     const std::string text = Write(set);
-    EXPECT_EQ(text,
-              "# Brawlino program set\n"
-              "front-upper-arm up, if head block\n"
-              "  cell(5, 5), cell(0, -1), cell(-1, 0, 7)\n"
-              "* rear-foot reset, cell(-1, 6)\n");
+    EXPECT_EQ(text, "# Brawlino program set\n"
+                    "front-upper-arm up, if head block\n"
+                    "  cell(5, 5), cell(0, -1), cell(-1, 0, 7)\n"
+                    "* rear-foot reset, cell(-1, 6)\n");
     bool raw = false;
     EXPECT_EQ(Read(text, &raw).m_programs, set.m_programs);
     EXPECT_TRUE(raw);
@@ -127,28 +125,33 @@ TEST(ProgramText, SetsThatAreNoTreeAreWrittenFlat)
 
 TEST(ProgramText, ReaderTakesWhatAPersonWrites)
 {
-    CProgramSet expected = MakeSet({{0, {1, 4}, {}},
-                                    {0, {2, 3}, Join({Move(0, MK_ATTACK), If(2, MK_BLOCK), Move(1, MK_RETURN)})},
-                                    {1, {}, Move(3, MK_UP)},
-                                    {1, {}, Move(14, MK_DOWN)},
-                                    {0, {}, Move(9, MK_BACK)}});
+    CProgramSet expected =
+        MakeSet({{0, {1, 4}, {}},
+                 {0, {2, 3}, Join({Move(0, MK_ATTACK), If(2, MK_BLOCK), Move(1, MK_RETURN)})},
+                 {1, {}, Move(3, MK_UP)},
+                 {1, {}, Move(14, MK_DOWN)},
+                 {0, {}, Move(9, MK_BACK)}});
     expected.m_programs[1].m_nShownPos = 1;
     const std::string texts[] = {
         // as written
-        "trunk attack, if head block, neck reset\n  front-upper-arm up\n  * rear-foot down\nfront-thigh back\n",
+        "trunk attack, if head block, neck reset\n  front-upper-arm up\n  * rear-foot "
+        "down\nfront-thigh back\n",
         // any indentation, tabs, trailing blanks, comments, blank lines, letter case, no commas
         "# mine\n\nTRUNK Attack If Head BLOCK neck reset   # opens\n\tfront-upper-arm up\t \n\n"
         "\t*rear-foot down\nFront-Thigh back\n",
-        "trunk attack,if head block,neck reset\n        front-upper-arm up\n        * rear-foot down\n"
+        "trunk attack,if head block,neck reset\n        front-upper-arm up\n        * rear-foot "
+        "down\n"
         "front-thigh back",
         // Windows line ends and a byte order mark
         "\xEF\xBB\xBFtrunk attack, if head block, neck reset\r\n  front-upper-arm up\r\n"
         "  * rear-foot down\r\nfront-thigh back\r\n",
         // the first program indented: that is the top level
-        "    trunk attack, if head block, neck reset\n      front-upper-arm up\n      * rear-foot down\n"
+        "    trunk attack, if head block, neck reset\n      front-upper-arm up\n      * rear-foot "
+        "down\n"
         "    front-thigh back\n",
         // numbered in line order
-        "1: trunk attack, if head block, neck reset\n  2: front-upper-arm up\n  3: * rear-foot down\n"
+        "1: trunk attack, if head block, neck reset\n  2: front-upper-arm up\n  3: * rear-foot "
+        "down\n"
         "4: front-thigh back\n",
     };
     for (const std::string& text : texts) {
@@ -161,7 +164,8 @@ TEST(ProgramText, ReaderTakesWhatAPersonWrites)
 TEST(ProgramText, NumbersGiveTheOrderOfPrograms)
 {
     // Program 3's line comes after program 4's, as programs added later come in the editor.
-    const CProgramSet set = Read("1: trunk attack\n  2: neck up\n    4: head down\n  3: rear-foot back\n");
+    const CProgramSet set =
+        Read("1: trunk attack\n  2: neck up\n    4: head down\n  3: rear-foot back\n");
     ASSERT_EQ(set.m_programs.size(), 5u);
     EXPECT_EQ(set.m_programs[1].m_descendants, (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(set.m_programs[2].m_descendants, (std::vector<int32_t>{4}));
@@ -190,7 +194,8 @@ TEST(ProgramText, MistakesGiveOneMessageWithItsPlace)
         {"part without kind", "trunk\n", 1, 6, "expected a kind after 'trunk'"},
         {"two parts", "trunk neck up\n", 1, 7, "found the body part 'neck'"},
         {"IF without a condition", "trunk attack, if\n", 1, 17, "IF without a condition"},
-        {"IF without a state", "if head\n", 1, 8, "IF without a condition: expected a kind after 'if head'"},
+        {"IF without a state", "if head\n", 1, 8,
+         "IF without a condition: expected a kind after 'if head'"},
         {"IF on a kind", "if block head\n", 1, 4, "expected a body part after 'if'"},
         {"IF testing IF", "if head if\n", 1, 9, "cannot test for 'if'"},
         {"stray word", "trunk attack hello\n", 1, 14, "found 'hello'"},
@@ -200,16 +205,20 @@ TEST(ProgramText, MistakesGiveOneMessageWithItsPlace)
         {"stray character", "trunk attack \xC3\xA9\n", 1, 14, "unexpected character"},
         {"control character", "trunk\x01 attack\n", 1, 6, "control character"},
         {"line without moves", "trunk attack\n  *\n", 2, 4, "expected the program's moves"},
-        {"indent between levels", "trunk attack\n    neck up\n  head down\n", 3, 3, "does not line up"},
+        {"indent between levels", "trunk attack\n    neck up\n  head down\n", 3, 3,
+         "does not line up"},
         {"less than the first", "  trunk attack\nneck up\n", 2, 1, "indented less than the first"},
-        {"tabs against spaces", "trunk attack\n\tneck up\n    head down\n", 3, 5, "mixes tabs and spaces"},
+        {"tabs against spaces", "trunk attack\n\tneck up\n    head down\n", 3, 5,
+         "mixes tabs and spaces"},
         {"two shown", "trunk attack\n  * neck up\n  * head up\n", 3, 3, "a second '*'"},
         {"number on some lines", "1: trunk attack\n  neck up\n", 2, 3, "expected a program number"},
-        {"number on later lines", "trunk attack\n  2: neck up\n", 2, 3, "number every line or none"},
+        {"number on later lines", "trunk attack\n  2: neck up\n", 2, 3,
+         "number every line or none"},
         {"number twice", "1: trunk attack\n  1: neck up\n", 2, 3, "numbered already on line 1"},
         {"number gap", "1: trunk attack\n  3: neck up\n", 2, 3, "number them 1 to 2"},
         {"number below parent", "2: trunk attack\n  1: neck up\n", 2, 3, "must be higher"},
-        {"numbers out of order", "1: trunk attack\n  3: neck up\n  2: head up\n", 3, 3, "must be higher"},
+        {"numbers out of order", "1: trunk attack\n  3: neck up\n  2: head up\n", 3, 3,
+         "must be higher"},
         {"number zero", "0: trunk attack\n", 1, 1, "runs from 1 to 65534"},
         {"number without colon", "1 trunk attack\n", 1, 3, "expected ':'"},
         {"flat later", "trunk attack\nflat\n", 2, 1, "'flat' can only be the first line"},
@@ -220,7 +229,8 @@ TEST(ProgramText, MistakesGiveOneMessageWithItsPlace)
         {"reserved too large", "cell(1, 2, 256)\n", 1, 12, "a reserved byte runs from 0 to 255"},
         {"flat out of order", "flat\n0:\n2:\n", 3, 1, "expected program 1"},
         {"flat attribute twice", "flat\n0: shown=1 shown=2\n", 2, 12, "given twice"},
-        {"flat attribute after cells", "flat\n0: trunk up parent=1\n", 2, 13, "right after the program number"},
+        {"flat attribute after cells", "flat\n0: trunk up parent=1\n", 2, 13,
+         "right after the program number"},
         {"flat list unclosed", "flat\n0: descendants=[1, 2\n", 2, 21, "expected ',' or ']'"},
     };
     for (const auto& c : cases) {
@@ -245,7 +255,8 @@ TEST(ProgramText, LongWordsAreCutShortInMessages)
     CProgramSet set;
     const std::string word(1000000, 'x');
     ProgramTextReport report = ReadProgramText("trunk attack " + word + "\n", set);
-    EXPECT_EQ(report.message, "expected a body part or 'if', found '" + word.substr(0, 40) + "...'");
+    EXPECT_EQ(report.message,
+              "expected a body part or 'if', found '" + word.substr(0, 40) + "...'");
     report = ReadProgramText("cell(" + std::string(1000, '9') + ", 1)\n", set);
     EXPECT_EQ(report.message, "a cell value runs from -2147483648 to 2147483647, found " +
                                   std::string(40, '9') + "...");
@@ -306,13 +317,27 @@ CProgramSet EditedSet(std::mt19937& rng)
         const int32_t program = pick(1, n - 1);
         const int32_t cell = pick(-1, 6);
         switch (pick(0, 6)) {
-        case 0: set.AddDescendant(pick(0, n - 1), pick(0, 6), pick(0, 14)); break;
-        case 1: set.AddDescendant(program, pick(0, 6), pick(0, 14)); break;
-        case 2: set.InsertMove(program, cell, pick(0, 6), pick(0, 14)); break;
-        case 3: set.DeleteMove(program, cell); break;
-        case 4: set.DeleteProgram(program); break;
-        case 5: set.SetKindAt(program, cell, pick(0, 6)); break;
-        default: set.MarkCurrent(set.ParentOf(program), program); break;
+        case 0:
+            set.AddDescendant(pick(0, n - 1), pick(0, 6), pick(0, 14));
+            break;
+        case 1:
+            set.AddDescendant(program, pick(0, 6), pick(0, 14));
+            break;
+        case 2:
+            set.InsertMove(program, cell, pick(0, 6), pick(0, 14));
+            break;
+        case 3:
+            set.DeleteMove(program, cell);
+            break;
+        case 4:
+            set.DeleteProgram(program);
+            break;
+        case 5:
+            set.SetKindAt(program, cell, pick(0, 6));
+            break;
+        default:
+            set.MarkCurrent(set.ParentOf(program), program);
+            break;
         }
     }
     return set;
@@ -339,24 +364,36 @@ CProgramSet DamagedSet(std::mt19937& rng)
                 d = value(-1, n);
             p.m_cells.resize(static_cast<size_t>(pick(0, 7)));
             for (ProgramCell& c : p.m_cells)
-                c = {value(-2, 15), value(-2, 7), static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0)};
+                c = {value(-2, 15), value(-2, 7),
+                     static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0)};
         }
         return set;
     }
     // One to three damaged fields in an edited set.
     for (int k = pick(1, 3); k > 0; --k) {
-        CProgram& p = set.m_programs[static_cast<size_t>(pick(0, static_cast<int32_t>(set.m_programs.size()) - 1))];
+        CProgram& p = set.m_programs[static_cast<size_t>(
+            pick(0, static_cast<int32_t>(set.m_programs.size()) - 1))];
         switch (pick(0, 5)) {
-        case 0: p.m_nParent = value(-1, 12); break;
-        case 1: p.m_nShownPos = value(-1, 4); break;
-        case 2: p.m_descendants.push_back(value(-1, 12)); break;
-        case 3: p.m_cells.clear(); break;
+        case 0:
+            p.m_nParent = value(-1, 12);
+            break;
+        case 1:
+            p.m_nShownPos = value(-1, 4);
+            break;
+        case 2:
+            p.m_descendants.push_back(value(-1, 12));
+            break;
+        case 3:
+            p.m_cells.clear();
+            break;
         case 4:
             if (!p.m_cells.empty())
-                p.m_cells[static_cast<size_t>(pick(0, static_cast<int32_t>(p.m_cells.size()) - 1))].reserved =
-                    static_cast<uint8_t>(pick(1, 255));
+                p.m_cells[static_cast<size_t>(pick(0, static_cast<int32_t>(p.m_cells.size()) - 1))]
+                    .reserved = static_cast<uint8_t>(pick(1, 255));
             break;
-        default: p.m_cells.push_back({value(-2, 15), value(-2, 7), 0}); break;
+        default:
+            p.m_cells.push_back({value(-2, 15), value(-2, 7), 0});
+            break;
         }
     }
     return set;
@@ -391,7 +428,8 @@ TEST(ProgramText, RandomFileBytesRoundTripAsLoadAndSaveWouldWriteThem)
     for (int i = 0; i < 3000; ++i) {
         std::vector<uint8_t> bytes = image;
         for (int k = std::uniform_int_distribution<int>(1, 8)(rng); k > 0; --k)
-            bytes[std::uniform_int_distribution<size_t>(3, bytes.size() - 1)(rng)] = static_cast<uint8_t>(rng());
+            bytes[std::uniform_int_distribution<size_t>(3, bytes.size() - 1)(rng)] =
+                static_cast<uint8_t>(rng());
         bytes.resize(std::uniform_int_distribution<size_t>(3, bytes.size())(rng));
         CProgramSet loaded;
         (void)DecodeProgramSet(bytes, loaded);
@@ -423,11 +461,12 @@ TEST(ProgramText, SampleTextsAreInStepWithTheProgramFiles)
         (void)LoadProgramFile(entry.path().string(), loaded);
         fs::path textPath = entry.path();
         textPath.replace_extension(".brawl");
-        ASSERT_TRUE(fs::exists(textPath)) << "run: brawlino-prg to-text --accept-damaged "
-                                          << entry.path() << " -o " << textPath;
+        ASSERT_TRUE(fs::exists(textPath))
+            << "run: brawlino-prg to-text --accept-damaged " << entry.path() << " -o " << textPath;
         const std::string text = ReadFile(textPath);
-        EXPECT_EQ(text, Write(loaded)) << "regenerate it with: brawlino-prg to-text --accept-damaged "
-                                       << entry.path() << " -o " << textPath;
+        EXPECT_EQ(text, Write(loaded))
+            << "regenerate it with: brawlino-prg to-text --accept-damaged " << entry.path()
+            << " -o " << textPath;
         EXPECT_EQ(EncodeProgramSet(Read(text)), EncodeProgramSet(loaded));
     }
     EXPECT_GT(samples, 0);

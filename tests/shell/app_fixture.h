@@ -5,12 +5,12 @@
 // through m_prompts: its messages are recorded instead of shown, questions get m_answer, and
 // each test chooses the files.
 
+#include "fighter/speed.h"
 #include "match/game_world.h"
+#include "programs/program_file.h"
+#include "scripted_prompts.h"
 #include "shell/main_frame.h"
 #include "shell/recent_files.h"
-#include "scripted_prompts.h"
-#include "fighter/speed.h"
-#include "programs/program_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,7 +126,8 @@ protected:
 
     static QByteArray Bytes(const std::vector<uint8_t>& image)
     {
-        return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+        return QByteArray(reinterpret_cast<const char*>(image.data()),
+                          static_cast<qsizetype>(image.size()));
     }
 
     /// The system's text for an errno value, as the window's messages show it.

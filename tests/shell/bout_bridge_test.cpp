@@ -28,11 +28,26 @@ TEST(BoutBridge, WorkerFloodBecomesOneRequestPerKindWithTheNewestValues)
         onGui();
         scores.push_back({a, b, c, d});
     };
-    sinks.setStatusText = [&](const QString& t) { onGui(); texts.push_back(t); };
-    sinks.setStartImage = [&](bool r) { onGui(); images.push_back(r); };
-    sinks.showFighters = [&](const CFighter& f1, const CFighter&) { onGui(); arenaX.push_back(f1.m_x); };
-    sinks.repaintPane = [&] { onGui(); ++panes; };
-    sinks.playHitSound = [&] { onGui(); ++sounds; };
+    sinks.setStatusText = [&](const QString& t) {
+        onGui();
+        texts.push_back(t);
+    };
+    sinks.setStartImage = [&](bool r) {
+        onGui();
+        images.push_back(r);
+    };
+    sinks.showFighters = [&](const CFighter& f1, const CFighter&) {
+        onGui();
+        arenaX.push_back(f1.m_x);
+    };
+    sinks.repaintPane = [&] {
+        onGui();
+        ++panes;
+    };
+    sinks.playHitSound = [&] {
+        onGui();
+        ++sounds;
+    };
     bridge.SetSinks(sinks);
 
     std::thread worker([&bridge] {

@@ -91,8 +91,9 @@ TEST_F(ComputerOpponentTest, FinishWhileTheComputerWritesStartsNothingAndChanges
 
     frame.OnCommand(res::ID_FINISH_GAME);
     EXPECT_FALSE(frame.Computer().IsWriting());
-    EXPECT_EQ(frame.StatusText(),
-              QStringLiteral("The computer stopped writing: Player 2's programs are as they were."));
+    EXPECT_EQ(
+        frame.StatusText(),
+        QStringLiteral("The computer stopped writing: Player 2's programs are as they were."));
     QCoreApplication::processEvents();
     EXPECT_FALSE(frame.Bout().IsWorkerAlive());
     EXPECT_EQ(Image(m_world->m_set2), own);

@@ -51,7 +51,8 @@ protected:
 
     static bool Enabled(CMainFrame& frame, int nId) { return frame.MenuAction(nId)->isEnabled(); }
 
-    static void Key(CMainFrame& frame, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    static void Key(CMainFrame& frame, Qt::Key key,
+                    Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         QTest::keyClick(&frame, key, modifiers);
     }
@@ -147,7 +148,8 @@ TEST_F(EditMenuTest, CopyAndPasteThroughTheClipboard)
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(mime->hasFormat(QString::fromLatin1(kProgramMime)));
     // Also as program text: the program with its two descendants.
-    const QString text = QString::fromStdString(WriteProgramText(ExtractSubtree(CProgramSet(), 1)).value());
+    const QString text =
+        QString::fromStdString(WriteProgramText(ExtractSubtree(CProgramSet(), 1)).value());
     EXPECT_EQ(mime->text(), text);
 
     ClickCell(frame, 2, QPoint(15, 175));  // player 2's program 3, whose branch unfolds
@@ -210,7 +212,8 @@ TEST_F(EditMenuTest, APasteBeyondTheLimitIsRefusedAndAnOpenIsUndone)
     EXPECT_TRUE(Enabled(frame, res::ID_EDIT_UNDO));
 
     Key(frame, Qt::Key_V);
-    EXPECT_EQ(frame.StatusText(), QStringLiteral("Nothing pasted: a set holds at most 65,535 programs."));
+    EXPECT_EQ(frame.StatusText(),
+              QStringLiteral("Nothing pasted: a set holds at most 65,535 programs."));
     EXPECT_EQ(Set1Image(), Image(big));
 
     // The open itself is the one step to undo.

@@ -3,11 +3,11 @@
 // is damaged, cannot be read or is a folder, and no sound device.
 #include "app_fixture.h"
 
-#include "shell/hit_sound_player.h"
 #include "res/resource_ids.h"
+#include "shell/hit_sound_player.h"
 #include "views/game_panel.h"
-#include "widgets/icon_button.h"
 #include "views/program_pane.h"
+#include "widgets/icon_button.h"
 #include "widgets/score_label.h"
 
 #include <QAudioDevice>
@@ -107,7 +107,8 @@ TEST_F(FaultTest, ClosingInTheMiddleOfAMoveAtEverySpeedSavesBothSets)
         // the speed changes: the rest of the move runs at the speed under test.
         ASSERT_TRUE(WaitUntil([this, speed] {
             return Locked([this, speed] {
-                const int32_t angle = std::abs(m_world->m_fighter1.m_segments[BP_FRONT_UPPER_ARM].m_angle);
+                const int32_t angle =
+                    std::abs(m_world->m_fighter1.m_segments[BP_FRONT_UPPER_ARM].m_angle);
                 if (m_world->m_set1.m_nRunCell < 2 || angle <= 20 || angle >= 160)
                     return false;
                 g_nSpeed = speed;
@@ -116,9 +117,8 @@ TEST_F(FaultTest, ClosingInTheMiddleOfAMoveAtEverySpeedSavesBothSets)
         }));
         // An edit made during the bout must reach the file.
         frame.OnCommand(res::ID_ADD_MOVE);
-        const auto [human, enemy] = Locked([this] {
-            return std::pair(Image(m_world->m_set1), Image(m_world->m_set2));
-        });
+        const auto [human, enemy] =
+            Locked([this] { return std::pair(Image(m_world->m_set1), Image(m_world->m_set2)); });
         ASSERT_NE(human, LongArmImage(40));
 
         EXPECT_TRUE(frame.close());
@@ -143,7 +143,9 @@ TEST_F(FaultTest, DamagedFilesOpenedDuringABoutAtFullSpeed)
     std::vector<uint8_t> cut = Image(CProgramSet());
     cut.resize(40);  // the root's record and a few bytes of program 1's
     std::mt19937 rng(8);
-    const auto any = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto any = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
     std::vector<uint8_t> garbage = {0xAD};
     while (garbage.size() < 600)
         garbage.push_back(static_cast<uint8_t>(any(0, 255)));
@@ -257,11 +259,15 @@ TEST_F(FaultTest, DamagedFilesAtStartUpAreKeptAsideAndReportedOnce)
     Settle();
     const QDir here = QDir::current();
     const QStringList told = TakeMessages(CMainFrame::MessageKind::Warning);
-    EXPECT_EQ(told, QStringList{
-        "Could not open Human.prg: " + QString::fromStdString(DescribeLoadReport(report)) +
-        ".\nThe file was kept as " + here.absoluteFilePath("Human.prg.damaged.1") + ".\n\n"
-        "Could not open Enemy.prg: not a program file (first byte 0x50, expected 0xAD).\n"
-        "The file was kept as " + here.absoluteFilePath("Enemy.prg.damaged") + "."});
+    EXPECT_EQ(
+        told,
+        QStringList{
+            "Could not open Human.prg: " + QString::fromStdString(DescribeLoadReport(report)) +
+            ".\nThe file was kept as " + here.absoluteFilePath("Human.prg.damaged.1") +
+            ".\n\n"
+            "Could not open Enemy.prg: not a program file (first byte 0x50, expected 0xAD).\n"
+            "The file was kept as " +
+            here.absoluteFilePath("Enemy.prg.damaged") + "."});
     EXPECT_TRUE(told.value(0).contains(QStringLiteral("cut short after ")));
     frame.hide();
     frame.show();
@@ -339,7 +345,9 @@ TEST_F(FaultTest, HumanFileThatIsAFolderIsLeftAloneAndEnemyIsStillSaved)
     EXPECT_TRUE(QFileInfo(m_dir.filePath("Human.prg")).isDir());
     EXPECT_EQ(FileBytes(inside), std::vector<uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
     QStringList human;
-    for (QDirIterator it(m_dir.filePath("Human.prg"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); it.hasNext();)
+    for (QDirIterator it(m_dir.filePath("Human.prg"),
+                         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+         it.hasNext();)
         human << QFileInfo(it.next()).fileName();
     EXPECT_EQ(human, QStringList{"mine.txt"});
     EXPECT_EQ(FileBytes(m_dir.filePath("Enemy.prg")), enemy);

@@ -1,8 +1,8 @@
-#include "shell/hit_sound_player.h"
 #include "res/hit_sound.h"
+#include "shell/hit_sound_player.h"
 
-#include <QCoreApplication>
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QThread>
 
@@ -16,16 +16,19 @@
 
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& b, std::size_t at) {
+uint32_t U32(const std::vector<uint8_t>& b, std::size_t at)
+{
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-uint16_t U16(const std::vector<uint8_t>& b, std::size_t at) {
+uint16_t U16(const std::vector<uint8_t>& b, std::size_t at)
+{
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::string Tag(const std::vector<uint8_t>& b, std::size_t at) {
+std::string Tag(const std::vector<uint8_t>& b, std::size_t at)
+{
     return std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
                        b.begin() + static_cast<std::ptrdiff_t>(at) + 4);
 }
@@ -33,7 +36,8 @@ std::string Tag(const std::vector<uint8_t>& b, std::size_t at) {
 }  // namespace
 
 // WAVE 134: PCM, mono, 8 bits, 11025 samples per second, 1358 bytes of samples.
-TEST(HitSound, IsAPcmMono8BitWaveOf1358SampleBytes) {
+TEST(HitSound, IsAPcmMono8BitWaveOf1358SampleBytes)
+{
     const std::vector<uint8_t> wave = MakeHitSoundWave();
     ASSERT_EQ(wave.size(), 44u + 1358u);
     EXPECT_EQ(Tag(wave, 0), "RIFF");
@@ -41,19 +45,20 @@ TEST(HitSound, IsAPcmMono8BitWaveOf1358SampleBytes) {
     EXPECT_EQ(Tag(wave, 8), "WAVE");
     EXPECT_EQ(Tag(wave, 12), "fmt ");
     EXPECT_EQ(U32(wave, 16), 16u);
-    EXPECT_EQ(U16(wave, 20), 1);      // PCM
-    EXPECT_EQ(U16(wave, 22), 1);      // channels
+    EXPECT_EQ(U16(wave, 20), 1);       // PCM
+    EXPECT_EQ(U16(wave, 22), 1);       // channels
     EXPECT_EQ(U32(wave, 24), 11025u);  // samples per second
     EXPECT_EQ(U32(wave, 28), 11025u);  // bytes per second
-    EXPECT_EQ(U16(wave, 32), 1);      // block align
-    EXPECT_EQ(U16(wave, 34), 8);      // bits per sample
+    EXPECT_EQ(U16(wave, 32), 1);       // block align
+    EXPECT_EQ(U16(wave, 34), 8);       // bits per sample
     EXPECT_EQ(Tag(wave, 36), "data");
     EXPECT_EQ(U32(wave, 40), 1358u);
 }
 
 // A knock that is heard, starts loud and dies away to silence (128) without a click, and is the
 // same on every call.
-TEST(HitSound, IsALoudDecayingKnockThatEndsInSilence) {
+TEST(HitSound, IsALoudDecayingKnockThatEndsInSilence)
+{
     const std::vector<uint8_t> wave = MakeHitSoundWave();
     EXPECT_EQ(wave, MakeHitSoundWave());
     const std::vector<uint8_t> samples(wave.begin() + 44, wave.end());
@@ -71,7 +76,8 @@ TEST(HitSound, IsALoudDecayingKnockThatEndsInSilence) {
 
 // The offscreen test machine has no audio output: Play does nothing, fails silently and can be
 // called again and from another thread.
-TEST(HitSoundPlayer, PlaysOrStaysSilentWithoutBlocking) {
+TEST(HitSoundPlayer, PlaysOrStaysSilentWithoutBlocking)
+{
     CHitSoundPlayer player;
     player.Play();
     player.Play();

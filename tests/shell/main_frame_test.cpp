@@ -2,12 +2,12 @@
 // load and save, the file dialogs, the recent-file list and whole bouts.
 #include "app_fixture.h"
 
+#include "res/resource_ids.h"
 #include "shell/dialog_prompts.h"
 #include "shell/help_dialog.h"
-#include "res/resource_ids.h"
 #include "views/game_panel.h"
-#include "widgets/icon_button.h"
 #include "views/program_pane.h"
+#include "widgets/icon_button.h"
 #include "widgets/score_label.h"
 
 #include <QAction>
@@ -44,7 +44,8 @@ const ExpectedItem kExpectedMenu[] = {
     {"&File", nullptr, 0, "", ""},
     {"&File", "&Save program1\tCtrl+S", 57603, "Ctrl+S", "Save program for Player1"},
     {"&File", "&Save program2", 32772, "", "Save program for Player2"},
-    {"&File", "E&xport Program Text...", 32802, "", "Save the active player's programs as program text"},
+    {"&File", "E&xport Program Text...", 32802, "",
+     "Save the active player's programs as program text"},
     {"&File", nullptr, 0, "", ""},
     {"&File", "Save &Replay...", 32780, "", "Save the last bout as a replay"},
     {"&File", "Open R&eplay...", 32781, "", "Open a replay and show it on the timeline"},
@@ -52,11 +53,14 @@ const ExpectedItem kExpectedMenu[] = {
     {"&File", "Recent files", 57616, "", "Open program"},
     {"&File", nullptr, 0, "", ""},
     {"&File", "E&xit", 57665, "", "Quit the program"},
-    {"&Edit", "&Undo\tCtrl+Z", 32790, "Ctrl+Z", "Undo the last change of the active player's programs"},
+    {"&Edit", "&Undo\tCtrl+Z", 32790, "Ctrl+Z",
+     "Undo the last change of the active player's programs"},
     {"&Edit", "&Redo\tCtrl+Y", 32791, "Ctrl+Y", "Redo the change undone last"},
     {"&Edit", nullptr, 0, "", ""},
-    {"&Edit", "Copy Program\tCtrl+C", 32792, "Ctrl+C", "Copy the selected program with its descendants"},
-    {"&Edit", "Paste Program\tCtrl+V", 32793, "Ctrl+V", "Paste the copied program after the selected program's siblings"},
+    {"&Edit", "Copy Program\tCtrl+C", 32792, "Ctrl+C",
+     "Copy the selected program with its descendants"},
+    {"&Edit", "Paste Program\tCtrl+V", 32793, "Ctrl+V",
+     "Paste the copied program after the selected program's siblings"},
     {"&Game", "&Start Game\tCtrl+N", 1013, "Ctrl+N", "Start New Game"},
     {"&Game", "&Pause Game", 1014, "", "Pause Game"},
     {"&Game", "&Finish Game", 1015, "", "Finish Game"},
@@ -68,8 +72,10 @@ const ExpectedItem kExpectedMenu[] = {
     {"&Game", "Set Speed &0\tCtrl+0", 32777, "Ctrl+0", "Set Maximum Speed"},
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "&Tournament...", 32800, "", "Play every program of a folder against every other"},
-    {"&Game", "Find &Counter...", 32801, "", "Let the computer write a program that beats the other player's"},
-    {"&Game", "Co&mputer Opponent", 0, "", "Let the computer write Player 2's programs against yours before each bout"},
+    {"&Game", "Find &Counter...", 32801, "",
+     "Let the computer write a program that beats the other player's"},
+    {"&Game", "Co&mputer Opponent", 0, "",
+     "Let the computer write Player 2's programs against yours before each bout"},
     {"&Game", nullptr, 0, "", ""},
     {"&Game", "Status &Bar", 59393, "", "Show or hide the status bar"},
     {"&Help", "&Help\tF1", 32778, "F1", "Help on how to use the program"},
@@ -113,7 +119,8 @@ struct ShownBox {
 };
 
 /// Answers the next message box once it is up, with the button that `choose` picks.
-void AnswerNextBox(std::vector<ShownBox>* shown, std::function<QAbstractButton*(QMessageBox&)> choose)
+void AnswerNextBox(std::vector<ShownBox>* shown,
+                   std::function<QAbstractButton*(QMessageBox&)> choose)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -123,7 +130,8 @@ void AnswerNextBox(std::vector<ShownBox>* shown, std::function<QAbstractButton*(
             return;
         timer->stop();
         timer->deleteLater();
-        shown->push_back({box->windowTitle(), box->text(), static_cast<int>(box->buttons().size())});
+        shown->push_back(
+            {box->windowTitle(), box->text(), static_cast<int>(box->buttons().size())});
         choose(*box)->click();
     });
     timer->start();
@@ -144,7 +152,8 @@ TEST_F(MainFrameTest, MenuMatchesTheDocumentedTableInOrder)
     size_t row = 0;
     for (const QString& title : titles) {
         for (QAction* action : TopMenu(frame, title)->actions()) {
-            ASSERT_LT(row, std::size(kExpectedMenu)) << "extra item " << action->text().toStdString();
+            ASSERT_LT(row, std::size(kExpectedMenu))
+                << "extra item " << action->text().toStdString();
             const ExpectedItem& expected = kExpectedMenu[row++];
             SCOPED_TRACE(expected.text ? expected.text : "separator");
             EXPECT_EQ(title.toStdString(), expected.menu);
@@ -159,7 +168,8 @@ TEST_F(MainFrameTest, MenuMatchesTheDocumentedTableInOrder)
             // Only the recent-file place holder is grayed, and only while the list is empty;
             // and Undo and Redo, with nothing done yet.
             EXPECT_EQ(action->isEnabled(), expected.id != res::ID_FILE_MRU_FIRST &&
-                                               expected.id != res::ID_EDIT_UNDO && expected.id != res::ID_EDIT_REDO);
+                                               expected.id != res::ID_EDIT_UNDO &&
+                                               expected.id != res::ID_EDIT_REDO);
         }
     }
     EXPECT_EQ(row, std::size(kExpectedMenu));
@@ -205,7 +215,7 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommands)
     QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, (std::vector<IUserPrompts::FileKind>{IUserPrompts::FileKind::Open,
-                                                               IUserPrompts::FileKind::Save}));
+                                                          IUserPrompts::FileKind::Save}));
 
     QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(frame.Bout().IsWorkerAlive());
@@ -266,7 +276,8 @@ TEST_F(MainFrameTest, MenuPromptsShowInPaneZeroAndReadyAfterTheMenuCloses)
 
     file->hide();
     frame.menuBar()->setActiveAction(nullptr);
-    EXPECT_TRUE(WaitUntil([&frame] { return frame.StatusText() == QStringLiteral("Ready"); }, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&frame] { return frame.StatusText() == QStringLiteral("Ready"); }, 5000));
 }
 
 TEST_F(MainFrameTest, ButtonHintsStayInPaneZero)
@@ -322,7 +333,7 @@ TEST_F(MainFrameTest, EditCommandsCarryTheKindAndBodyPartToThePane)
     EXPECT_TRUE(frame.OnCommand(res::ID_DELETE_MOVE));
     EXPECT_EQ(m_world->m_set1.m_programs[1].m_cells.size(), cellsBefore);
 
-    EXPECT_FALSE(frame.OnCommand(4242));  // no such command
+    EXPECT_FALSE(frame.OnCommand(4242));                      // no such command
     EXPECT_EQ(Image(m_world->m_set2), Image(CProgramSet()));  // player 2 untouched
 }
 
@@ -528,8 +539,10 @@ TEST_F(MainFrameTest, NonProgramFileLeavesTheSetAndTheListUnchanged)
     } files[] = {
         {WriteFile(QStringLiteral("notes.prg"), QByteArray("Attack!\n")),
          QStringLiteral("not a program file (first byte 0x41, expected 0xAD)")},
-        {WriteFile(QStringLiteral("empty.prg"), QByteArray()), QStringLiteral("not a program file (empty)")},
-        {WriteFile(QStringLiteral("cut.prg"), Bytes(cut)), QStringLiteral("cut short after 1 of 9 programs")},
+        {WriteFile(QStringLiteral("empty.prg"), QByteArray()),
+         QStringLiteral("not a program file (empty)")},
+        {WriteFile(QStringLiteral("cut.prg"), Bytes(cut)),
+         QStringLiteral("cut short after 1 of 9 programs")},
         {m_dir.filePath(QStringLiteral("missing.prg")), "cannot open (" + ErrorText(ENOENT) + ")"},
         {folder, "cannot open (" + ErrorText(EISDIR) + ")"},
     };
@@ -677,7 +690,9 @@ TEST_F(MainFrameTest, WholeBoutFromStartClickToTheAward)
     const struct {
         int id;
         const char* text;
-    } labels[] = {{res::IDC_HITS1, "3"}, {res::IDC_HITS2, "2"}, {res::IDC_GAMES1, "1"},
+    } labels[] = {{res::IDC_HITS1, "3"},
+                  {res::IDC_HITS2, "2"},
+                  {res::IDC_GAMES1, "1"},
                   {res::IDC_GAMES2, "0"}};
     for (const auto& l : labels)
         EXPECT_EQ(frame.Panel().Label(l.id)->Text().toStdString(), l.text) << l.id;

@@ -29,7 +29,8 @@ TEST_F(PlayersFilesTest, StartsLoadsAndClosesWithoutAWindow)
     // Start: the damaged file is moved aside and told about; the good one loads; nothing of
     // it is an undo step.
     const QString warning = files.LoadAtStart();
-    EXPECT_TRUE(warning.startsWith(QStringLiteral("Could not open Human.prg: "))) << warning.toStdString();
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Could not open Human.prg: ")))
+        << warning.toStdString();
     EXPECT_TRUE(warning.endsWith(QStringLiteral("Human.prg.damaged."))) << warning.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Human.prg")));
     EXPECT_EQ(Image(m_world->m_set2), SampleImage("kicker.prg"));
@@ -61,7 +62,8 @@ TEST_F(PlayersFilesTest, StartsLoadsAndClosesWithoutAWindow)
     EXPECT_FALSE(files.SaveAtClose(false));
     const QStringList questions = TakeMessages(IUserPrompts::MessageKind::Question);
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Player 1's programs could not be saved to Human.prg: ")));
+    EXPECT_TRUE(questions[0].startsWith(
+        QStringLiteral("Player 1's programs could not be saved to Human.prg: ")));
     EXPECT_TRUE(questions[0].endsWith(QStringLiteral("\nClose anyway and lose the changes?")));
     EXPECT_TRUE(files.SaveAtClose(true));
     EXPECT_TRUE(m_messages.empty());

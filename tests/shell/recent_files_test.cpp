@@ -26,9 +26,9 @@ TEST_F(RecentFiles, NewestFirstAtMostSevenAndNoDoubles)
     CRecentFileList list;
     for (int i = 1; i <= 9; ++i)
         list.Add(QStringLiteral("/games/p%1.prg").arg(i));
-    EXPECT_EQ(list.Paths(), (QStringList{"/games/p9.prg", "/games/p8.prg", "/games/p7.prg",
-                                         "/games/p6.prg", "/games/p5.prg", "/games/p4.prg",
-                                         "/games/p3.prg"}));
+    EXPECT_EQ(list.Paths(),
+              (QStringList{"/games/p9.prg", "/games/p8.prg", "/games/p7.prg", "/games/p6.prg",
+                           "/games/p5.prg", "/games/p4.prg", "/games/p3.prg"}));
     list.Add(QStringLiteral("/games/p5.prg"));  // chosen again: moves to the top
     EXPECT_EQ(list.At(0), QStringLiteral("/games/p5.prg"));
     EXPECT_EQ(list.Size(), 7);
@@ -74,7 +74,7 @@ TEST(AbbreviatePath, ShortensLikeTheClassicMenus)
         const char* path;
         const char* shown;
     } cases[] = {
-        {"/home/me/a.prg", "/home/me/a.prg"},                                      // fits
+        {"/home/me/a.prg", "/home/me/a.prg"},  // fits
         {"/home/player/games/brawlino/kicker.prg", "/home/.../brawlino/kicker.prg"},
         {"/home/player/games/brawlino/x/kicker.prg", "/home/.../x/kicker.prg"},
         {"/home/player/games/brawlinoxx/kicker.prg", "/home/.../kicker.prg"},

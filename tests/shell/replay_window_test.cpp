@@ -152,7 +152,8 @@ TEST_F(ReplayWindowTest, TheTimelineShowsEachTickAndTheReplayKeepsTheOwnSetsOutO
     frame.OnCommand(res::ID_DELETE_PROGRAM);
     EXPECT_EQ(m_world->m_set1, own1);
     // And the Edit menu: the players' histories wait for the return.
-    for (int nId : {res::ID_EDIT_UNDO, res::ID_EDIT_REDO, res::ID_COPY_PROGRAM, res::ID_PASTE_PROGRAM}) {
+    for (int nId :
+         {res::ID_EDIT_UNDO, res::ID_EDIT_REDO, res::ID_COPY_PROGRAM, res::ID_PASTE_PROGRAM}) {
         EXPECT_FALSE(frame.MenuAction(nId)->isEnabled()) << nId;
         frame.OnCommand(nId);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/bout_display.h"
 #include "fighter/fighter.h"
+#include "match/bout_display.h"
 
 #include <chrono>
 #include <functional>

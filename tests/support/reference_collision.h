@@ -83,8 +83,8 @@ inline int32_t SideOfLine(Point a, Point b, Point c)
 
 inline bool EdgesCross(Point p1, Point p2, Point p3, Point p4)
 {
-    return reference::SideOfLine(p1, p2, p3) * reference::SideOfLine(p1, p2, p4) <= 0
-        && reference::SideOfLine(p3, p4, p1) * reference::SideOfLine(p3, p4, p2) <= 0;
+    return reference::SideOfLine(p1, p2, p3) * reference::SideOfLine(p1, p2, p4) <= 0 &&
+           reference::SideOfLine(p3, p4, p1) * reference::SideOfLine(p3, p4, p2) <= 0;
 }
 
 /// Every edge of self's segment against every edge of each opponent segment, lowest first.

@@ -142,18 +142,21 @@ TEST_F(PrgTool, CheckPrintsOneLinePerBadFileAndExitsTwo)
         EXPECT_TRUE(std::isdigit(rest[0])) << r.err;
         EXPECT_NE(rest.find(": "), std::string::npos) << r.err;
     }
-    EXPECT_NE(Run({"check", files[0]}).err.find(":2:3: unknown body part 'rear-tigh'; did you mean 'rear-thigh'?"),
+    EXPECT_NE(Run({"check", files[0]})
+                  .err.find(":2:3: unknown body part 'rear-tigh'; did you mean 'rear-thigh'?"),
               std::string::npos);
 
     // Good files of both kinds pass quietly; a mix fails with a line for each bad one.
-    const std::vector<std::string> good = {Sample("tree.brawl"), Sample("tree.prg"), Sample("boxer.brawl")};
+    const std::vector<std::string> good = {Sample("tree.brawl"), Sample("tree.prg"),
+                                           Sample("boxer.brawl")};
     Result r = Run({"check", good[0], good[1], good[2]});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty() && r.out.empty());
     r = Run({"check", good[0], files[1], Sample("cut-short.prg"), good[2]});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
-    EXPECT_NE(r.err.find(Sample("cut-short.prg") + ": cut short after 1 of 9 programs\n"), std::string::npos);
+    EXPECT_NE(r.err.find(Sample("cut-short.prg") + ": cut short after 1 of 9 programs\n"),
+              std::string::npos);
     r = Run({"check", "-"}, files[3]);
     EXPECT_EQ(r.err, "<stdin>:1:14: expected a body part or 'if', found 'please'\n");
 }
@@ -171,7 +174,9 @@ TEST_F(PrgTool, DamagedFilesConvertOnlyWhenAskedAndOutputFailuresExitOne)
     // An output that cannot be written leaves nothing behind.
     r = Run({"to-prg", Sample("tree.brawl"), "-o", PathOf("no/such/folder.prg")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("brawlino-prg: " + PathOf("no/such/folder.prg") + ": cannot create"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("brawlino-prg: " + PathOf("no/such/folder.prg") + ": cannot create"),
+              std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(PathOf("no")));
 
     // A failed read writes nothing either.

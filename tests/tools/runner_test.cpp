@@ -28,7 +28,8 @@ std::string Sample(const std::string& name)
 
 Result RunBout(const std::vector<std::string>& args)
 {
-    const fs::path errFile = fs::temp_directory_path() / ("runner_err_" + std::to_string(::getpid()));
+    const fs::path errFile =
+        fs::temp_directory_path() / ("runner_err_" + std::to_string(::getpid()));
     std::string command = Quote(BRAWLINO_BOUT);
     for (const std::string& a : args)
         command += " " + Quote(a);
@@ -113,7 +114,8 @@ TEST(Runner, TickLimitFinishesFromOutsideWithTheAward)
     EXPECT_EQ(r.out, "{\"ticks\":50,\"hits\":[6,3],\"winner\":1,\"reason\":\"tick-limit\"}\n");
 
     r = RunBout({"--max-ticks", "50", endless, endless});
-    EXPECT_EQ(r.out, "Player 1: 6 hits\nPlayer 2: 3 hits\nPlayer 1 wins after 50 ticks (tick limit)\n");
+    EXPECT_EQ(r.out,
+              "Player 1: 6 hits\nPlayer 2: 3 hits\nPlayer 1 wins after 50 ticks (tick limit)\n");
 
     // A limit that meets the natural end reports the program end.
     r = RunBout({"--json", "--max-ticks", "25", ":default", ":default"});
@@ -172,14 +174,17 @@ TEST(Runner, BadInputExitsTwoWithOneLineAndNoOutput)
 
     const std::vector<ErrorCase> cases = {
         {{(dir / "Human.prg").string(), ":default"},
-         "brawlino-bout: " + (dir / "Human.prg").string() + ": cannot open (No such file or directory)\n"},
+         "brawlino-bout: " + (dir / "Human.prg").string() +
+             ": cannot open (No such file or directory)\n"},
         {{":default", wrongMagic},
-         "brawlino-bout: " + wrongMagic + ": not a program file (first byte 0x41, expected 0xAD)\n"},
+         "brawlino-bout: " + wrongMagic +
+             ": not a program file (first byte 0x41, expected 0xAD)\n"},
         {{Sample("cut-short.prg"), ":default"},
          "brawlino-bout: " + Sample("cut-short.prg") + ": cut short after 1 of 9 programs\n"},
         {{empty, ":default"}, "brawlino-bout: " + empty + ": not a program file"},
         {{":default", badText},
-         "brawlino-bout: " + badText + ":2:10: an IF without a condition: expected a kind after 'if neck'"},
+         "brawlino-bout: " + badText +
+             ":2:10: an IF without a condition: expected a kind after 'if neck'"},
         {{dir.string(), ":default"}, "brawlino-bout: " + dir.string() + ": cannot open"},
         {{}, "brawlino-bout: "},
         {{":default"}, "brawlino-bout: "},
@@ -260,8 +265,8 @@ TEST(BundledSamples, EachBeatsTheEasierOnesAndTheDefaultOnBothSides)
                                            : RunBout({"--json", other, sample});
                 ASSERT_EQ(r.status, 0) << r.err;
                 const auto result = nlohmann::json::parse(r.out);
-                EXPECT_EQ(result["winner"], side)
-                    << kBundled[i] << " as player " << side << " against " << other << ": " << r.out;
+                EXPECT_EQ(result["winner"], side) << kBundled[i] << " as player " << side
+                                                  << " against " << other << ": " << r.out;
                 EXPECT_EQ(result["reason"], "program-end") << kBundled[i] << " against " << other;
             }
         }

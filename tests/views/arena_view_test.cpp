@@ -15,7 +15,10 @@
 
 namespace {
 
-QColor Colour(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor Colour(Rgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
 
 class ArenaTest : public ::testing::Test {
 protected:
@@ -184,12 +187,9 @@ TEST_F(ArenaTest, DragTurnsThePickedSegmentByTheDistanceMoved)
         int32_t delta;
     };
     const Step steps[] = {
-        {"3 right, 4 down", 3, 4, -5},
-        {"3 left, 4 down", -3, 4, +5},
-        {"5 straight down", 0, 5, +5},
-        {"5 straight up", 0, -5, +5},
-        {"unchanged", 0, 0, 0},
-        {"1 right, 1 down (truncated 1.41)", 1, 1, -1},
+        {"3 right, 4 down", 3, 4, -5}, {"3 left, 4 down", -3, 4, +5},
+        {"5 straight down", 0, 5, +5}, {"5 straight up", 0, -5, +5},
+        {"unchanged", 0, 0, 0},        {"1 right, 1 down (truncated 1.41)", 1, 1, -1},
     };
     QPoint at = Widget(*arm);
     for (const Step& s : steps) {

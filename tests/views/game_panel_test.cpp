@@ -1,9 +1,9 @@
 // The control panel: buttons with pictures, hints and commands; layout; labels; background.
 #include "match/game_world.h"
-#include "widgets/artwork.h"
-#include "views/arena_view.h"
 #include "res/resource_ids.h"
+#include "views/arena_view.h"
 #include "views/game_panel.h"
+#include "widgets/artwork.h"
 #include "widgets/icon_button.h"
 #include "widgets/score_label.h"
 
@@ -38,8 +38,8 @@ protected:
     static void HoverOver(QWidget* widget)
     {
         const QPoint at = widget->rect().center();
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
 
@@ -143,11 +143,16 @@ TEST_F(PanelTest, ControlsSitAtTheirTemplatePositionsInPixels)
 
 TEST_F(PanelTest, LabelsStartWithTheirCaptionsAndTakeTheScores)
 {
-    const std::pair<int, const char*> captions[] = {
-        {IDC_SCORE_HEADING, "SCORE:"}, {IDC_GAMES_HEADING, "GAMES:"}, {IDC_MAN1, "Man1"},
-        {IDC_MAN2, "Man2"},           {IDC_HITS_SEPARATOR, ":"},     {IDC_GAMES_SEPARATOR, ":"},
-        {IDC_HITS1, "0"},             {IDC_HITS2, "0"},              {IDC_GAMES1, "0"},
-        {IDC_GAMES2, "0"}};
+    const std::pair<int, const char*> captions[] = {{IDC_SCORE_HEADING, "SCORE:"},
+                                                    {IDC_GAMES_HEADING, "GAMES:"},
+                                                    {IDC_MAN1, "Man1"},
+                                                    {IDC_MAN2, "Man2"},
+                                                    {IDC_HITS_SEPARATOR, ":"},
+                                                    {IDC_GAMES_SEPARATOR, ":"},
+                                                    {IDC_HITS1, "0"},
+                                                    {IDC_HITS2, "0"},
+                                                    {IDC_GAMES1, "0"},
+                                                    {IDC_GAMES2, "0"}};
     for (const auto& [nId, caption] : captions)
         EXPECT_EQ(m_panel.Label(nId)->Text(), QString::fromLatin1(caption)) << nId;
 
@@ -163,11 +168,16 @@ TEST_F(PanelTest, LabelsStartWithTheirCaptionsAndTakeTheScores)
 TEST_F(PanelTest, LabelsAreStyledByRole)
 {
     const std::tuple<int, const char*, int> styles[] = {
-        {IDC_SCORE_HEADING, "Times New Roman", 14}, {IDC_GAMES_HEADING, "Times New Roman", 14},
-        {IDC_HITS1, "Times New Roman", 14},         {IDC_HITS2, "Times New Roman", 14},
-        {IDC_GAMES1, "Times New Roman", 14},        {IDC_GAMES2, "Times New Roman", 14},
-        {IDC_MAN1, "Courier", 12},                  {IDC_MAN2, "Courier", 12},
-        {IDC_HITS_SEPARATOR, "Times New Roman", 12}, {IDC_GAMES_SEPARATOR, "Times New Roman", 12}};
+        {IDC_SCORE_HEADING, "Times New Roman", 14},
+        {IDC_GAMES_HEADING, "Times New Roman", 14},
+        {IDC_HITS1, "Times New Roman", 14},
+        {IDC_HITS2, "Times New Roman", 14},
+        {IDC_GAMES1, "Times New Roman", 14},
+        {IDC_GAMES2, "Times New Roman", 14},
+        {IDC_MAN1, "Courier", 12},
+        {IDC_MAN2, "Courier", 12},
+        {IDC_HITS_SEPARATOR, "Times New Roman", 12},
+        {IDC_GAMES_SEPARATOR, "Times New Roman", 12}};
     for (const auto& [nId, face, height] : styles) {
         SCOPED_TRACE(nId);
         const CScoreLabel* label = m_panel.Label(nId);
@@ -228,9 +238,9 @@ TEST(PanelLabels, NamesAreTwelveFourteenthsOfTheHeadingsWhateverTheSubstitutes)
     const auto font = [&panel](int nId) { return panel.Label(nId)->DrawingFont(); };
 
     // The em sizes that the faces' own figures give for cells of 14 and 12 pixels.
-    const std::pair<int, int> ems[] = {
-        {IDC_SCORE_HEADING, 12}, {IDC_GAMES_HEADING, 12}, {IDC_HITS1, 12},
-        {IDC_MAN1, 11},          {IDC_MAN2, 11},          {IDC_HITS_SEPARATOR, 11}};
+    const std::pair<int, int> ems[] = {{IDC_SCORE_HEADING, 12}, {IDC_GAMES_HEADING, 12},
+                                       {IDC_HITS1, 12},         {IDC_MAN1, 11},
+                                       {IDC_MAN2, 11},          {IDC_HITS_SEPARATOR, 11}};
     for (const auto& [nId, em] : ems)
         EXPECT_EQ(font(nId).pixelSize(), em) << nId;
 
@@ -239,7 +249,8 @@ TEST(PanelLabels, NamesAreTwelveFourteenthsOfTheHeadingsWhateverTheSubstitutes)
     EXPECT_EQ(InkHeight(font(IDC_GAMES_HEADING), QStringLiteral("GAMES:")), heading);
     for (const int nId : {IDC_MAN1, IDC_MAN2}) {
         const int name = InkHeight(font(nId), panel.Label(nId)->Text());
-        EXPECT_NEAR(name, heading * 12.0 / 14.0, 1.0) << nId << ": " << name << " against " << heading;
+        EXPECT_NEAR(name, heading * 12.0 / 14.0, 1.0)
+            << nId << ": " << name << " against " << heading;
     }
     QFont::removeSubstitutions(QStringLiteral("Courier"));
     QFont::removeSubstitutions(QStringLiteral("Times New Roman"));

@@ -1,9 +1,9 @@
 // The program pane with real widgets: the two views and their divider, clicks choosing the
 // active player, and the edit commands with their selection rules.
+#include "click.h"
 #include "match/game_world.h"
 #include "program_builders.h"
 #include "views/program_pane.h"
-#include "click.h"
 
 #include <QImage>
 #include <QTest>
@@ -105,10 +105,14 @@ TEST_F(PaneTest, EditCommandsMoveTheSelectionAsDocumented)
          [](CProgramPane& p) { p.AddMove(MK_DOWN, 5); }, Join({If(4, 2), Move(5, MK_DOWN), b}), 2},
         {"add IF on an IF marker", Join({If(4, 2), b}), 0,
          [](CProgramPane& p) { p.AddMove(MK_IF, 5); }, Join({If(4, 2), If(5, MK_ATTACK), b}), 3},
-        {"add move to a program without cells", {}, 0,
-         [](CProgramPane& p) { p.AddMove(MK_BACK, 6); }, Move(6, MK_BACK), 2},
-        {"delete the last element", Join({a, b}), 3, [](CProgramPane& p) { p.DeleteSelectedMove(); },
-         a, 1},
+        {"add move to a program without cells",
+         {},
+         0,
+         [](CProgramPane& p) { p.AddMove(MK_BACK, 6); },
+         Move(6, MK_BACK),
+         2},
+        {"delete the last element", Join({a, b}), 3,
+         [](CProgramPane& p) { p.DeleteSelectedMove(); }, a, 1},
         {"delete a middle element", Join({a, b, c}), 2,
          [](CProgramPane& p) { p.DeleteSelectedMove(); }, Join({a, c}), 2},
         {"delete the only element", b, 1, [](CProgramPane& p) { p.DeleteSelectedMove(); }, b, 1},
@@ -121,12 +125,12 @@ TEST_F(PaneTest, EditCommandsMoveTheSelectionAsDocumented)
          If(1, MK_BACK), 0},
         {"IF on a move's part cell", b, 0, [](CProgramPane& p) { p.SetCellKind(MK_IF); },
          If(1, MK_BACK), 0},
-        {"kind on a part cell", b, 0, [](CProgramPane& p) { p.SetCellKind(MK_UP); },
-         Move(1, MK_UP), 1},
-        {"kind on an IF marker", If(9, MK_RETURN), 0, [](CProgramPane& p) { p.SetCellKind(MK_DOWN); },
-         Move(9, MK_DOWN), 1},
-        {"IF on an IF's state cell", If(9, MK_RETURN), 2, [](CProgramPane& p) { p.SetCellKind(MK_IF); },
-         If(9, MK_RETURN), 2},
+        {"kind on a part cell", b, 0, [](CProgramPane& p) { p.SetCellKind(MK_UP); }, Move(1, MK_UP),
+         1},
+        {"kind on an IF marker", If(9, MK_RETURN), 0,
+         [](CProgramPane& p) { p.SetCellKind(MK_DOWN); }, Move(9, MK_DOWN), 1},
+        {"IF on an IF's state cell", If(9, MK_RETURN), 2,
+         [](CProgramPane& p) { p.SetCellKind(MK_IF); }, If(9, MK_RETURN), 2},
         {"body part on a kind cell", b, 1, [](CProgramPane& p) { p.SetCellBodyPart(12); },
          Move(12, MK_BACK), 1},
         {"body part on a marker", If(9, MK_RETURN), 0,

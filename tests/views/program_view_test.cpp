@@ -1,11 +1,11 @@
 // One program view with real widgets: tiles, icons, connectors and marks on screen, scroll
 // clamps, clicks, damaged sets, and painting at large offsets.
-#include "match/game_world.h"
-#include "widgets/artwork.h"
-#include "programs/program_layout.h"
-#include "program_builders.h"
-#include "views/program_view.h"
 #include "click.h"
+#include "match/game_world.h"
+#include "program_builders.h"
+#include "programs/program_layout.h"
+#include "views/program_view.h"
+#include "widgets/artwork.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -146,9 +146,10 @@ TEST_F(ViewTest, ScrollingIsClampedAndEndOfScrollChangesNothing)
         int expected;
     };
     const std::vector<Step> steps{
-        {Code::LineDown, 50}, {Code::LineDown, 100}, {Code::PageDown, 300}, {Code::PageUp, 100},
-        {Code::LineUp, 50},   {Code::LineUp, 0},     {Code::LineUp, 0},     {Code::PageUp, 0},
-        {Code::Bottom, last}, {Code::LineDown, last}, {Code::PageDown, last}, {Code::EndScroll, last},
+        {Code::LineDown, 50},   {Code::LineDown, 100},  {Code::PageDown, 300},
+        {Code::PageUp, 100},    {Code::LineUp, 50},     {Code::LineUp, 0},
+        {Code::LineUp, 0},      {Code::PageUp, 0},      {Code::Bottom, last},
+        {Code::LineDown, last}, {Code::PageDown, last}, {Code::EndScroll, last},
         {Code::Top, 0},
     };
     for (const Step& s : steps) {
@@ -216,8 +217,8 @@ TEST_F(ViewTest, DamagedSetsPaintAndHitTestWithoutHanging)
         std::lock_guard<CGameLock> g(m_world.m_lock);
         // 1 -> 2 -> 3 -> 1 on the shown chain, 3 lists itself and a program that does not
         // exist; 2's shown position lies outside its list at first.
-        Set() = MakeSet({{0, {1, 42}, {}}, {0, {2}, odd}, {1, {3, -4}, Move(3, 1)},
-                         {2, {1, 3, 99}, If(2, 2)}});
+        Set() = MakeSet(
+            {{0, {1, 42}, {}}, {0, {2}, odd}, {1, {3, -4}, Move(3, 1)}, {2, {1, 3, 99}, If(2, 2)}});
         Set().m_programs[2].m_nShownPos = 5;
     }
     m_view.UpdateScrollBars();
@@ -330,7 +331,8 @@ TEST_F(ViewTest, OffsetsFollowContentThatShrinks)
         };
         fill(c.movesBefore, c.topBefore);
         m_view.HandleScroll(c.bar, Code::Bottom);
-        QScrollBar* bar = c.bar == Qt::Vertical ? m_view.verticalScrollBar() : m_view.horizontalScrollBar();
+        QScrollBar* bar =
+            c.bar == Qt::Vertical ? m_view.verticalScrollBar() : m_view.horizontalScrollBar();
         int& offset = c.bar == Qt::Vertical ? m_view.m_nScrollY : m_view.m_nScrollX;
         const int before = offset;
         ASSERT_GT(before, 200);

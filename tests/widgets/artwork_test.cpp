@@ -1,5 +1,5 @@
-#include "widgets/artwork.h"
 #include "res/resource_ids.h"
+#include "widgets/artwork.h"
 
 #include <QImage>
 #include <QPainter>
@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
-#include <thread>
 
 namespace {
 
@@ -18,15 +18,18 @@ constexpr QRgb kFace = qRgb(227, 210, 133);
 constexpr QRgb kLight = qRgb(242, 234, 198);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 
-QImage Picture(int id) {
+QImage Picture(int id)
+{
     return CArtwork::Bitmap(id).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QRgb Pixel(const QImage& img, int x, int y) {
+QRgb Pixel(const QImage& img, int x, int y)
+{
     return img.pixel(x, y) | 0xFF000000u;
 }
 
-int CountColour(const QImage& img, QRgb colour, QRect area = {}) {
+int CountColour(const QImage& img, QRgb colour, QRect area = {})
+{
     if (area.isNull()) {
         area = img.rect();
     }
@@ -39,7 +42,8 @@ int CountColour(const QImage& img, QRgb colour, QRect area = {}) {
     return n;
 }
 
-int CountDifferences(const QImage& a, const QImage& b) {
+int CountDifferences(const QImage& a, const QImage& b)
+{
     int n = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -59,7 +63,8 @@ struct SizeCase {
 }  // namespace
 
 // Every picture the views and the panel ask for exists at its documented size.
-TEST(Artwork, EveryBitmapHasItsDocumentedSize) {
+TEST(Artwork, EveryBitmapHasItsDocumentedSize)
+{
     const SizeCase cases[] = {
         {132, 132, 100, 100}, {136, 136, 30, 30}, {138, 161, 30, 30}, {162, 166, 39, 31},
         {167, 172, 38, 30},   {173, 175, 50, 31}, {176, 176, 38, 30}, {177, 177, 30, 30},
@@ -83,7 +88,8 @@ TEST(Artwork, EveryBitmapHasItsDocumentedSize) {
 }
 
 // Numbers that name no bitmap (the sound, dialogs, gaps, out of range) give nothing.
-TEST(Artwork, NumbersThatAreNoBitmapGiveANullPicture) {
+TEST(Artwork, NumbersThatAreNoBitmapGiveANullPicture)
+{
     for (int id : {0, -1, 100, 128, 131, 133, 134, 135, 137, 180, 1013}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(CArtwork::IsBitmap(id));
@@ -93,7 +99,8 @@ TEST(Artwork, NumbersThatAreNoBitmapGiveANullPicture) {
 }
 
 // The selection and execution frames: three exact rings, then the face.
-TEST(Artwork, SelectionAndRunningFramesHaveExactRings) {
+TEST(Artwork, SelectionAndRunningFramesHaveExactRings)
+{
     struct FrameCase {
         int id;
         QRgb outer;
@@ -117,7 +124,8 @@ TEST(Artwork, SelectionAndRunningFramesHaveExactRings) {
 
 // The two sunken tiles meet as one double-width slot: face in the middle, light bottom rows,
 // and no edge where the part cell (left) touches the kind cell (right).
-TEST(Artwork, SunkenCellTilesShowTheFaceAndTheirEdges) {
+TEST(Artwork, SunkenCellTilesShowTheFaceAndTheirEdges)
+{
     const QImage part = Picture(res::IDB_PART_CELL);
     const QImage kind = Picture(res::IDB_KIND_CELL);
     EXPECT_EQ(CountColour(part, kFace, QRect(3, 3, 24, 24)), 24 * 24);
@@ -127,18 +135,19 @@ TEST(Artwork, SunkenCellTilesShowTheFaceAndTheirEdges) {
         EXPECT_EQ(Pixel(kind, 15, y), kLight) << y;
     }
     for (int d = 0; d < 3; ++d) {
-        EXPECT_NE(Pixel(part, 15, d), kFace);  // dark top
-        EXPECT_NE(Pixel(part, d, 15), kFace);  // dark left
-        EXPECT_NE(Pixel(kind, 15, d), kFace);  // dark top
+        EXPECT_NE(Pixel(part, 15, d), kFace);        // dark top
+        EXPECT_NE(Pixel(part, d, 15), kFace);        // dark left
+        EXPECT_NE(Pixel(kind, 15, d), kFace);        // dark top
         EXPECT_EQ(Pixel(kind, 29 - d, 15), kLight);  // light right
-        EXPECT_EQ(Pixel(part, 29 - d, 15), kFace);  // open towards the kind cell
-        EXPECT_EQ(Pixel(kind, d, 15), kFace);       // open towards the part cell
+        EXPECT_EQ(Pixel(part, 29 - d, 15), kFace);   // open towards the kind cell
+        EXPECT_EQ(Pixel(kind, d, 15), kFace);        // open towards the part cell
     }
 }
 
 // Kind icons 138..142 are right halves of a raised button, 143..160 left halves; all carry a
 // black symbol inside the 24x24 square that the program view copies.
-TEST(Artwork, RaisedIconsHaveTheirEdgesAndABlackSymbol) {
+TEST(Artwork, RaisedIconsHaveTheirEdgesAndABlackSymbol)
+{
     for (int id = 138; id <= 160; ++id) {
         if (id == 145) {
             continue;  // the selection frame sits in the middle of the range
@@ -146,8 +155,8 @@ TEST(Artwork, RaisedIconsHaveTheirEdgesAndABlackSymbol) {
         SCOPED_TRACE(id);
         const QImage img = Picture(id);
         const bool rightHalf = id <= 142;
-        EXPECT_EQ(Pixel(img, 15, 0), kLight);                     // light top
-        EXPECT_NE(Pixel(img, 15, 29), kFace);                     // dark bottom
+        EXPECT_EQ(Pixel(img, 15, 0), kLight);                      // light top
+        EXPECT_NE(Pixel(img, 15, 29), kFace);                      // dark bottom
         EXPECT_EQ(Pixel(img, 0, 15), rightHalf ? kFace : kLight);  // left edge only on a left half
         if (rightHalf) {
             EXPECT_NE(Pixel(img, 29, 15), kFace);
@@ -163,7 +172,8 @@ TEST(Artwork, RaisedIconsHaveTheirEdgesAndABlackSymbol) {
 
 // Pairs of body parts that share a picture, and forearm and hand of the front arm that differ in
 // three pixels only; the upper arm carries no letter.
-TEST(Artwork, BodyPartIconsShareOrDifferAsDocumented) {
+TEST(Artwork, BodyPartIconsShareOrDifferAsDocumented)
+{
     EXPECT_EQ(CountDifferences(Picture(150), Picture(151)), 3);
     EXPECT_EQ(CountDifferences(Picture(153), Picture(154)), 0);
     EXPECT_EQ(CountDifferences(Picture(156), Picture(157)), 0);
@@ -179,7 +189,8 @@ TEST(Artwork, BodyPartIconsShareOrDifferAsDocumented) {
 }
 
 // Paper: near-white RGB(252,252,252) with light grey specks only.
-TEST(Artwork, PaperIsNearWhiteWithLightSpecks) {
+TEST(Artwork, PaperIsNearWhiteWithLightSpecks)
+{
     const QImage img = Picture(res::IDB_PAPER);
     const int paper = CountColour(img, qRgb(252, 252, 252));
     EXPECT_GT(paper, 100 * 100 * 85 / 100);
@@ -192,7 +203,8 @@ TEST(Artwork, PaperIsNearWhiteWithLightSpecks) {
 }
 
 // Button pictures: black drawings on white, START GAME / PAUSE / FINISH on tan, GAME ON on white.
-TEST(Artwork, ButtonPicturesHaveTheirFields) {
+TEST(Artwork, ButtonPicturesHaveTheirFields)
+{
     for (int id = 162; id <= 176; ++id) {
         if (id >= 173 && id <= 175) {
             continue;
@@ -217,7 +229,8 @@ TEST(Artwork, ButtonPicturesHaveTheirFields) {
 }
 
 // Cell codes outside the tables (damaged files) get the placeholder, never a null picture.
-TEST(Artwork, OutOfRangeCodesGetThePlaceholder) {
+TEST(Artwork, OutOfRangeCodesGetThePlaceholder)
+{
     const qint64 placeholder = CArtwork::PlaceholderIcon().cacheKey();
     EXPECT_EQ(CArtwork::PlaceholderIcon().size(), QSize(30, 30));
     for (int kind : {-1, 7, 100, -2147483647 - 1}) {
@@ -227,11 +240,13 @@ TEST(Artwork, OutOfRangeCodesGetThePlaceholder) {
         EXPECT_EQ(CArtwork::PartIcon(part).cacheKey(), placeholder) << part;
     }
     EXPECT_EQ(CArtwork::KindIcon(6).cacheKey(), CArtwork::Bitmap(res::IDB_KIND_IF).cacheKey());
-    EXPECT_EQ(CArtwork::PartIcon(14).cacheKey(), CArtwork::Bitmap(res::IDB_PART_REAR_FOOT).cacheKey());
+    EXPECT_EQ(CArtwork::PartIcon(14).cacheKey(),
+              CArtwork::Bitmap(res::IDB_PART_REAR_FOOT).cacheKey());
     EXPECT_NE(CArtwork::KindIcon(0).cacheKey(), placeholder);
 }
 
-TEST(Artwork, AppIconOffers32And16Pixels) {
+TEST(Artwork, AppIconOffers32And16Pixels)
+{
     const QIcon icon = CArtwork::AppIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
@@ -242,7 +257,8 @@ TEST(Artwork, AppIconOffers32And16Pixels) {
 }
 
 // Drawing is deterministic and may run on a worker thread; pixmaps stay on the GUI thread.
-TEST(Artwork, RenderingOnAWorkerMatchesTheGuiThread) {
+TEST(Artwork, RenderingOnAWorkerMatchesTheGuiThread)
+{
     QImage fromWorker;
     QPixmap pixmapFromWorker(1, 1);
     std::thread worker([&] {
@@ -260,7 +276,8 @@ TEST(Artwork, RenderingOnAWorkerMatchesTheGuiThread) {
 // Not a check: with BRAWLINO_ARTWORK_SHEET=<file.png> set, writes the pictures enlarged into one
 // sheet for a look by eye (BRAWLINO_ARTWORK_ZOOM, default 4; BRAWLINO_ARTWORK_RANGE=first-last
 // to show only some numbers).
-TEST(Artwork, ContactSheetOnRequest) {
+TEST(Artwork, ContactSheetOnRequest)
+{
     const QString path = qEnvironmentVariable("BRAWLINO_ARTWORK_SHEET");
     if (path.isEmpty()) {
         GTEST_SKIP() << "set BRAWLINO_ARTWORK_SHEET to write the sheet";
