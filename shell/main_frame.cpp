@@ -32,18 +32,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -51,7 +45,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -346,17 +339,26 @@ void CMainFrame::CreateMenu()
     connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::UpdateEditMenu);
 }
 
+QMenu* CMainFrame::InsertSubmenu(int nAfterId, const QString& title, const QString& prompt,
+                                 const QString& name)
+{
+    QAction* after = m_actions.at(nAfterId);
+    auto* menu = qobject_cast<QMenu*>(after->parent());
+    const QList<QAction*> items = menu->actions();
+    auto* submenu = new QMenu(title, menu);
+    submenu->setObjectName(name);
+    submenu->menuAction()->setStatusTip(prompt);
+    menu->insertMenu(items.value(items.indexOf(after) + 1), submenu);
+    return submenu;
+}
+
 void CMainFrame::CreateLanguageMenu()
 {
     // Right under "Help": each language named in itself, so that a player who cannot read
     // the window's language still finds their own.
-    QAction* help = m_actions.at(res::ID_SHOW_HELP);
-    auto* helpMenu = qobject_cast<QMenu*>(help->parent());
-    const QList<QAction*> items = helpMenu->actions();
-    m_pLanguageMenu = new QMenu(tr("&Language"), helpMenu);
-    m_pLanguageMenu->setObjectName(QStringLiteral("languageMenu"));
-    m_pLanguageMenu->menuAction()->setStatusTip(tr("Show the window in another language"));
-    helpMenu->insertMenu(items.value(items.indexOf(help) + 1), m_pLanguageMenu);
+    m_pLanguageMenu =
+        InsertSubmenu(res::ID_SHOW_HELP, tr("&Language"), tr("Show the window in another language"),
+                      QStringLiteral("languageMenu"));
     auto* group = new QActionGroup(m_pLanguageMenu);
     const std::pair<const char*, QString> languages[] = {{"en", QStringLiteral("English")},
                                                          {"ru", QStringLiteral("Русский")}};
@@ -374,14 +376,10 @@ void CMainFrame::CreateLanguageMenu()
 void CMainFrame::CreateComputerMenu()
 {
     // Right under Find Counter, which it repeats before every bout.
-    QAction* find = m_actions.at(res::ID_FIND_COUNTER);
-    auto* gameMenu = qobject_cast<QMenu*>(find->parent());
-    const QList<QAction*> items = gameMenu->actions();
-    m_pComputerMenu = new QMenu(tr("Co&mputer Opponent"), gameMenu);
-    m_pComputerMenu->setObjectName(QStringLiteral("computerMenu"));
-    m_pComputerMenu->menuAction()->setStatusTip(
-        tr("Let the computer write Player 2's programs against yours before each bout"));
-    gameMenu->insertMenu(items.value(items.indexOf(find) + 1), m_pComputerMenu);
+    m_pComputerMenu = InsertSubmenu(
+        res::ID_FIND_COUNTER, tr("Co&mputer Opponent"),
+        tr("Let the computer write Player 2's programs against yours before each bout"),
+        QStringLiteral("computerMenu"));
     auto* group = new QActionGroup(m_pComputerMenu);
     const struct {
         int id;
@@ -449,12 +447,9 @@ void CMainFrame::Retranslate()
 void CMainFrame::CreateSampleMenu()
 {
     // Right under "Open program2", which it resembles.
-    const QList<QAction*> items = m_pFileMenu->actions();
-    const qsizetype open2 = items.indexOf(m_actions.at(res::ID_OPEN_PROGRAM2));
-    m_pSampleMenu = new QMenu(tr("Open S&ample"), m_pFileMenu);
-    m_pSampleMenu->setObjectName(QStringLiteral("sampleMenu"));
-    m_pSampleMenu->menuAction()->setStatusTip(tr("Open a sample opponent for Player2"));
-    m_pFileMenu->insertMenu(items.value(open2 + 1), m_pSampleMenu);
+    m_pSampleMenu =
+        InsertSubmenu(res::ID_OPEN_PROGRAM2, tr("Open S&ample"),
+                      tr("Open a sample opponent for Player2"), QStringLiteral("sampleMenu"));
 
     const std::vector<SampleEntry> samples =
         ReadSampleIndex(FindDataFolder(QStringLiteral("samples")), language::Current());

@@ -155,6 +155,9 @@ private:
     void UpdateRecentMenu();
     /// Lists the bundled samples, easy to hard, in the "Open Sample" submenu.
     void CreateSampleMenu();
+    /// A new submenu of the menu that holds command `nAfterId`, right under it.
+    QMenu* InsertSubmenu(int nAfterId, const QString& title, const QString& prompt,
+                         const QString& name);
     /// Help > Language, with the language in use checked.
     void CreateLanguageMenu();
     /// Game > Computer Opponent, with the level in use checked.
