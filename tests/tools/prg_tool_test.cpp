@@ -23,9 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tool_test::Command;
 using tool_test::Quote;
 using tool_test::ReadFile;
 using tool_test::Result;
+using tool_test::RunShell;
 
 class PrgTool : public ::testing::Test {
 protected:
@@ -51,23 +53,7 @@ protected:
     /// Runs the tool; `input` names the file for standard input (none: /dev/null).
     Result Run(const std::vector<std::string>& args, const std::string& input = "/dev/null") const
     {
-        const std::string errFile = PathOf("stderr");
-        std::string command = Quote(BRAWLINO_PRG);
-        for (const std::string& a : args)
-            command += " " + Quote(a);
-        command += " <" + Quote(input) + " 2>" + Quote(errFile);
-        Result r;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return r;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            r.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = ReadFile(errFile);
-        return r;
+        return RunShell(Command(BRAWLINO_PRG, args) + " <" + Quote(input), PathOf("stderr"));
     }
 
     fs::path m_dir;

@@ -19,9 +19,11 @@
 
 namespace {
 
+using tool_test::Command;
 using tool_test::Quote;
 using tool_test::ReadFile;
 using tool_test::Result;
+using tool_test::RunShell;
 
 namespace fs = std::filesystem;
 
@@ -41,16 +43,7 @@ protected:
 
     Result Run(const std::vector<std::string>& args)
     {
-        std::string command = std::string("'") + BRAWLINO_BOUT + "'";
-        for (const std::string& a : args)
-            command += " '" + a + "'";  // test paths hold no quotes
-        command += " >'" + (m_dir / "out").string() + "' 2>'" + (m_dir / "err").string() + "'";
-        Result r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(m_dir / "out");
-        r.err = ReadFile(m_dir / "err");
-        return r;
+        return RunShell(Command(BRAWLINO_BOUT, args), m_dir / "err");
     }
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
 

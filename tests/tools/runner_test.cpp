@@ -15,9 +15,11 @@
 
 namespace {
 
+using tool_test::Command;
 using tool_test::Quote;
 using tool_test::ReadFile;
 using tool_test::Result;
+using tool_test::RunShell;
 
 namespace fs = std::filesystem;
 
@@ -30,21 +32,7 @@ Result RunBout(const std::vector<std::string>& args)
 {
     const fs::path errFile =
         fs::temp_directory_path() / ("runner_err_" + std::to_string(::getpid()));
-    std::string command = Quote(BRAWLINO_BOUT);
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " 2>" + Quote(errFile.string());
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return r;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadFile(errFile);
+    Result r = RunShell(Command(BRAWLINO_BOUT, args), errFile);
     fs::remove(errFile);
     return r;
 }

@@ -17,9 +17,11 @@
 
 namespace {
 
+using tool_test::Command;
 using tool_test::Quote;
 using tool_test::ReadFile;
 using tool_test::Result;
+using tool_test::RunShell;
 
 namespace fs = std::filesystem;
 
@@ -34,22 +36,7 @@ protected:
 
     Result Run(const char* program, const std::vector<std::string>& args)
     {
-        std::string command = Quote(program);
-        for (const std::string& a : args)
-            command += " " + Quote(a);
-        const fs::path errFile = m_dir / "stderr.txt";
-        Result r;
-        FILE* pipe = ::popen((command + " 2>" + Quote(errFile.string())).c_str(), "r");
-        if (pipe == nullptr)
-            return r;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            r.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = ReadFile(errFile);
-        return r;
+        return RunShell(Command(program, args), m_dir / "stderr.txt");
     }
 
     /// The winner of a brawlino-bout run.

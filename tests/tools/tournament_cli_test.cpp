@@ -22,38 +22,14 @@
 
 namespace {
 
+using tool_test::Command;
 using tool_test::Quote;
 using tool_test::ReadFile;
 using tool_test::Result;
+using tool_test::RunShell;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-/// Runs a shell command line; standard error is kept apart.
-Result Shell(const std::string& command, const fs::path& dir)
-{
-    const fs::path errFile = dir / "stderr.txt";
-    Result r;
-    FILE* pipe = ::popen((command + " 2>" + Quote(errFile.string())).c_str(), "r");
-    if (pipe == nullptr)
-        return r;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadFile(errFile);
-    return r;
-}
-
-std::string Command(const char* program, const std::vector<std::string>& args)
-{
-    std::string command = Quote(program);
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    return command;
-}
 
 /// A folder with the samples and a few random programs, removed at the end.
 class TournamentCli : public ::testing::Test {
@@ -79,11 +55,11 @@ protected:
 
     Result Tournament(const std::vector<std::string>& args)
     {
-        return Shell(Command(BRAWLINO_TOURNAMENT, args), m_dir);
+        return RunShell(Command(BRAWLINO_TOURNAMENT, args), m_dir / "stderr.txt");
     }
     Result Bout(const std::vector<std::string>& args)
     {
-        return Shell(Command(BRAWLINO_BOUT, args), m_dir);
+        return RunShell(Command(BRAWLINO_BOUT, args), m_dir / "stderr.txt");
     }
     /// Runs the slices K/3 into files named after `prefix` and returns their names.
     std::vector<std::string> ThreeShards(const std::string& prefix,
@@ -197,7 +173,7 @@ TEST_F(TournamentCli, ThreeShardsMergedAreTheSingleRun)
 
 TEST_F(TournamentCli, ThreeShardsThroughGnuParallelMergedAreTheSingleRun)
 {
-    if (Shell("command -v parallel", m_dir).status != 0)
+    if (RunShell("command -v parallel", m_dir / "stderr.txt").status != 0)
         GTEST_SKIP() << "GNU parallel is not installed (scripts/deps.sh installs it)";
     const std::string tool =
         Quote(BRAWLINO_TOURNAMENT) + " --quiet --max-ticks 2000 --shard {}/3 " + Quote(m_field);
@@ -216,10 +192,11 @@ TEST_F(TournamentCli, ThreeShardsThroughGnuParallelMergedAreTheSingleRun)
         {"one stream", "parallel --will-cite " + tool + " ::: 1 2 3 >" + stream, stream},
     };
     for (const auto& way : ways) {
-        const Result spread = Shell(way.spread, m_dir);
+        const Result spread = RunShell(way.spread, m_dir / "stderr.txt");
         ASSERT_EQ(spread.status, 0) << way.how << ": " << spread.err;
         const Result merged =
-            Shell(Command(BRAWLINO_TOURNAMENT, {"merge", "--json"}) + " " + way.shards, m_dir);
+            RunShell(Command(BRAWLINO_TOURNAMENT, {"merge", "--json"}) + " " + way.shards,
+                     m_dir / "stderr.txt");
         ASSERT_EQ(merged.status, 0) << way.how << ": " << merged.err;
         EXPECT_EQ(merged.out, whole.out) << way.how;
     }
