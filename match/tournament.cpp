@@ -61,9 +61,12 @@ public:
             }
             if (wake)
                 m_room.notify_all();
-            for (const BoutRecord& record : batch)
+            for (const BoutRecord& record : batch) {
+                if (m_run.stop.stop_requested())
+                    break;  // nothing more is handed out, even of a batch
                 sink(record);
-            handed += static_cast<int64_t>(batch.size());
+                ++handed;
+            }
             batch.clear();
             const auto now = std::chrono::steady_clock::now();
             if (m_run.progress && (now - lastProgress >= kProgressEvery || handed == m_total)) {
@@ -102,7 +105,7 @@ private:
                     return m_stopped || m_next >= m_total || m_next < m_handed + m_window;
                 });
                 --m_waiting;
-                if (m_stopped || m_next >= m_total)
+                if (m_stopped || m_next >= m_total || m_run.stop.stop_requested())
                     return;
                 k = m_next++;
             }

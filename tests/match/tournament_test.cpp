@@ -173,8 +173,8 @@ TEST(Tournament, StopEndsTheRunWithTheBoutsSoFarInOrder)
             if (records.size() == 5)
                 stop.request_stop();
         });
-        EXPECT_GE(handed, 5) << jobs << " jobs";
-        EXPECT_LT(handed, BoutCount(7)) << jobs << " jobs";
+        // Nothing is handed out after the stop, even of results already played.
+        EXPECT_EQ(handed, 5) << jobs << " jobs";
         for (size_t i = 0; i < records.size(); ++i)
             EXPECT_EQ(records[i].index, static_cast<int64_t>(i));
     }
