@@ -130,18 +130,13 @@ void WriteBytes(benchmark::State& state)
 /// The parts of Load and Save that involve no file, for what each costs.
 void Decode(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    CProgramSet set;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeProgramSet(f.image, set).ok());
+    bench::DecodeEach(state, TheFixture().image);
     SetBytes(state);
 }
 
 void Encode(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(EncodeProgramSet(f.set)->size());
+    bench::EncodeEach(state, TheFixture().set);
     SetBytes(state);
 }
 

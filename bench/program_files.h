@@ -1,16 +1,20 @@
 #pragma once
 
-// What the file benchmarks share: a set as large as a program file holds, and a folder
-// for their files.
+// What the file benchmarks share: a set as large as a program file holds, the codec's
+// loops, and a folder for their files.
 
+#include "programs/program_codec.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -38,6 +42,21 @@ inline CProgramSet LargeSet()
         }
     }
     return set;
+}
+
+/// Decodes `image` into one set, again and again.
+inline void DecodeEach(benchmark::State& state, const std::vector<uint8_t>& image)
+{
+    CProgramSet set;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodeProgramSet(image, set).ok());
+}
+
+/// Encodes `set`, again and again.
+inline void EncodeEach(benchmark::State& state, const CProgramSet& set)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeProgramSet(set)->size());
 }
 
 /// A folder for the benchmark's files, removed at exit.

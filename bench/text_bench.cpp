@@ -140,17 +140,12 @@ void FlatWrite(benchmark::State& state)
 
 void FlatDecode(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    CProgramSet set;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeProgramSet(f.flatImage, set).ok());
+    bench::DecodeEach(state, TheFixture().flatImage);
 }
 
 void FlatEncode(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(EncodeProgramSet(f.flatSet)->size());
+    bench::EncodeEach(state, TheFixture().flatSet);
 }
 
 void BinaryLoad(benchmark::State& state)
@@ -178,18 +173,13 @@ void BinarySave(benchmark::State& state)
 
 void BinaryDecode(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    CProgramSet set;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeProgramSet(f.image, set).ok());
+    bench::DecodeEach(state, TheFixture().image);
     Counters(state);
 }
 
 void BinaryEncode(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(EncodeProgramSet(f.set)->size());
+    bench::EncodeEach(state, TheFixture().set);
     Counters(state);
 }
 
