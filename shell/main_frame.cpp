@@ -2,23 +2,16 @@
 
 #include "fighter/speed.h"
 #include "match/game_world.h"
-#include "match/headless_bout.h"
-#include "match/replay_file.h"
-#include "match/tournament.h"
-#include "programs/player_file.h"
+#include "programs/program_codec.h"
 #include "programs/program_text.h"
 #include "res/resource_ids.h"
 #include "shell/about_dialog.h"
-#include "shell/data_folder.h"
 #include "shell/dialog_prompts.h"
 #include "shell/file_texts.h"
 #include "shell/find_counter_dialog.h"
-#include "shell/game_settings.h"
 #include "shell/help_dialog.h"
 #include "shell/hit_sound_player.h"
-#include "shell/language.h"
 #include "shell/recent_files.h"
-#include "shell/sample_catalog.h"
 #include "shell/tournament_dialog.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
@@ -28,19 +21,14 @@
 #include "widgets/icon_button.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,16 +42,10 @@
 #include <thread>
 #include <utility>
 
-using file_texts::LocalPath;
 using file_texts::PlayerName;
-using file_texts::Reason;
 
 namespace {
 
-constexpr const char* kIdleMessage = QT_TRANSLATE_NOOP("CMainFrame", "Ready");
-constexpr const char* kRecentPrompt = QT_TRANSLATE_NOOP("CMainFrame", "Open program");
-/// Playback at speed 0: one tick per frame.
-constexpr int kFastestPlaybackMs = 16;
 /// A copied program on the clipboard: the program file's image of it (beside its text).
 constexpr const char* kProgramMimeType = "application/x-brawlino-program";
 
@@ -100,90 +82,7 @@ QString NothingToRunText(bool player1, bool player2)
 
 }  // namespace
 
-// Menu 128: texts, commands, accelerators (table 128) and the status-line prompts.
-const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"),
-     QT_TRANSLATE_NOOP("CMainFrame", "&Open program1\tCtrl+O"), res::ID_OPEN_PROGRAM1, "Ctrl+O",
-     QT_TRANSLATE_NOOP("CMainFrame", "Open program for Player1")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Open program2"),
-     res::ID_OPEN_PROGRAM2, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Open program for Player2")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"),
-     QT_TRANSLATE_NOOP("CMainFrame", "&Save program1\tCtrl+S"), res::ID_SAVE_PROGRAM1, "Ctrl+S",
-     QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player1")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "&Save program2"),
-     res::ID_SAVE_PROGRAM2, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Save program for Player2")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"),
-     QT_TRANSLATE_NOOP("CMainFrame", "E&xport Program Text..."), res::ID_EXPORT_TEXT, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame", "Save the active player's programs as program text")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Save &Replay..."),
-     res::ID_SAVE_REPLAY, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame", "Save the last bout as a replay")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Open R&eplay..."),
-     res::ID_OPEN_REPLAY, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame", "Open a replay and show it on the timeline")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "Recent files"),
-     res::ID_FILE_MRU_FIRST, nullptr, kRecentPrompt},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&File"), QT_TRANSLATE_NOOP("CMainFrame", "E&xit"),
-     res::ID_APP_EXIT, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Quit the program")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "&Undo\tCtrl+Z"),
-     res::ID_EDIT_UNDO, "Ctrl+Z",
-     QT_TRANSLATE_NOOP("CMainFrame", "Undo the last change of the active player's programs")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "&Redo\tCtrl+Y"),
-     res::ID_EDIT_REDO, "Ctrl+Y; Ctrl+Shift+Z",
-     QT_TRANSLATE_NOOP("CMainFrame", "Redo the change undone last")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Copy Program\tCtrl+C"), res::ID_COPY_PROGRAM, "Ctrl+C",
-     QT_TRANSLATE_NOOP("CMainFrame", "Copy the selected program with its descendants")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Paste Program\tCtrl+V"), res::ID_PASTE_PROGRAM, "Ctrl+V",
-     QT_TRANSLATE_NOOP("CMainFrame",
-                       "Paste the copied program after the selected program's siblings")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
-     QT_TRANSLATE_NOOP("CMainFrame", "&Start Game\tCtrl+N"), res::ID_START_GAME, "Ctrl+N",
-     QT_TRANSLATE_NOOP("CMainFrame", "Start New Game")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Pause Game"),
-     res::ID_PAUSE_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Pause Game")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Finish Game"),
-     res::ID_FINISH_GAME, nullptr, QT_TRANSLATE_NOOP("CMainFrame", "Finish Game")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "S&tep\tF10"),
-     res::ID_STEP_GAME, "F10", QT_TRANSLATE_NOOP("CMainFrame", "Run one tick of the paused bout")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &1\tCtrl+1"), res::ID_SPEED1, "Ctrl+1",
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Fast Speed")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &2\tCtrl+2"), res::ID_SPEED2, "Ctrl+2",
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Slow Speed")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &3\tCtrl+3"), res::ID_SPEED3, "Ctrl+3",
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Slowest Speed")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Speed &0\tCtrl+0"), res::ID_SPEED0, "Ctrl+0",
-     QT_TRANSLATE_NOOP("CMainFrame", "Set Maximum Speed")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&Tournament..."),
-     res::ID_TOURNAMENT, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame", "Play every program of a folder against every other")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Find &Counter..."),
-     res::ID_FIND_COUNTER, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame",
-                       "Let the computer write a program that beats the other player's")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Status &Bar"),
-     res::ID_VIEW_STATUS_BAR, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame", "Show or hide the status bar")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"), QT_TRANSLATE_NOOP("CMainFrame", "&Help\tF1"),
-     res::ID_SHOW_HELP, "F1", QT_TRANSLATE_NOOP("CMainFrame", "Help on how to use the program")},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"), nullptr, 0, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CMainFrame", "&Help"),
-     QT_TRANSLATE_NOOP("CMainFrame", "&About Brawlino..."), res::ID_APP_ABOUT, nullptr,
-     QT_TRANSLATE_NOOP("CMainFrame", "Display program information, version number and copyright")},
-};
+const char* const CMainFrame::kIdleMessage = QT_TRANSLATE_NOOP("CMainFrame", "Ready");
 
 // Every command of the game, by id.
 const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
@@ -285,189 +184,6 @@ bool CMainFrame::OnCreate()
     RefreshPane();
     m_pPane->setFocus();
     return true;
-}
-
-void CMainFrame::CreateMenu()
-{
-    QMenu* menu = nullptr;
-    QString menuTitle;
-    for (const MenuEntry& entry : kMenu) {
-        if (menu == nullptr || menuTitle != QLatin1String(entry.menu)) {
-            menuTitle = QString::fromLatin1(entry.menu);
-            menu = menuBar()->addMenu(tr(entry.menu));
-            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::OnMenuShown);
-            connect(menu, &QMenu::aboutToHide, this, &CMainFrame::OnMenuHidden);
-            if (entry.id == res::ID_OPEN_PROGRAM1)
-                m_pFileMenu = menu;
-        }
-        if (entry.text == nullptr) {
-            QAction* separator = menu->addSeparator();
-            if (m_pRecentPlaceholder != nullptr && m_pRecentAnchor == nullptr)
-                m_pRecentAnchor = separator;
-            continue;
-        }
-        QAction* action = menu->addAction(tr(entry.text));
-        action->setData(entry.id);
-        action->setStatusTip(tr(entry.prompt));
-        if (entry.shortcut != nullptr)
-            action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcut)));
-        m_actions[entry.id] = action;
-        const int id = entry.id;
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        switch (id) {
-        case res::ID_SPEED1:
-        case res::ID_SPEED2:
-        case res::ID_SPEED3:
-        case res::ID_SPEED0:
-        case res::ID_VIEW_STATUS_BAR:
-            action->setCheckable(true);
-            break;
-        case res::ID_FILE_MRU_FIRST:
-            action->setEnabled(false);
-            m_pRecentPlaceholder = action;
-            break;
-        default:
-            break;
-        }
-    }
-    CreateSampleMenu();
-    CreateLanguageMenu();
-    CreateComputerMenu();
-    UpdateRecentMenu();
-    UpdateCheckMarks();
-    UpdateEditMenu();
-    connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::UpdateEditMenu);
-}
-
-QMenu* CMainFrame::InsertSubmenu(int nAfterId, const QString& title, const QString& prompt,
-                                 const QString& name)
-{
-    QAction* after = m_actions.at(nAfterId);
-    auto* menu = qobject_cast<QMenu*>(after->parent());
-    const QList<QAction*> items = menu->actions();
-    auto* submenu = new QMenu(title, menu);
-    submenu->setObjectName(name);
-    submenu->menuAction()->setStatusTip(prompt);
-    menu->insertMenu(items.value(items.indexOf(after) + 1), submenu);
-    return submenu;
-}
-
-void CMainFrame::CreateLanguageMenu()
-{
-    // Right under "Help": each language named in itself, so that a player who cannot read
-    // the window's language still finds their own.
-    m_pLanguageMenu =
-        InsertSubmenu(res::ID_SHOW_HELP, tr("&Language"), tr("Show the window in another language"),
-                      QStringLiteral("languageMenu"));
-    auto* group = new QActionGroup(m_pLanguageMenu);
-    const std::pair<const char*, QString> languages[] = {{"en", QStringLiteral("English")},
-                                                         {"ru", QStringLiteral("Русский")}};
-    for (const auto& [code, name] : languages) {
-        QAction* action = m_pLanguageMenu->addAction(name);
-        action->setData(QString::fromLatin1(code));
-        action->setCheckable(true);
-        action->setChecked(language::Current() == QLatin1String(code));
-        group->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, language = QString::fromLatin1(code)] { SetLanguage(language); });
-    }
-}
-
-void CMainFrame::CreateComputerMenu()
-{
-    // Right under Find Counter, which it repeats before every bout.
-    m_pComputerMenu = InsertSubmenu(
-        res::ID_FIND_COUNTER, tr("Co&mputer Opponent"),
-        tr("Let the computer write Player 2's programs against yours before each bout"),
-        QStringLiteral("computerMenu"));
-    auto* group = new QActionGroup(m_pComputerMenu);
-    const struct {
-        int id;
-        const char* text;
-        const char* prompt;
-    } levels[] = {
-        {res::ID_COMPUTER_OFF, QT_TR_NOOP("&Off"),
-         QT_TR_NOOP("Player 2's programs are yours to write")},
-        {res::ID_COMPUTER_EASY, QT_TR_NOOP("&Easy: 1 s"),
-         QT_TR_NOOP("Before each bout the computer writes Player 2's programs in 1 second")},
-        {res::ID_COMPUTER_MEDIUM, QT_TR_NOOP("&Medium: 5 s"),
-         QT_TR_NOOP("Before each bout the computer writes Player 2's programs in 5 seconds")},
-        {res::ID_COMPUTER_HARD, QT_TR_NOOP("&Hard: 20 s"),
-         QT_TR_NOOP("Before each bout the computer writes Player 2's programs in 20 seconds")},
-    };
-    for (const auto& level : levels) {
-        QAction* action = m_pComputerMenu->addAction(tr(level.text));
-        action->setData(level.id);
-        action->setStatusTip(tr(level.prompt));
-        action->setCheckable(true);
-        action->setChecked(static_cast<int>(m_computer.GetLevel()) ==
-                           level.id - res::ID_COMPUTER_OFF);
-        group->addAction(action);
-        m_actions[level.id] = action;
-        connect(action, &QAction::triggered, this, [this, id = level.id] { OnCommand(id); });
-    }
-}
-
-void CMainFrame::SetLanguage(const QString& code)
-{
-    game_settings::SetLanguage(code);
-    if (code != language::Current())
-        language::Install(code);  // every window hears of it and retranslates
-}
-
-void CMainFrame::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && m_pFileMenu != nullptr)
-        Retranslate();
-}
-
-void CMainFrame::Retranslate()
-{
-    // The menus are built anew from their table in the new language.
-    for (QAction* action : menuBar()->actions()) {
-        QMenu* menu = action->menu();
-        menuBar()->removeAction(action);
-        delete menu;
-    }
-    m_actions.clear();
-    m_recentActions.clear();
-    m_pFileMenu = nullptr;
-    m_pRecentPlaceholder = nullptr;
-    m_pRecentAnchor = nullptr;
-    m_pSampleMenu = nullptr;
-    m_pLanguageMenu = nullptr;
-    m_pComputerMenu = nullptr;
-    m_nMenusOpen = 0;
-    CreateMenu();
-    OnComputerLevel(res::ID_COMPUTER_OFF + static_cast<int>(m_computer.GetLevel()));
-    SetStatusText(tr(kIdleMessage));
-}
-
-void CMainFrame::CreateSampleMenu()
-{
-    // Right under "Open program2", which it resembles.
-    m_pSampleMenu =
-        InsertSubmenu(res::ID_OPEN_PROGRAM2, tr("Open S&ample"),
-                      tr("Open a sample opponent for Player2"), QStringLiteral("sampleMenu"));
-
-    const std::vector<SampleEntry> samples =
-        ReadSampleIndex(FindDataFolder(QStringLiteral("samples")), language::Current());
-    for (const SampleEntry& sample : samples) {
-        QAction* action = m_pSampleMenu->addAction(
-            QStringLiteral("%1 \u2014 %2").arg(sample.name, sample.description));
-        action->setData(sample.path);
-        action->setStatusTip(sample.description);
-        connect(action, &QAction::triggered, this,
-                [this, path = sample.path] { OpenSample(path); });
-    }
-    if (samples.empty())
-        m_pSampleMenu->addAction(tr("No samples found"))->setEnabled(false);
-}
-
-bool CMainFrame::OpenSample(const QString& path)
-{
-    return m_files.Load(2, path);
 }
 
 void CMainFrame::CreateStatusBar()
@@ -610,34 +326,6 @@ bool CMainFrame::ShowMessage(MessageKind kind, const QString& text)
     return m_prompts.ShowMessage(kind, text);
 }
 
-QAction* CMainFrame::MenuAction(int nId) const
-{
-    for (QAction* action : m_recentActions) {
-        if (action->data().toInt() == nId)
-            return action;
-    }
-    const auto it = m_actions.find(nId);
-    return it != m_actions.end() ? it->second : nullptr;
-}
-
-std::vector<QAction*> CMainFrame::RecentFileActions() const
-{
-    return m_recentActions;
-}
-
-bool CMainFrame::event(QEvent* event)
-{
-    if (event->type() == QEvent::StatusTip) {
-        // Menu prompts share pane 0 with the score line and the hints. An empty tip (a
-        // separator, or the mouse on the menu bar) blanks the pane only while a menu is open.
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (!tip.isEmpty() || m_nMenusOpen > 0)
-            SetStatusText(tip);
-        return true;
-    }
-    return QMainWindow::event(event);
-}
-
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -663,72 +351,6 @@ void CMainFrame::CloseForTheSystem()
 {
     m_bClosingForTheSystem = true;
     close();
-}
-
-void CMainFrame::UpdateRecentMenu()
-{
-    if (m_pFileMenu == nullptr || m_pRecentAnchor == nullptr)
-        return;
-    for (QAction* action : m_recentActions) {
-        m_pFileMenu->removeAction(action);
-        action->deleteLater();
-    }
-    m_recentActions.clear();
-    m_pFileMenu->removeAction(m_pRecentPlaceholder);
-
-    if (m_recent.IsEmpty()) {
-        m_pFileMenu->insertAction(m_pRecentAnchor, m_pRecentPlaceholder);
-        return;
-    }
-    for (int i = 0; i < m_recent.Size(); ++i) {
-        const int id = res::ID_FILE_MRU_FIRST + i;
-        auto* action = new QAction(m_recent.MenuText(i), m_pFileMenu);
-        action->setData(id);
-        action->setStatusTip(tr(kRecentPrompt));
-        action->setToolTip(m_recent.At(i));
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        m_pFileMenu->insertAction(m_pRecentAnchor, action);
-        m_recentActions.push_back(action);
-    }
-}
-
-void CMainFrame::UpdateCheckMarks()
-{
-    const int32_t speed = g_nSpeed.load();
-    const std::pair<int, int32_t> speeds[] = {
-        {res::ID_SPEED1, 1}, {res::ID_SPEED2, 2}, {res::ID_SPEED3, 3}, {res::ID_SPEED0, 0}};
-    for (const auto& [id, value] : speeds)
-        m_actions.at(id)->setChecked(speed == value);
-    m_actions.at(res::ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
-}
-
-void CMainFrame::UpdateEditMenu()
-{
-    // A replay shows sets that are no one's to edit.
-    const CProgramEditor& editor = m_pPane->ActiveEditor();
-    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(!m_bReplay && editor.CanUndo());
-    m_actions.at(res::ID_EDIT_REDO)->setEnabled(!m_bReplay && editor.CanRedo());
-}
-
-void CMainFrame::OnMenuShown()
-{
-    ++m_nMenusOpen;
-    UpdateCheckMarks();
-    UpdateEditMenu();
-    UpdateRecentMenu();
-    SetStatusText(QString());
-}
-
-void CMainFrame::OnMenuHidden()
-{
-    if (m_nMenusOpen > 0)
-        --m_nMenusOpen;
-    // Moving from one menu to the next hides one before showing the other: decide once the
-    // menus have settled.
-    QTimer::singleShot(0, this, [this] {
-        if (m_nMenusOpen == 0)
-            SetStatusText(tr(kIdleMessage));
-    });
 }
 
 void CMainFrame::RefreshPane()
@@ -847,37 +469,6 @@ void CMainFrame::EnableEditing(bool enable)
     m_pPanel->Arena().setEnabled(enable);
 }
 
-void CMainFrame::FollowLiveBout(int64_t tick, bool all)
-{
-    if (m_bReplay)
-        return;
-    std::vector<TimelineMarker> added;
-    {
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        const CBoutRecording& recording = m_bout.Recording();
-        if (all) {
-            tick = recording.TickCount();
-            m_nLiveHits[0] = m_nLiveHits[1] = m_nLiveEdits = 0;
-        }
-        for (int p = 0; p < 2; ++p) {
-            const std::vector<int64_t>& hits = recording.HitTicks(p);
-            for (size_t& k = m_nLiveHits[p]; k < hits.size(); ++k)
-                added.push_back(
-                    {hits[k], p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
-        }
-        const std::vector<SetChange>& changes = recording.SetChanges();
-        for (; m_nLiveEdits < changes.size(); ++m_nLiveEdits)
-            added.push_back({changes[m_nLiveEdits].m_tick, TimelineMarker::Kind::Edit});
-    }
-    if (all)
-        m_pTimeline->Slider().SetMarkers({});
-    m_pTimeline->SetTickCount(tick);
-    m_pTimeline->ShowTick(tick);
-    for (const TimelineMarker& m : added)
-        m_pTimeline->Slider().AddMarker(m);
-    m_pTimeline->SetCaption(tr("Tick %1").arg(tick));
-}
-
 void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
 {
     FollowLiveBout(0, true);
@@ -888,204 +479,6 @@ void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
             ? tr("Draw")
             : tr("Player %1 wins %2 : %3").arg(hits1 > hits2 ? 1 : 2).arg(hits1).arg(hits2);
     m_pPanel->Arena().ShowBanner(banner);
-}
-
-void CMainFrame::OnTimelineSeek(int64_t tick)
-{
-    if (m_bReplay) {
-        OnPlayToggled(false);  // seeking pauses playback
-        ShowReplayTick(tick);
-        return;
-    }
-    // The live bout holds still while its ticks are looked at.
-    if (!m_bout.m_bStopped && !m_bout.m_bPaused)
-        m_bout.OnPauseGame();
-    CBoutRecording copy;
-    {
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        copy = m_bout.Recording();
-    }
-    if (copy.Empty())
-        return;
-    EnterReplay(std::move(copy), tick);
-    UpdatePauseState();
-}
-
-void CMainFrame::SeekReplay(int64_t tick)
-{
-    OnTimelineSeek(tick);
-}
-
-void CMainFrame::OnPlayToggled(bool play)
-{
-    if (!play) {
-        m_playTimer.stop();
-        m_pTimeline->SetPlaying(false);
-        return;
-    }
-    if (!m_bReplay)
-        OnTimelineSeek(m_pTimeline->Tick());
-    if (!m_bReplay) {
-        m_pTimeline->SetPlaying(false);
-        return;
-    }
-    if (m_nReplayTick >= m_replay.TickCount())
-        ShowReplayTick(0);  // from the start again
-    m_playTimer.start(std::max(g_nSpeed.load() * kTickDelayMs, kFastestPlaybackMs));
-    m_pTimeline->SetPlaying(true);
-}
-
-void CMainFrame::EnterReplay(CBoutRecording recording, int64_t tick)
-{
-    m_replay = std::move(recording);
-    if (!m_bReplay) {
-        m_bReplay = true;
-        EnableEditing(false);
-        m_pPane->m_viewPlayer1.SetProgramSet(&m_replaySets[0], &m_world.m_lock);
-        m_pPane->m_viewPlayer2.SetProgramSet(&m_replaySets[1], &m_world.m_lock);
-    }
-    std::vector<TimelineMarker> markers;
-    for (int p = 0; p < 2; ++p) {
-        for (int64_t t : m_replay.HitTicks(p))
-            markers.push_back(
-                {t, p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
-    }
-    for (const SetChange& change : m_replay.SetChanges())
-        markers.push_back({change.m_tick, TimelineMarker::Kind::Edit});
-    m_pTimeline->SetTickCount(m_replay.TickCount());
-    m_pTimeline->Slider().SetMarkers(std::move(markers));
-    ShowReplayTick(tick);
-}
-
-void CMainFrame::ShowReplayTick(int64_t tick)
-{
-    m_nReplayTick = std::clamp<int64_t>(tick, 0, m_replay.TickCount());
-    const TickState state = m_replay.Tick(m_nReplayTick);
-    CFighter fighters[2];
-    {
-        // The world's fighters give facing and the picked segment; the pose is the tick's.
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        fighters[0] = m_world.m_fighter1;
-        fighters[1] = m_world.m_fighter2;
-    }
-    for (size_t p = 0; p < 2; ++p) {
-        state.m_players[p].m_pose.ApplyTo(fighters[p]);
-        fighters[p].m_moving = false;
-        fighters[p].UpdateGeometry();
-        m_replaySets[p] = m_replay.SetAt(static_cast<int32_t>(p), m_nReplayTick);
-        if (m_nReplayTick > 0)
-            m_replaySets[p].ShowCursor(
-                {state.m_players[p].m_cursorProgram, state.m_players[p].m_cursorCell});
-        else
-            m_replaySets[p].m_nRunProgram = m_replaySets[p].m_nRunCell = -1;
-    }
-    m_pPanel->Arena().ShowFighters(fighters[0], fighters[1]);
-    for (size_t p = 0; p < 2; ++p) {
-        const int32_t hit = state.m_players[p].m_step.m_hit;
-        if (m_nReplayTick > 0 && IsScoringHit(hit))
-            m_pPanel->Arena().FlashSegment(1 - static_cast<int>(p), hit);
-    }
-    m_pPanel->SetScores(m_replay.HitsUpTo(0, m_nReplayTick), m_replay.HitsUpTo(1, m_nReplayTick),
-                        m_bout.m_nGames1, m_bout.m_nGames2);
-    RefreshPane();
-    m_pTimeline->ShowTick(m_nReplayTick);
-    const QString where = tr("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
-    m_pTimeline->SetCaption(where);
-    SetStatusText(where + tr(": Start or Finish returns to your programs"));
-}
-
-void CMainFrame::LeaveReplay()
-{
-    if (!m_bReplay)
-        return;
-    OnPlayToggled(false);
-    m_bReplay = false;
-    m_pPane->m_viewPlayer1.SetEditor(&m_world.m_editor1, &m_world.m_lock);
-    m_pPane->m_viewPlayer2.SetEditor(&m_world.m_editor2, &m_world.m_lock);
-    EnableEditing(true);
-    m_pPanel->RedrawArena();
-    m_pPanel->SetScores(m_bout.m_nHits1, m_bout.m_nHits2, m_bout.m_nGames1, m_bout.m_nGames2);
-    RefreshPane();
-    FollowLiveBout(0, true);
-    SetStatusText(QString::fromStdString(m_bout.ScoreLine()));
-    UpdatePauseState();
-}
-
-bool CMainFrame::OpenReplay(const QString& path)
-{
-    CBoutRecording recording;
-    const ReplayReadReport report = ReadReplayFile(LocalPath(path), recording);
-    if (!report.ok()) {
-        ShowMessage(
-            MessageKind::Warning,
-            tr("Could not open %1: %2.\nNothing was changed.").arg(path, Reason(report.error)));
-        return false;
-    }
-    if (!m_bout.m_bStopped && !m_bout.m_bPaused)
-        m_bout.OnPauseGame();
-    EnterReplay(std::move(recording), 0);
-    UpdatePauseState();
-    return true;
-}
-
-bool CMainFrame::ShowBoutAsReplay(const QString& player1, const QString& player2)
-{
-    GameWorld world;
-    world.PlaceFighters();
-    CProgramSet* sets[] = {&world.m_set1, &world.m_set2};
-    const QString names[] = {player1, player2};
-    for (int p = 0; p < 2; ++p) {
-        if (names[p] == QLatin1String(kDefaultSetName))
-            continue;
-        const PlayerFileReport report = LoadPlayerFile(LocalPath(names[p]), *sets[p]);
-        if (!report.ok()) {
-            ShowMessage(MessageKind::Warning, tr("Could not open %1: %2.\nNothing was changed.")
-                                                  .arg(names[p], Reason(report.reason)));
-            return false;
-        }
-    }
-    CSilentBoutDisplay silent;
-    CBoutRecording recording;
-    (void)PlayHeadlessBout(world, kTournamentMaxTicks, silent, &recording);
-    if (!m_bout.m_bStopped && !m_bout.m_bPaused)
-        m_bout.OnPauseGame();
-    EnterReplay(std::move(recording), 0);
-    UpdatePauseState();
-    return true;
-}
-
-void CMainFrame::OnOpenReplay()
-{
-    const QString path = AskFile(IUserPrompts::FileKind::OpenReplay);
-    if (!path.isEmpty())
-        OpenReplay(path);
-}
-
-void CMainFrame::OnSaveReplay()
-{
-    CBoutRecording copy;
-    if (m_bReplay) {
-        copy = m_replay;
-    } else {
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        copy = m_bout.Recording();
-    }
-    if (copy.Empty()) {
-        ShowMessage(MessageKind::Warning,
-                    tr("No bout has been played yet: there is no replay to save."));
-        return;
-    }
-    const QString path = AskFile(IUserPrompts::FileKind::SaveReplay);
-    if (path.isEmpty())
-        return;
-    const SaveReport report = SaveReplay(copy, LocalPath(path), ReplayDateNow());
-    if (!report.ok()) {
-        const QString reason = report.status == SaveStatus::TooLarge
-                                   ? tr("a program set is too large for a replay")
-                                   : Reason(DescribeSaveReport(report));
-        ShowMessage(MessageKind::Warning,
-                    tr("The replay could not be saved to %1: %2.").arg(path, reason));
-    }
 }
 
 void CMainFrame::OnAddMove()

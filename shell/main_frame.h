@@ -29,7 +29,8 @@ class QLabel;
 class QMenu;
 class QTimer;
 
-/// The game's main window: the control panel on top, the program pane below it and the
+/// The game's main window (its menus in main_frame_menu.cpp, its timeline and replays in
+/// main_frame_replay.cpp): the control panel on top, the program pane below it and the
 /// status bar; the menu and its accelerators. Every command (menu, accelerator, panel
 /// button) reaches `OnCommand` by its id and runs through one table. Owns the bout, which
 /// shows its progress through a bridge to the GUI thread. The players' files (loaded when
@@ -145,6 +146,8 @@ private:
     };
     static const CommandRoute kCommands[];
     static const MenuEntry kMenu[];
+    /// Pane 0 when nothing else is said.
+    static const char* const kIdleMessage;
 
     bool OnCreate();
     void CreateMenu();
