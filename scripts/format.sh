@@ -10,7 +10,7 @@ if [ -z "$tool" ]; then
   echo "clang-format not found: formatting not checked (scripts/deps.sh installs it)"
   exit 77
 fi
-mapfile -t files < <(git ls-files -- '*.cpp' '*.h' 2>/dev/null ||
+mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' 2>/dev/null ||
                      find fighter programs match res widgets views shell tools tests bench fuzz \
                           -name '*.cpp' -o -name '*.h')
 if [ "${1:-}" = "--check" ]; then

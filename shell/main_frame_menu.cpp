@@ -4,10 +4,10 @@
 
 #include "fighter/speed.h"
 #include "res/resource_ids.h"
+#include "shell/data_folder.h"
 #include "shell/game_settings.h"
 #include "shell/language.h"
 #include "shell/recent_files.h"
-#include "shell/data_folder.h"
 #include "shell/sample_catalog.h"
 #include "views/program_pane.h"
 
@@ -114,7 +114,6 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      QT_TRANSLATE_NOOP("CMainFrame", "&About Brawlino..."), res::ID_APP_ABOUT, nullptr,
      QT_TRANSLATE_NOOP("CMainFrame", "Display program information, version number and copyright")},
 };
-
 
 void CMainFrame::CreateMenu()
 {

@@ -4,6 +4,7 @@
 #include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/game_world.h"
+#include "random_sets.h"
 #include "reference_collision.h"
 
 #include <gtest/gtest.h>
@@ -40,39 +41,6 @@ public:
     std::vector<int32_t> m_poses;
 };
 
-/// A root with a few programs of random moves and IF-conditions, some with descendants.
-CProgramSet RandomSet(std::mt19937& rng)
-{
-    const auto pick = [&](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(rng);
-    };
-    CProgramSet set;
-    set.m_programs.clear();
-    const int32_t count = pick(2, 7);
-    set.m_programs.resize(count);
-    for (int32_t i = 1; i < count; ++i) {
-        const int32_t parent = i == 1 ? 0 : pick(0, i - 1);
-        set.m_programs[i].m_nParent = parent;
-        set.m_programs[parent].m_descendants.push_back(i);
-        std::vector<ProgramCell>& cells = set.m_programs[i].m_cells;
-        for (int32_t e = pick(1, 6); e > 0; --e) {
-            if (pick(0, 4) == 0) {
-                cells.push_back({-1, MK_IF, 0});
-                cells.push_back({pick(0, 14), -1, 0});
-                cells.push_back({-1, pick(-1, 5), 0});
-            } else if (pick(0, 2) == 0) {
-                // Walking forward brings the fighters within reach.
-                cells.push_back({pick(0, 2), -1, 0});
-                cells.push_back({-1, MK_ATTACK, 0});
-            } else {
-                cells.push_back({pick(0, 14), -1, 0});
-                cells.push_back({-1, pick(0, 5), 0});
-            }
-        }
-    }
-    return set;
-}
-
 TickLog PlayBout(const CProgramSet& set1, const CProgramSet& set2, const MoveKernels& kernels)
 {
     GameWorld world;
@@ -96,8 +64,8 @@ TEST(BoutEquivalence, RandomProgramsPlayTheSameTicksAsWithThePlainCore)
     std::mt19937 rng(99);
     int hits = 0;
     for (int bout = 0; bout < 12; ++bout) {
-        const CProgramSet set1 = RandomSet(rng);
-        const CProgramSet set2 = RandomSet(rng);
+        const CProgramSet set1 = RandomFightingSet(rng);
+        const CProgramSet set2 = RandomFightingSet(rng);
         const TickLog fast = PlayBout(set1, set2, {});
         const TickLog plain =
             PlayBout(set1, set2, {&reference::CollideGroup, &reference::UpdateWorldPolygons});
