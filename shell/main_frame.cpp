@@ -685,23 +685,10 @@ void CMainFrame::OnFindCounter()
     connect(dialog, &QDialog::accepted, this, [this, dialog, nPlayer] {
         if (!dialog->Best())
             return;
-        PutSet(nPlayer, *dialog->Best());
+        m_files.Replace(nPlayer, *dialog->Best());
         SetStatusText(tr("%1 are now the computer's counter-program").arg(PlayerName(nPlayer)));
     });
     dialog->open();
-}
-
-void CMainFrame::PutSet(int nPlayer, const CProgramSet& set)
-{
-    {
-        // As a load: one step that Undo takes back, the bout's cursor kept.
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        CProgramEditor& editor = nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2;
-        editor.Replace(set);
-    }
-    UpdateEditMenu();
-    m_files.SetsEdited();
-    RefreshPane();
 }
 
 void CMainFrame::OnComputerLevel(int nId)
@@ -740,7 +727,7 @@ bool CMainFrame::ComputerWritesFirst(int then)
 
 void CMainFrame::OnComputerWritten(const CProgramSet& counter, qint64 generations)
 {
-    PutSet(2, counter);
+    m_files.Replace(2, counter);
     // The bout's score line takes the status line: the pane keeps saying whose programs play.
     m_pComputerPane->setToolTip(tr("Player 2's programs are the computer's, written in %1 "
                                    "generations against yours. Undo in Player 2's view brings "

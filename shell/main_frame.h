@@ -227,8 +227,6 @@ private:
     /// programs, after which `then` (Start or Step) runs again.
     bool ComputerWritesFirst(int then);
     void OnComputerWritten(const CProgramSet& counter, qint64 generations);
-    /// Puts `set` into `nPlayer`'s set as one step that Undo takes back.
-    void PutSet(int nPlayer, const CProgramSet& set);
     void OnExportText();
     void OnShowHelp();
     void OnAppAbout();

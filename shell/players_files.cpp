@@ -122,8 +122,10 @@ void CPlayersFiles::OpenRecent(int index)
     if (index < 0 || index >= m_recent.Size())
         return;  // the greyed place holder
     const QString path = m_recent.At(index);
-    if (OpenRecentFile(path))
+    if (QFileInfo::exists(path)) {
+        (void)Load(1, path);  // a file that does not load is reported and stays listed
         return;
+    }
     m_recent.Remove(index);
     emit recentFilesChanged();
     m_prompts.ShowMessage(
@@ -131,46 +133,44 @@ void CPlayersFiles::OpenRecent(int index)
         tr("%1 no longer exists and was removed from the recent files.").arg(path));
 }
 
-bool CPlayersFiles::OpenRecentFile(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return false;
-    (void)Load(1, path);
-    return true;
-}
-
 bool CPlayersFiles::Load(int nPlayer, const QString& path)
 {
-    PlayerFileReport report;
-    {
-        // A damaged file would leave the set half-replaced: load into a copy, and let the
-        // player's editor take what loaded whole, as a step that can be undone.
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        CProgramEditor& editor = nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2;
-        CProgramSet scratch = editor.Set();
-        report = LoadPlayerFile(LocalPath(path), scratch);
-        if (report.ok())
-            editor.Replace(scratch);
-    }
+    // A damaged file would leave the set half-replaced: load into a copy, and let the
+    // player's editor take what loaded whole. The disk is read outside the game lock, so a
+    // running bout does not wait for it.
+    CProgramSet scratch = Snapshot(nPlayer);
+    const PlayerFileReport report = LoadPlayerFile(LocalPath(path), scratch);
     if (!report.ok()) {
         m_prompts.ShowMessage(IUserPrompts::MessageKind::Warning,
                               tr("Could not open %1: %2.\n%3 were left as they were.")
                                   .arg(path, Reason(report.reason), PlayerName(nPlayer)));
         return false;
     }
+    Replace(nPlayer, scratch);
+    return true;
+}
+
+void CPlayersFiles::Replace(int nPlayer, const CProgramSet& set)
+{
+    {
+        // The bout's cursor is kept; Undo takes the step back.
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        (nPlayer == 1 ? m_world.m_editor1 : m_world.m_editor2).Replace(set);
+    }
     SetsEdited();
     emit setLoaded(nPlayer);
-    return true;
+}
+
+CProgramSet CPlayersFiles::Snapshot(int nPlayer) const
+{
+    std::lock_guard<CGameLock> guard(m_world.m_lock);
+    return nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
 }
 
 void CPlayersFiles::SaveTo(int nPlayer, const QString& path)
 {
-    SaveReport report;
-    {
-        std::lock_guard<CGameLock> guard(m_world.m_lock);
-        const CProgramSet& set = nPlayer == 1 ? m_world.m_set1 : m_world.m_set2;
-        report = SavePlayerFile(set, LocalPath(path));  // text for a .brawl name
-    }
+    // Written from a copy, so that a running bout does not wait for the disk.
+    const SaveReport report = SavePlayerFile(Snapshot(nPlayer), LocalPath(path));
     if (!report.ok())
         m_prompts.ShowMessage(IUserPrompts::MessageKind::Warning,
                               SaveFailure(nPlayer, path, report));
@@ -178,19 +178,20 @@ void CPlayersFiles::SaveTo(int nPlayer, const QString& path)
 
 QStringList CPlayersFiles::SaveBoth()
 {
-    m_bSaving = true;
-    SaveReport reports[2];
+    // Both sets as they stand at one moment, written from copies.
+    CProgramSet sets[2];
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        reports[0] = SaveProgramFile(m_world.m_set1, kPlayer1File);
-        reports[1] = SaveProgramFile(m_world.m_set2, kPlayer2File);
+        sets[0] = m_world.m_set1;
+        sets[1] = m_world.m_set2;
     }
-    m_bSaving = false;
     QStringList failures;
-    if (!reports[0].ok())
-        failures << SaveFailure(1, QString::fromLatin1(kPlayer1File), reports[0]);
-    if (!reports[1].ok())
-        failures << SaveFailure(2, QString::fromLatin1(kPlayer2File), reports[1]);
+    const char* const names[] = {kPlayer1File, kPlayer2File};
+    for (int i = 0; i < 2; ++i) {
+        const SaveReport report = SaveProgramFile(sets[i], names[i]);
+        if (!report.ok())
+            failures << SaveFailure(i + 1, QString::fromLatin1(names[i]), report);
+    }
     return failures;
 }
 
@@ -201,10 +202,6 @@ void CPlayersFiles::SetsEdited()
 
 void CPlayersFiles::AutoSave()
 {
-    if (m_bSaving) {
-        m_autoSave.start();  // never two saves at once: after this one
-        return;
-    }
     const QStringList failures = SaveBoth();
     if (failures.isEmpty()) {
         m_strAutoSaveFailure.clear();

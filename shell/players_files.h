@@ -7,8 +7,9 @@
 #include <QStringList>
 #include <QTimer>
 
-struct GameWorld;
+class CProgramSet;
 class CRecentFileList;
+struct GameWorld;
 struct LoadReport;
 
 /// The players' files: the sets the game starts with and keeps ("Human.prg" and "Enemy.prg"
@@ -45,13 +46,13 @@ public:
     /// Recent file `index` into player 1's set. One that no longer exists leaves the list,
     /// and the player is told.
     void OpenRecent(int index);
-    /// Loads `path` into player 1's set when the file exists; false when it does not. A file
-    /// that exists but does not load leaves the set as it was and is reported.
-    bool OpenRecentFile(const QString& path);
     /// Loads `path` (a program file, or program text by its name) into `nPlayer`'s set as one
     /// step that can be undone. The set is replaced only when the whole file loaded;
     /// otherwise it stays as it was and the player is told why.
     bool Load(int nPlayer, const QString& path);
+    /// Puts `set` into `nPlayer`'s set as one step that can be undone, as a load does (a
+    /// program the computer wrote, for one).
+    void Replace(int nPlayer, const CProgramSet& set);
 
     /// The sets were edited: the background save waits for the edits to pause.
     void SetsEdited();
@@ -68,7 +69,8 @@ public:
     const QString& LastPath() const { return m_strLastPath; }
 
 signals:
-    /// A file was loaded into `player`'s set: the window re-measures and repaints it.
+    /// A file (or a set the computer wrote) went into `player`'s set: the window re-measures
+    /// and repaints it.
     void setLoaded(int player);
     /// The recent files changed.
     void recentFilesChanged();
@@ -80,6 +82,8 @@ private:
     static QString KeepDamagedFile(const char* fileName, const LoadReport& report);
     /// Saves both sets, each written whole or not at all; one line per set not saved.
     QStringList SaveBoth();
+    /// A copy of `nPlayer`'s set, taken under the game lock.
+    CProgramSet Snapshot(int nPlayer) const;
     void SaveTo(int nPlayer, const QString& path);
     void AutoSave();
 
@@ -88,7 +92,6 @@ private:
     IUserPrompts& m_prompts;
     QString m_strLastPath;
     QTimer m_autoSave;
-    bool m_bSaving = false;
     /// The failure of the last background save as told, empty after a success.
     QString m_strAutoSaveFailure;
 };
