@@ -369,14 +369,21 @@ void CMainFrame::OnStartGame()
 {
     if (m_bReplay)
         LeaveReplay();
-    if (ComputerWritesFirst(res::ID_START_GAME))
-        return;
+    if (!ComputerWritesFirst(res::ID_START_GAME))
+        BeginBout(false);
+}
+
+void CMainFrame::BeginBout(bool step)
+{
     if (!m_bout.IsWorkerAlive()) {
         m_pTimeline->SetTickCount(0);
         m_pTimeline->Slider().SetMarkers({});
         m_nLiveHits[0] = m_nLiveHits[1] = m_nLiveEdits = 0;
     }
-    m_bout.OnStartGame();
+    if (step)
+        m_bout.OnStepGame();
+    else
+        m_bout.OnStartGame();
     UpdatePauseState();
 }
 
@@ -407,15 +414,8 @@ void CMainFrame::OnStepGame()
         ShowReplayTick(m_nReplayTick + 1);
         return;
     }
-    if (ComputerWritesFirst(res::ID_STEP_GAME))
-        return;
-    if (!m_bout.IsWorkerAlive()) {
-        m_pTimeline->SetTickCount(0);
-        m_pTimeline->Slider().SetMarkers({});
-        m_nLiveHits[0] = m_nLiveHits[1] = m_nLiveEdits = 0;
-    }
-    m_bout.OnStepGame();
-    UpdatePauseState();
+    if (!ComputerWritesFirst(res::ID_STEP_GAME))
+        BeginBout(true);
 }
 
 void CMainFrame::UpdatePauseState()
@@ -710,8 +710,6 @@ bool CMainFrame::ComputerWritesFirst(int then)
     // Only a new bout: Start resumes a paused one, and Step steps it, as they are.
     if (m_computer.GetLevel() == CComputerOpponent::Level::Off || !m_bout.m_bStopped)
         return false;
-    if (std::exchange(m_bCounterFresh, false))
-        return false;
     m_nAfterWriting = then;
     if (!m_computer.IsWriting()) {
         CProgramSet player1;
@@ -734,11 +732,11 @@ void CMainFrame::OnComputerWritten(const CProgramSet& counter, qint64 generation
                                    "the earlier ones back.")
                                     .arg(generations));
     const int then = std::exchange(m_nAfterWriting, 0);
-    if (then != 0) {
-        m_bCounterFresh = true;
-        OnCommand(then);
-        m_bCounterFresh = false;
-    }
+    if (then == 0)
+        return;
+    if (m_bReplay)
+        LeaveReplay();  // opened while the computer wrote: the bout asked for comes first
+    BeginBout(then == res::ID_STEP_GAME);
 }
 
 void CMainFrame::OnShowHelp()

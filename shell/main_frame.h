@@ -178,6 +178,8 @@ private:
     void OnSetLoaded(int nPlayer);
     /// Re-measures both program views and repaints the pane at once.
     void RefreshPane();
+    /// Start (or Step) on the bout as it stands; a new bout's timeline starts empty.
+    void BeginBout(bool step);
     /// Pause pressed and the status line while the bout is paused.
     void UpdatePauseState();
     /// The editing commands, the arena's picking and the file loads: off while a replay shows.
@@ -224,7 +226,7 @@ private:
     void OnFindCounter();
     void OnComputerLevel(int nId);
     /// Before a new bout against the computer: true when it must first write player 2's
-    /// programs, after which `then` (Start or Step) runs again.
+    /// programs; the bout begins once it has, as `then` (Start or Step) asked.
     bool ComputerWritesFirst(int then);
     void OnComputerWritten(const CProgramSet& counter, qint64 generations);
     void OnExportText();
@@ -265,8 +267,7 @@ private:
     CComputerOpponent m_computer;
     /// Says in the status bar who writes player 2's programs, while the computer does.
     QLabel* m_pComputerPane = nullptr;
-    int m_nAfterWriting = 0;       ///< the command to run once the computer has written
-    bool m_bCounterFresh = false;  ///< written for the bout about to start
+    int m_nAfterWriting = 0;  ///< Start or Step, to run once the computer has written
     CTimeline* m_pTimeline = nullptr;
     bool m_bReplay = false;
     CBoutRecording m_replay;  ///< what the replay state shows
