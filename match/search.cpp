@@ -480,3 +480,12 @@ SearchResult RunSearch(const CProgramSet& target, const std::vector<CProgramSet>
     result.seconds = SecondsSince(start);
     return result;
 }
+
+double ShareDone(const SearchOptions& options, const SearchProgress& progress)
+{
+    const double share = options.generations > 0 ? static_cast<double>(progress.generation) /
+                                                       static_cast<double>(options.generations)
+                         : options.seconds > 0 ? progress.seconds / options.seconds
+                                               : 0;
+    return std::clamp(share, 0.0, 1.0);
+}

@@ -90,6 +90,10 @@ struct SearchResult {
     bool endedEarly = false;  ///< by the time budget or a stop
 };
 
+/// How much of its budget a search has spent, 0 to 1: its generations when they end it,
+/// else its time, else 0.
+double ShareDone(const SearchOptions& options, const SearchProgress& progress);
+
 /// The search. `target` may be any set, damaged ones too; the pool's sets likewise. The
 /// result is the same for the same target, pool, options and seed whatever `jobs` is, unless
 /// the time budget or a stop ends it.

@@ -1,9 +1,8 @@
 #include "shell/computer_opponent.h"
 
-#include <QMetaObject>
+#include "shell/window_search.h"
 
-#include <algorithm>
-#include <chrono>
+#include <QMetaObject>
 
 int CComputerOpponent::Seconds(Level level)
 {
@@ -20,12 +19,10 @@ int CComputerOpponent::Seconds(Level level)
     return 0;
 }
 
-CComputerOpponent::CComputerOpponent(QObject* parent) : QObject(parent)
+CComputerOpponent::CComputerOpponent(QObject* parent)
+    : QObject(parent), m_options(WindowSearchOptions(0))
 {
     m_options.sides = SearchSides::Second;  // the counter plays as player 2
-    m_options.generations = 0;
-    m_options.seed = 0;
-    m_options.jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 CComputerOpponent::~CComputerOpponent()
@@ -49,13 +46,10 @@ void CComputerOpponent::Write(const CProgramSet& player1)
         m_worker.request_stop();
         m_worker.join();
     }
-    SearchOptions options = m_options;
+    SearchOptions options = Seeded(m_options);
     options.sides = SearchSides::Second;
     if (options.generations <= 0)
         options.seconds = Seconds(m_level);
-    if (options.seed == 0)
-        options.seed =
-            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     m_bWriting = true;
     const uint64_t run = ++m_nRun;
     m_worker = std::jthread(
@@ -73,13 +67,9 @@ void CComputerOpponent::Run(std::stop_token stop, CProgramSet target, SearchOpti
                             uint64_t run)
 {
     options.stop = stop;
-    const double seconds = options.seconds;
-    const int64_t generations = options.generations;
-    options.progress = [this, seconds, generations, run](const SearchProgress& p) {
-        const double share =
-            generations > 0 ? static_cast<double>(p.generation) / static_cast<double>(generations)
-                            : p.seconds / seconds;
-        const int percent = static_cast<int>(std::clamp(share, 0.0, 1.0) * 100);
+    const SearchOptions budget = options;
+    options.progress = [this, budget, run](const SearchProgress& p) {
+        const int percent = static_cast<int>(ShareDone(budget, p) * 100);
         QMetaObject::invokeMethod(
             this,
             [this, percent, run] {

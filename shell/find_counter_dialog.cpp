@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -37,7 +36,7 @@ QString Signed(int32_t n)
 
 CFindCounterDialog::CFindCounterDialog(const CProgramSet& target, const SearchOptions& options,
                                        QWidget* parent)
-    : QDialog(parent), m_seconds(options.seconds), m_generations(options.generations)
+    : QDialog(parent)
 {
     setWindowTitle(tr("Find Counter"));
     m_pStatus = new QLabel(tr("Searching for a program that beats the other player's..."), this);
@@ -81,9 +80,11 @@ void CFindCounterDialog::Run(std::stop_token stop, CProgramSet target, SearchOpt
 {
     const SearchSides side = options.sides;
     options.stop = stop;
-    options.progress = [this](const SearchProgress& p) {
+    const SearchOptions budget = options;
+    options.progress = [this, budget](const SearchProgress& p) {
         QMetaObject::invokeMethod(
-            this, [this, p] { ShowProgress(p.seconds, p.generation, p.best); },
+            this,
+            [this, share = ShareDone(budget, p), p] { ShowProgress(share, p.generation, p.best); },
             Qt::QueuedConnection);
     };
     const SearchResult result = RunSearch(target, {}, options);
@@ -100,14 +101,10 @@ void CFindCounterDialog::Run(std::stop_token stop, CProgramSet target, SearchOpt
         Qt::QueuedConnection);
 }
 
-void CFindCounterDialog::ShowProgress(double seconds, int64_t generation, Fitness best)
+void CFindCounterDialog::ShowProgress(double share, int64_t generation, Fitness best)
 {
     if (m_bDone)
         return;
-    const double share = m_generations > 0
-                             ? static_cast<double>(generation) / static_cast<double>(m_generations)
-                         : m_seconds > 0 ? std::min(1.0, seconds / m_seconds)
-                                         : 0;
     m_pProgress->setValue(static_cast<int>(share * kProgressSteps));
     if (!m_pCancel->isEnabled())
         return;  // "Cancelling..." stays

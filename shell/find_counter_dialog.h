@@ -50,12 +50,11 @@ signals:
 
 private:
     void Run(std::stop_token stop, CProgramSet target, SearchOptions options);
-    void ShowProgress(double seconds, int64_t generation, Fitness best);
+    /// `share`: of the search's budget, 0 to 1.
+    void ShowProgress(double share, int64_t generation, Fitness best);
     void ShowResult(CProgramSet best, std::array<Outcome, 2> outcomes, int64_t generations);
     void OnCancel();
 
-    double m_seconds = 0;
-    int64_t m_generations = 0;
     QLabel* m_pStatus = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;

@@ -33,13 +33,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 
 using file_texts::PlayerName;
@@ -656,16 +654,6 @@ void CMainFrame::OnTournament()
     dialog->show();
 }
 
-SearchOptions CMainFrame::DefaultFindCounterOptions()
-{
-    SearchOptions options;
-    options.generations = 0;
-    options.seconds = 10;
-    options.seed = 0;
-    options.jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    return options;
-}
-
 void CMainFrame::OnFindCounter()
 {
     const int nPlayer = m_pPane->ActivePlayer();
@@ -675,11 +663,8 @@ void CMainFrame::OnFindCounter()
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         target = nPlayer == 1 ? m_world.m_set2 : m_world.m_set1;
     }
-    SearchOptions options = m_findCounter;
+    SearchOptions options = Seeded(m_findCounter);
     options.sides = nPlayer == 1 ? SearchSides::First : SearchSides::Second;
-    if (options.seed == 0)
-        options.seed =
-            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     auto* dialog = new CFindCounterDialog(target, options, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, nPlayer] {

@@ -6,6 +6,7 @@
 #include "shell/computer_opponent.h"
 #include "shell/players_files.h"
 #include "shell/user_prompts.h"
+#include "shell/window_search.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -137,7 +138,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    static SearchOptions DefaultFindCounterOptions();
     struct CommandRoute {
         int nFirst;
         int nLast;
@@ -234,7 +234,7 @@ private:
     void OnAppAbout();
 
     GameWorld& m_world;
-    SearchOptions m_findCounter = DefaultFindCounterOptions();
+    SearchOptions m_findCounter = WindowSearchOptions(10);
     CRecentFileList& m_recent;
 
     int32_t m_nPrevMoveKind = 0;

@@ -69,6 +69,32 @@ TEST(SearchEdits, GraftCopiesTheWholeSubtreeWithItsIfStatesAsTheLastDescendant)
     EXPECT_EQ(small, CProgramSet());
 }
 
+TEST(SearchProgressShare, GenerationsWhenTheyEndTheRunElseTimeElseNothing)
+{
+    const struct {
+        int64_t generations;
+        double seconds;
+        int64_t generation;
+        double spent;
+        double share;
+    } cases[] = {
+        {20, 5, 5, 4, 0.25},  // generations end it: the time does not count
+        {0, 8, 5, 2, 0.25},   // the clock ends it
+        {0, 8, 5, 9, 1.0},    // a generation that ends past the budget
+        {0, 0, 5, 2, 0.0},    // neither: nothing to measure against
+    };
+    for (const auto& c : cases) {
+        SearchOptions options;
+        options.generations = c.generations;
+        options.seconds = c.seconds;
+        SearchProgress progress;
+        progress.generation = c.generation;
+        progress.seconds = c.spent;
+        EXPECT_DOUBLE_EQ(ShareDone(options, progress), c.share)
+            << c.generations << " " << c.seconds;
+    }
+}
+
 TEST(SearchFitness, GamesThenPoolThenHitsThenFewerCells)
 {
     struct Case {
