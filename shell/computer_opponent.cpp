@@ -73,7 +73,7 @@ void CComputerOpponent::Run(std::stop_token stop, CProgramSet target, SearchOpti
         QMetaObject::invokeMethod(
             this,
             [this, percent, run] {
-                if (run == m_nRun && m_bWriting)
+                if (run == m_nRun)  // not cancelled since
                     emit progress(percent);
             },
             Qt::QueuedConnection);
@@ -84,7 +84,7 @@ void CComputerOpponent::Run(std::stop_token stop, CProgramSet target, SearchOpti
     QMetaObject::invokeMethod(
         this,
         [this, run, best = std::move(result.best), generations = result.generations] {
-            if (run != m_nRun || !m_bWriting)
+            if (run != m_nRun)  // cancelled
                 return;
             m_bWriting = false;
             emit written(best, generations);
