@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -144,22 +143,16 @@ void Encode(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (!TheFixture().scratch.Ok()) {
-        std::fprintf(stderr, "cannot make a folder for the benchmark's files\n");
-        return 1;
-    }
     // Files take real time (a flush waits for the disk), so real time is what is compared.
-    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"File/Load", &Load},
-        {"File/LoadIntoNewSet", &LoadIntoNewSet},
-        {"File/ReadBytes", &ReadBytes},
-        {"File/Save", &Save},
-        {"File/WriteBytes", &WriteBytes},
-        {"File/Decode", &Decode},
-        {"File/Encode", &Encode}};
-    for (const auto& [name, fn] : benchmarks) {
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
+    const bench::FileBenchmark benchmarks[] = {{"File/Load", &Load},
+                                               {"File/LoadIntoNewSet", &LoadIntoNewSet},
+                                               {"File/ReadBytes", &ReadBytes},
+                                               {"File/Save", &Save},
+                                               {"File/WriteBytes", &WriteBytes},
+                                               {"File/Decode", &Decode},
+                                               {"File/Encode", &Encode}};
+    if (!bench::RegisterFileBenchmarks(TheFixture().scratch, benchmarks))
+        return 1;
     using bench::Clock;
     using bench::Compare;
     const std::string load = "File/Load/real_time";

@@ -11,9 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -59,6 +61,8 @@ inline void EncodeEach(benchmark::State& state, const CProgramSet& set)
         benchmark::DoNotOptimize(EncodeProgramSet(set)->size());
 }
 
+using FileBenchmark = std::pair<const char*, void (*)(benchmark::State&)>;
+
 /// A folder for the benchmark's files, removed at exit.
 class Scratch {
 public:
@@ -87,5 +91,19 @@ public:
 private:
     std::string m_dir;
 };
+
+/// Registers each benchmark in milliseconds of real time. False, with a message, when
+/// `scratch` could not make its folder.
+template <size_t N>
+bool RegisterFileBenchmarks(const Scratch& scratch, const FileBenchmark (&benchmarks)[N])
+{
+    if (!scratch.Ok()) {
+        std::fprintf(stderr, "cannot make a folder for the benchmark's files\n");
+        return false;
+    }
+    for (const auto& [name, fn] : benchmarks)
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return true;
+}
 
 }  // namespace bench

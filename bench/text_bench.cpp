@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -187,21 +186,17 @@ void BinaryEncode(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (!TheFixture().scratch.Ok()) {
-        std::fprintf(stderr, "cannot make a folder for the benchmark's files\n");
-        return 1;
-    }
     // Files take real time (a save flushes to disk), so real time is what is compared for
     // them; the codecs alone compare CPU time, which a busy machine disturbs less.
-    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+    const bench::FileBenchmark benchmarks[] = {
         {"Text/Load", &TextLoad},         {"Text/Save", &TextSave},
         {"Text/Read", &TextRead},         {"Text/Write", &TextWrite},
         {"Binary/Load", &BinaryLoad},     {"Binary/Save", &BinarySave},
         {"Binary/Decode", &BinaryDecode}, {"Binary/Encode", &BinaryEncode},
         {"Flat/Read", &FlatRead},         {"Flat/Write", &FlatWrite},
         {"Flat/Decode", &FlatDecode},     {"Flat/Encode", &FlatEncode}};
-    for (const auto& [name, fn] : benchmarks)
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (!bench::RegisterFileBenchmarks(TheFixture().scratch, benchmarks))
+        return 1;
     using bench::Clock;
     using bench::Compare;
     return bench::RunWithRatios(argc, argv,
