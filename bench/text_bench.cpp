@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -47,11 +46,7 @@ struct Fixture {
     Fixture()
     {
         (void)SaveProgramFile(set, prgPath);
-        (void)ReplaceFile(textPath, TextBytes());
-    }
-    std::span<const uint8_t> TextBytes() const
-    {
-        return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+        (void)SavePlayerFile(set, textPath);  // text, by the name
     }
 };
 
@@ -90,50 +85,49 @@ void TextSave(benchmark::State& state)
     Fixture& f = TheFixture();
     const std::string path = f.scratch.Path("saved.brawl");
     for (auto _ : state) {
-        const std::string text = WriteProgramText(f.set).value();
-        if (!ReplaceFile(path,
-                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
-                 .ok())
+        if (!SavePlayerFile(f.set, path).ok())  // text, by the name
             state.SkipWithError("text save failed");
     }
     Counters(state);
 }
 
-void TextRead(benchmark::State& state)
+/// Reads `text` into one set, again and again; it must give `expected`.
+void ReadEach(benchmark::State& state, const std::string& text, const CProgramSet& expected)
 {
-    Fixture& f = TheFixture();
     CProgramSet set;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadProgramText(f.text, set).ok);
-    if (set.m_programs != f.set.m_programs)
+        benchmark::DoNotOptimize(ReadProgramText(text, set).ok);
+    if (set.m_programs != expected.m_programs)
         state.SkipWithError("the text read another set");
+}
+
+void WriteEach(benchmark::State& state, const CProgramSet& set)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteProgramText(set)->size());
+}
+
+void TextRead(benchmark::State& state)
+{
+    ReadEach(state, TheFixture().text, TheFixture().set);
     Counters(state);
 }
 
 void TextWrite(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteProgramText(f.set)->size());
+    WriteEach(state, TheFixture().set);
     Counters(state);
 }
 
 void FlatRead(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    CProgramSet set;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadProgramText(f.flatText, set).ok);
-    if (set.m_programs != f.flatSet.m_programs)
-        state.SkipWithError("the flat text read another set");
+    ReadEach(state, TheFixture().flatText, TheFixture().flatSet);
     state.counters["text_bytes"] = static_cast<double>(TheFixture().flatText.size());
 }
 
 void FlatWrite(benchmark::State& state)
 {
-    Fixture& f = TheFixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteProgramText(f.flatSet)->size());
+    WriteEach(state, TheFixture().flatSet);
     state.counters["text_bytes"] = static_cast<double>(TheFixture().flatText.size());
 }
 
