@@ -20,6 +20,12 @@ struct Result {
     std::string err;
 };
 
+/// A sample program file (the tool tests are built with BRAWLINO_SAMPLES_DIR).
+inline std::string Sample(const std::string& name)
+{
+    return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
+}
+
 /// One argument for /bin/sh, quoted so that nothing in it is interpreted.
 inline std::string Quote(const std::string& arg)
 {

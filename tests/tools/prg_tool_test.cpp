@@ -23,11 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using tool_test::Command;
-using tool_test::Quote;
-using tool_test::ReadFile;
-using tool_test::Result;
-using tool_test::RunShell;
+using namespace tool_test;
 
 class PrgTool : public ::testing::Test {
 protected:
@@ -58,11 +54,6 @@ protected:
 
     fs::path m_dir;
 };
-
-std::string Sample(const std::string& name)
-{
-    return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
-}
 
 std::vector<uint8_t> Bytes(const std::string& text)
 {

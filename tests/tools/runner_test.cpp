@@ -15,18 +15,9 @@
 
 namespace {
 
-using tool_test::Command;
-using tool_test::Quote;
-using tool_test::ReadFile;
-using tool_test::Result;
-using tool_test::RunShell;
+using namespace tool_test;
 
 namespace fs = std::filesystem;
-
-std::string Sample(const std::string& name)
-{
-    return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
-}
 
 Result RunBout(const std::vector<std::string>& args)
 {

@@ -17,11 +17,7 @@
 
 namespace {
 
-using tool_test::Command;
-using tool_test::Quote;
-using tool_test::ReadFile;
-using tool_test::Result;
-using tool_test::RunShell;
+using namespace tool_test;
 
 namespace fs = std::filesystem;
 
@@ -74,10 +70,10 @@ TEST_F(SearchCli, TheSameBytesWhateverTheJobsAndTextWhenTheNameSaysSo)
     for (const char* jobs : {"1", "2"}) {
         for (const char* name : {"best.prg", "best.brawl"}) {
             const fs::path out = m_dir / (std::string(jobs) + name);
-            const Result r = Run(BRAWLINO_SEARCH,
-                                 {"--against", std::string(BRAWLINO_SAMPLES_DIR) + "/kicker.prg",
-                                  "--pool", ":default", "--generations", "3", "--population", "8",
-                                  "--seed", "42", "-j", jobs, "-o", out.string()});
+            const Result r =
+                Run(BRAWLINO_SEARCH,
+                    {"--against", Sample("kicker.prg"), "--pool", ":default", "--generations", "3",
+                     "--population", "8", "--seed", "42", "-j", jobs, "-o", out.string()});
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
             outputs.push_back(ReadFile(out));

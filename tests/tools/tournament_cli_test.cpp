@@ -22,11 +22,7 @@
 
 namespace {
 
-using tool_test::Command;
-using tool_test::Quote;
-using tool_test::ReadFile;
-using tool_test::Result;
-using tool_test::RunShell;
+using namespace tool_test;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
