@@ -1,4 +1,5 @@
 // brawlino-bout: one bout between two program files, headless, at maximum speed.
+#include "command_line.h"
 #include "match/entrants.h"
 #include "match/game_world.h"
 #include "match/headless_bout.h"
@@ -121,16 +122,8 @@ int main(int argc, char** argv)
     app.add_option("PLAYER1", player1, "player 1's program file (.prg or .brawl), or :default");
     app.add_option("PLAYER2", player2, "player 2's program file (.prg or .brawl), or :default");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "brawlino-bout: " << e.what() << " (see --help)\n";
-        return 2;
-    }
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv, "brawlino-bout"))
+        return *status;
     if (verify.empty() ? player2.empty() : !player1.empty()) {
         std::cerr
             << "brawlino-bout: give PLAYER1 and PLAYER2, or --verify-replay alone (see --help)\n";

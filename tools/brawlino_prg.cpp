@@ -1,4 +1,5 @@
 // brawlino-prg: program files to text and back, and a check of hand-written files.
+#include "command_line.h"
 #include "programs/player_file.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
@@ -197,18 +198,8 @@ int main(int argc, char** argv)
         "check", "read each file whole; print one line for each that does not read");
     check->add_option("FILE", files, "program files (.prg or .brawl), or -")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        Complain(std::string(e.what()) + " (see --help)");
-        return kBadInput;
-    }
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv, "brawlino-prg"))
+        return *status;
 
     if (toText->parsed())
         return ToText(input, output, acceptDamaged);

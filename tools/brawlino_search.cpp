@@ -1,4 +1,5 @@
 // brawlino-search: the computer writes a program that beats the given one, on all cores.
+#include "command_line.h"
 #include "match/entrants.h"
 #include "match/headless_bout.h"
 #include "match/search.h"
@@ -109,16 +110,8 @@ int main(int argc, char** argv)
     app.add_option("-o,--output", output, "where to write the best program (.brawl: as text)")
         ->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << kTool << ": " << e.what() << " (see --help)\n";
-        return kUsageError;
-    }
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv, kTool))
+        return *status;
     if (seconds->count() > 0)
         options.generations = 0;
     options.sides = side == "1"   ? SearchSides::First

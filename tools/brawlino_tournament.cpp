@@ -1,5 +1,6 @@
 // brawlino-tournament: every program against every other, on both sides, on all cores;
 // slices of the bout list for other machines, and the merge of their results.
+#include "command_line.h"
 #include "match/entrants.h"
 #include "match/shard_merge.h"
 #include "match/standings.h"
@@ -212,8 +213,7 @@ int main(int argc, char** argv)
         ->required();
     app.require_subcommand(0, 1);
 
-    try {
-        app.parse(argc, argv);
+    const auto check = [&] {
         if (merge->parsed()) {
             for (const CLI::Option* opt : {maxTicks, jobs, accept, shard}) {
                 if (opt->count() > 0)
@@ -224,14 +224,9 @@ int main(int argc, char** argv)
         } else if (o.inputs.empty()) {
             throw CLI::RequiredError("FILE|DIR");
         }
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << kTool << ": " << e.what() << " (see --help)\n";
-        return kUsageError;
-    }
+    };
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv, kTool, check))
+        return *status;
 
     if (merge->parsed())
         return Merge(o);
