@@ -17,7 +17,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kVersion = "brawlino-bout 1.0";
+constexpr const char* kVersion = "brawlino-bout " BRAWLINO_VERSION;
 
 /// Writes one line per tick.
 class TraceDisplay : public CSilentBoutDisplay {

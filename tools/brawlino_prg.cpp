@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "brawlino-prg 1.0";
+constexpr const char* kVersion = "brawlino-prg " BRAWLINO_VERSION;
 constexpr const char* kStdin = "-";
 constexpr const char* kStdinName = "<stdin>";
 

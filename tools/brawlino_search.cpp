@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kTool = "brawlino-search";
-constexpr const char* kVersion = "brawlino-search 1.0";
+constexpr const char* kVersion = "brawlino-search " BRAWLINO_VERSION;
 constexpr int kUsageError = 2;
 /// The summary plays as brawlino-bout does by default.
 constexpr int64_t kBoutMaxTicks = 100000;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* kTool = "brawlino-tournament";
-constexpr const char* kVersion = "brawlino-tournament 1.0";
+constexpr const char* kVersion = "brawlino-tournament " BRAWLINO_VERSION;
 constexpr int kUsageError = 2;
 
 /// Bouts done, bouts per second and time left on one line of standard error.

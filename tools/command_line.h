@@ -3,6 +3,8 @@
 // How every tool ends on its command line: --help and --version print and exit 0; a wrong
 // command line is named on standard error and exits 2.
 
+#include "brawlino_version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <functional>
