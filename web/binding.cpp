@@ -211,28 +211,43 @@ public:
         return IntArray(out);
     }
 
-    /// The programs as the bout ran them at the tick (the loaded set before any bout): per
-    /// program [parent, [part, kind, ...], [descendant, ...]] in JSON.
-    std::string Programs(int32_t player, double tick) const
+    /// The programs as the bout ran them at the tick (the loaded set before any bout), in
+    /// tree order, at most maxRows of them: {"count":N,"rows":[[program,depth,[part,kind,...]]]}.
+    /// The walk is bounded: sets from damaged files may hold loops and bad indices.
+    std::string Programs(int32_t player, double tick, int32_t maxRows) const
     {
         const CProgramSet& set = m_recording.Empty()
                                      ? m_sets[player & 1]
                                      : m_recording.SetAt(player & 1, static_cast<int64_t>(tick));
-        std::string out = "[";
-        for (size_t i = 0; i < set.m_programs.size(); ++i) {
-            const CProgram& p = set.m_programs[i];
-            out += i == 0 ? "[" : ",[";
-            out += std::to_string(p.m_nParent) + ",[";
-            for (size_t c = 0; c < p.m_cells.size(); ++c) {
-                out += c == 0 ? "" : ",";
-                out += std::to_string(p.m_cells[c].part) + "," + std::to_string(p.m_cells[c].kind);
+        const auto& programs = set.m_programs;
+        std::vector<bool> seen(programs.size());
+        std::vector<std::pair<int32_t, int32_t>> stack;
+        const auto push = [&](const std::vector<int32_t>& list, int32_t depth) {
+            for (auto i = list.rbegin(); i != list.rend(); ++i)
+                stack.emplace_back(*i, depth);
+        };
+        if (!programs.empty())
+            push(programs[0].m_descendants, 0);
+        std::string rows;
+        int32_t shown = 0;
+        while (!stack.empty() && shown < maxRows) {
+            const auto [p, depth] = stack.back();
+            stack.pop_back();
+            if (p <= 0 || static_cast<size_t>(p) >= programs.size() || seen[p])
+                continue;
+            seen[p] = true;
+            rows += shown++ == 0 ? "[" : ",[";
+            rows += std::to_string(p) + "," + std::to_string(depth) + ",[";
+            const auto& cells = programs[p].m_cells;
+            for (size_t c = 0; c < cells.size(); ++c) {
+                rows += c == 0 ? "" : ",";
+                rows += std::to_string(cells[c].part) + "," + std::to_string(cells[c].kind);
             }
-            out += "],[";
-            for (size_t d = 0; d < p.m_descendants.size(); ++d)
-                out += (d == 0 ? "" : ",") + std::to_string(p.m_descendants[d]);
-            out += "]]";
+            rows += "]]";
+            push(programs[p].m_descendants, depth + 1);
         }
-        return out + "]";
+        return "{\"count\":" + std::to_string(programs.empty() ? 0 : programs.size() - 1) +
+               ",\"rows\":[" + rows + "]}";
     }
 
 private:
