@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   fonts-liberation2 xvfb xauth xdotool parallel clang-format
+  emscripten chromium  # the page: its WebAssembly build and its browser test (scripts/web.sh)
 )
 
 missing=()
