@@ -44,8 +44,8 @@ test_page() {
   fi
   node tests/web/trace_compare.mjs "$runner" build/web 300
   python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >/dev/null 2>&1 &
-  local server=$!
-  trap 'kill $server 2>/dev/null || true' EXIT
+  server=$!
+  trap 'kill "$server" 2>/dev/null || true' EXIT
   node tests/web/browser_test.mjs "$runner" "http://localhost:$port/"
 }
 

@@ -10,6 +10,8 @@ const DEFAULT = '(default programs)';
 const MAX_TICKS = 100000;
 const TICK_MS = 500; // per tick and speed step, as the game waits
 const MAX_FILE_BYTES = 64 << 20;
+/** Longer texts are not put in the editor: a text area of megabytes stalls the page. */
+const MAX_EDITOR_CHARS = 200000;
 
 const $ = (selector, root = document) => root.querySelector(selector);
 const session = new Session();
@@ -35,6 +37,15 @@ function say(text, error = false) {
   m.className = error ? 'error' : '';
 }
 
+/** The player's programs as text in the editor, unless too long to edit here. */
+function fillEditor(player) {
+  const editor = $('.editor', players[player]);
+  const text = session.text(player);
+  editor.value = text.length <= MAX_EDITOR_CHARS ? text : '';
+  editor.placeholder = text.length <= MAX_EDITOR_CHARS ? ''
+    : `These programs are too long to edit here (${text.length} characters of text).`;
+}
+
 function speed() {
   return Number($('#speed').value);
 }
@@ -57,7 +68,7 @@ function loadPlayer(player, data, name) {
     return false;
   }
   $('.error', panel).textContent = '';
-  $('.editor', panel).value = session.text(player);
+  fillEditor(player);
   state.played = false;
   ++generation;
   say(`Player ${player + 1}: ${name} loaded`);
@@ -121,7 +132,7 @@ async function openReplay(file) {
     return false;
   }
   for (const p of [0, 1])
-    $('.editor', players[p]).value = session.text(p);
+    fillEditor(p);
   takeRecording();
   say(`${file.name}: replay of ${state.ticks} ticks`);
   return true;
@@ -280,7 +291,7 @@ async function openLink() {
   }
   for (const p of [0, 1]) {
     session.load(p, prg[p], false, `player ${p + 1}`);
-    $('.editor', players[p]).value = session.text(p);
+    fillEditor(p);
   }
   state.played = false;
   ++generation;
@@ -363,7 +374,7 @@ $('#copy-link').addEventListener('click', copyLink);
 window.addEventListener('hashchange', openLink);
 
 for (const p of [0, 1])
-  $('.editor', players[p]).value = session.text(p);
+  fillEditor(p);
 showTick(0);
 requestAnimationFrame(frame);
 await openLink();
