@@ -136,6 +136,14 @@ try {
   let m = await message(page);
   check(m.error && m.text.includes('cut short'), `a broken file is named (${m.text})`);
   check(await page.$eval('#player1 .editor', (e) => e.value) === textBefore, 'the programs loaded before stay');
+  await page.fill('#player1 .editor', 'trunk attack\n  hed block\n');
+  await page.click('#player1 .apply');
+  const shownError = await page.$eval('#player1 .error', (e) => e.textContent);
+  check(/^player 1:2:\d+: /.test(shownError), `typed text with a wrong word: the error at its line (${shownError})`);
+  const caretLine = await page.$eval('#player1 .editor',
+    (e) => e.value.slice(0, e.selectionStart).split('\n').length);
+  check(caretLine === 2, 'the caret goes to the wrong line');
+  await page.fill('#player1 .editor', textBefore);
   const damagedReplay = join(tmp, 'damaged.brawlreplay');
   writeFileSync(damagedReplay, readFileSync(replay, 'utf8').slice(0, 500));
   await choose(page, '#replay-file', damagedReplay);
