@@ -39,7 +39,15 @@ export function isText(input) {
 // null stands for the default set (the runner's ":default"): no bytes load nothing.
 const orNothing = (input) => input ?? new Uint8Array(0);
 
+/** As the runner's --max-ticks: a whole number from 1 (a limit of 0 would let a bout run on). */
+function checkedTicks(maxTicks) {
+  if (!Number.isSafeInteger(maxTicks) || maxTicks < 1)
+    throw new RangeError(`maxTicks must be a whole number from 1, not ${maxTicks}`);
+  return maxTicks;
+}
+
 export function traceBout(a, b, maxTicks = 100000) {
+  maxTicks = checkedTicks(maxTicks);
   a = orNothing(a);
   b = orNothing(b);
   const text = core.traceBout(a, isText(a), b, isText(b), maxTicks);
@@ -47,6 +55,7 @@ export function traceBout(a, b, maxTicks = 100000) {
 }
 
 export function playBouts(a, b, maxTicks, times) {
+  maxTicks = checkedTicks(maxTicks);
   a = orNothing(a);
   b = orNothing(b);
   return core.playBouts(a, isText(a), b, isText(b), maxTicks, times);

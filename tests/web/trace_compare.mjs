@@ -36,6 +36,18 @@ function compare(label, pathA, pathB, maxTicks) {
   }
 }
 
+// A tick limit the runner refuses must not start an endless bout.
+for (const limit of [0, -1, 2.5, NaN]) {
+  try {
+    traceBout(null, null, limit);
+    console.error(`maxTicks ${limit}: taken`);
+    ++failures;
+  } catch (e) {
+    if (!(e instanceof RangeError))
+      throw e;
+  }
+}
+
 // The golden bouts, as the runner's own test plays them.
 const golden = [
   ['boxer.prg', 'boxer.prg', 300], ['tree.prg', 'kicker.prg', 300], ['kicker.prg', 'tree.prg', 300],
