@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace net {
+
 namespace {
 
 // Crockford's base 32: digits and letters without I, L, O, U.
@@ -68,3 +70,5 @@ bool CAccessCode::Matches(std::string_view typed) const
                                      static_cast<unsigned char>(m_chars[i]));
     return bad == 0;
 }
+
+}  // namespace net

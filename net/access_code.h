@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+
 /// Where a code's randomness comes from (the game passes the system's random device).
 using RandomSource = std::function<uint32_t()>;
 
@@ -32,3 +34,5 @@ public:
 private:
     std::string m_chars;  ///< kChars characters of the alphabet
 };
+
+}  // namespace net

@@ -1,6 +1,7 @@
 #include "net/host_session.h"
 
 #include "net/replay_feed.h"
+#include "programs/program_codec.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,6 +9,12 @@
 namespace net {
 
 namespace {
+
+bool SameContent(const std::vector<uint8_t>& prg, uint64_t hash)
+{
+    CProgramSet set;
+    return DecodeProgramSet(prg, set).ok() && HashSet(set) == hash;
+}
 
 std::shared_ptr<const std::string> Shared(const HostMessage& message)
 {
@@ -187,8 +194,8 @@ void CHostSession::FromPlayer(ConnId conn, ClientMessage message, std::vector<Ho
             return;
         }
         m_editTaken = edit->id;
-        if (edit->name == EditName::Replace && edit->image == m_prg[1] && m_bout == nullptr) {
-            // A guest coming back with the set the host holds: nothing to change.
+        if (edit->name == EditName::Replace && SameContent(edit->image, m_hash[1])) {
+            // A guest coming back with the programs the host holds: nothing to change.
             EditApplied(edit->id);
             HashesIfMoved(out);
             return;
@@ -247,7 +254,13 @@ void CHostSession::CatchUp(ConnId conn, std::vector<HostAction>& out) const
 
 SetHashes CHostSession::Hashes() const
 {
-    return {{HashPrg(m_prg[0]), HashPrg(m_prg[1])}, m_editShown};
+    return {m_hash, m_editShown};
+}
+
+void CHostSession::Keep(size_t player, const CProgramSet& set)
+{
+    m_prg[player] = PrgOf(set);
+    m_hash[player] = HashSet(set);
 }
 
 void CHostSession::EditApplied(int64_t id)
@@ -277,10 +290,9 @@ std::vector<HostAction> CHostSession::SetsChanged(const CProgramSet& set1, const
         return out;  // a bout's changes go out as its set-change lines
     const std::array<const CProgramSet*, 2> sets = {&set1, &set2};
     for (size_t p = 0; p < 2; ++p) {
-        std::vector<uint8_t> prg = PrgOf(*sets[p]);
-        if (prg == m_prg[p])
+        if (PrgOf(*sets[p]) == m_prg[p])
             continue;
-        m_prg[p] = std::move(prg);
+        Keep(p, *sets[p]);
         Broadcast(SetUpdate{static_cast<int32_t>(p + 1), m_prg[p]}, out);
     }
     HashesIfMoved(out);
@@ -297,7 +309,7 @@ std::vector<HostAction> CHostSession::BoutBegun(const CBoutRecording& recording,
     m_sentChanges = 0;
     m_sentDrag = 0;
     for (int32_t p = 0; p < 2; ++p)
-        m_prg[static_cast<size_t>(p)] = PrgOf(recording.StartSet(p));
+        Keep(static_cast<size_t>(p), recording.StartSet(p));
     Broadcast(ReplayLine{m_header}, out);
     HashesIfMoved(out);
     return out;
@@ -314,7 +326,7 @@ std::vector<HostAction> CHostSession::BoutProgressed()
     AppendLines(*m_bout, m_sentTicks + 1, m_bout->TickCount(), m_sentChanges, lines);
     m_sentTicks = m_bout->TickCount();
     for (size_t c = firstChange; c < m_sentChanges; ++c)
-        m_prg[static_cast<size_t>(changes[c].m_player)] = PrgOf(changes[c].m_set);
+        Keep(static_cast<size_t>(changes[c].m_player), changes[c].m_set);
     for (std::string& line : lines)
         Broadcast(ReplayLine{std::move(line)}, out);
     if (m_bout->FirstDragTick() != 0 && m_sentDrag == 0 && m_bout->FirstDragTick() <= m_sentTicks) {

@@ -84,6 +84,7 @@ private:
     /// Sends the hashes when the sets or the edits they include moved on.
     void HashesIfMoved(std::vector<HostAction>& out);
     std::vector<std::string> LinesSoFar() const;
+    void Keep(size_t player, const CProgramSet& set);
 
     CAccessCode m_joinCode;
     CAccessCode m_watchCode;
@@ -100,8 +101,9 @@ private:
     std::deque<std::pair<int64_t, int64_t>> m_applied;
     int64_t m_editShown = 0;  ///< the last edit the sent hashes include
 
-    /// The sets as the messages sent so far leave them.
+    /// The sets as the messages sent so far leave them, and their hashes.
     std::array<std::vector<uint8_t>, 2> m_prg;
+    std::array<uint64_t, 2> m_hash{};
     SetHashes m_sentHashes;
     bool m_hashesSent = false;
 

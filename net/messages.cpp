@@ -480,14 +480,4 @@ std::string Encode(const HostMessage& message)
     return std::visit(Visitor{}, message).dump();
 }
 
-uint64_t HashPrg(const std::vector<uint8_t>& prg)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (const uint8_t byte : prg) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 }  // namespace net

@@ -136,8 +136,4 @@ Decoded<HostMessage> DecodeHostMessage(std::string_view text);
 std::string Encode(const ClientMessage& message);
 std::string Encode(const HostMessage& message);
 
-/// The hash both sides compare: FNV-1a over the set's .prg bytes (0 for a set that does not
-/// fit a file).
-uint64_t HashPrg(const std::vector<uint8_t>& prg);
-
 }  // namespace net

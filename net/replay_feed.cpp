@@ -28,7 +28,27 @@ std::vector<uint8_t> PrgOf(const CProgramSet& set)
 
 uint64_t HashSet(const CProgramSet& set)
 {
-    return HashPrg(PrgOf(set));
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const auto add = [&hash](int64_t value) {
+        for (int i = 0; i < 8; ++i, value >>= 8) {
+            hash ^= static_cast<uint8_t>(value);
+            hash *= 0x100000001b3ull;
+        }
+    };
+    add(static_cast<int64_t>(set.m_programs.size()));
+    for (const CProgram& program : set.m_programs) {
+        add(static_cast<int64_t>(program.m_cells.size()));
+        for (const ProgramCell& cell : program.m_cells) {
+            add(cell.part);
+            add(cell.kind);
+            add(cell.reserved);
+        }
+        add(static_cast<int64_t>(program.m_descendants.size()));
+        for (const int32_t descendant : program.m_descendants)
+            add(descendant);
+        add(program.m_nParent);
+    }
+    return hash;
 }
 
 // The replay writer makes the lines: a recording of the header alone, or of one change.

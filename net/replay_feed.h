@@ -13,7 +13,8 @@ namespace net {
 
 /// The set's .prg bytes (empty when it does not fit a file).
 std::vector<uint8_t> PrgOf(const CProgramSet& set);
-/// The hash both sides compare (net::HashPrg of its .prg bytes).
+/// The hash both sides compare: FNV-1a over the programs' cells, descendants and parents,
+/// leaving out what a bout's flow writes (the shown branches), as SameProgramContent does.
 uint64_t HashSet(const CProgramSet& set);
 
 /// The header line: start sets, speed, the date given (no line end).
