@@ -11,7 +11,7 @@ set -euo pipefail
 
 game=(
   cmake ninja-build g++
-  qt6-base-dev qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
+  qt6-base-dev qt6-multimedia-dev qt6-websockets-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev
   fonts-liberation2
 )
