@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fighter/trig_table.h"
+
 class CFighter;
 
 /// A pixel position in arena coordinates (x right, y down).
@@ -19,21 +21,12 @@ struct Point {
 /// each coordinate to the nearest pixel with halves toward +infinity.
 Point RotatePoint(Point p, Point c, int32_t angleDegrees, int32_t ox, int32_t oy);
 
-/// The cosine and sine that the rotation uses for a whole-degree angle.
-struct DegreeTrig {
-    double cs = 1.0;
-    double sn = 0.0;
-};
-
-/// Angles in this range come from a table built once with the very expression of the
-/// direct formula; others are computed directly. The table is indexed by the angle itself,
-/// never reduced by whole turns: cos(a) and cos(a + 360) differ in the last bit for many a.
-inline constexpr int32_t kTrigTableFirst = -1440;
-inline constexpr int32_t kTrigTableLast = 1440;
-
-/// cos and sin of atan(1) * angle / 45, bit-identical to computing them afresh.
+/// cos and sin of atan(1) * angle / 45. Angles in the table's range (every sum of body angles
+/// that a bout, a drag or a replay file can hold) come from the checked-in table; others, which
+/// only a direct write of absurd angles reaches, are computed with the platform's library.
+/// Angles are never reduced by whole turns: cos(a) and cos(a + 360) differ in the last bit.
 DegreeTrig TrigOfDegrees(int32_t angleDegrees);
-/// The direct computation behind the table (and behind angles outside it).
+/// The direct computation, for angles outside the table.
 DegreeTrig ComputeTrigOfDegrees(int32_t angleDegrees);
 
 /// floor(v) as a 32-bit integer, without a library call where v is in range.

@@ -1,5 +1,6 @@
-// The trigonometry table and the joint-reusing geometry pass give the plain computation's
-// results to the bit, for every degree in the table and for poses no bout reaches.
+// The checked-in trigonometry table and the joint-reusing geometry pass give the plain
+// computation with this machine's libm to the bit, for every degree in the table and for poses
+// no bout reaches.
 #include "fighter/fighter.h"
 #include "reference_collision.h"
 
@@ -40,9 +41,10 @@ TEST(TrigTable, EveryDegreeIsBitIdenticalToTheFormula)
 
 TEST(TrigTable, ReachesBeyondAnyAngleSumOfTheBody)
 {
-    // Four joint limits of at most 180 degrees each add up to 720 either way.
-    EXPECT_LE(kTrigTableFirst, -720);
-    EXPECT_GE(kTrigTableLast, 720);
+    // A hand or a foot turns by the sum of four angles; a replay file holds each in
+    // -512 .. 511, and a bout or a drag keeps them far smaller.
+    EXPECT_LE(kTrigTableFirst, -4 * 512);
+    EXPECT_GE(kTrigTableLast, 4 * 511);
 }
 
 TEST(FloorToInt32, MatchesFloorAcrossSignsHalvesAndRangeEnds)
