@@ -3,7 +3,9 @@
 # runs each for a bounded time over a copy of its seed corpus, so the checked-in seeds stay as
 # they are.
 #
-#   fuzz/run.sh [seconds per target, default 60] [target ...]   targets: program_file edit_flow program_text replay_file net_session
+#   fuzz/run.sh [seconds per target, default 60] [target ...]
+#   targets: program_file edit_flow program_text replay_file shard_merge options prg_load
+#            replay_lines shard_lines net_session
 #
 # Fails on any crash, hang (an input running over 10 s), leak, memory blow-up or sanitizer
 # report. The input that failed is kept in build/fuzz/findings/ and replays with
@@ -15,7 +17,8 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(program_file edit_flow program_text replay_file net_session)
+  targets=(program_file edit_flow program_text replay_file shard_merge options prg_load
+           replay_lines shard_lines net_session)
 fi
 
 cmake --preset fuzz >/dev/null
