@@ -7,7 +7,6 @@
 // A summary at the end prints every figure beside its baseline with the ratio and target.
 #include "fighter/fighter.h"
 #include "fighter/move.h"
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/game_world.h"
 #include "ratio_report.h"
@@ -182,8 +181,6 @@ void PlayBout(GameWorld& world, const std::string& player1, const std::string& p
 void Bout(benchmark::State& state, const std::string& player1, const std::string& player2,
           Impl impl)
 {
-    const int32_t speed = g_nSpeed.load();
-    g_nSpeed = 0;
     if (impl == Impl::Free) {
         replay::g_answers.clear();
         GameWorld world;
@@ -209,7 +206,6 @@ void Bout(benchmark::State& state, const std::string& player1, const std::string
         ticks += display.m_ticks;
         steps += display.m_redraws;
     }
-    g_nSpeed = speed;
     using benchmark::Counter;
     state.counters["ticks/s"] = Counter(static_cast<double>(ticks), Counter::kIsRate);
     state.counters["steps/s"] = Counter(static_cast<double>(steps), Counter::kIsRate);

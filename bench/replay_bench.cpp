@@ -2,7 +2,6 @@
 // one tick's poses, cursors, sets and hits, as the timeline shows them.
 #include "ratio_report.h"
 
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/game_world.h"
 
@@ -31,7 +30,6 @@ double ThreadCpuSeconds()
 void RecordingCost(benchmark::State& state, const std::string& player1, const std::string& player2,
                    int64_t tickLimit)
 {
-    g_nSpeed = 0;
     GameWorld start;
     const std::string samples = std::string(BRAWLINO_SAMPLES_DIR) + "/";
     if ((!player1.empty() && !start.m_set1.Load(samples + player1)) ||
@@ -71,7 +69,6 @@ void RecordingCost(benchmark::State& state, const std::string& player1, const st
 const CBoutRecording& LongRecording()
 {
     static const CBoutRecording recording = [] {
-        g_nSpeed = 0;
         GameWorld world;
         world.PlaceFighters();
         const std::string endless = std::string(BRAWLINO_SAMPLES_DIR) + "/endless.prg";

@@ -10,9 +10,11 @@
 //
 // This holds only while the side-of-line products cannot wrap around in 32 bits; outlines
 // spread farther apart than that (never in a bout) take the plain search instead.
+#include "fighter/collision.h"
+
 #include "fighter/fighter.h"
-#include "fighter/move.h"
 #include "fighter/move_kind.h"
+#include "fighter/multi_isa.h"
 #include "fighter/outline_bounds.h"
 
 #include <algorithm>

@@ -68,7 +68,7 @@ public:
     Rgb BodyColour() const;
 
     /// One motion step of a move of `kind` on body part `part` (0..14); true when finished.
-    /// Every call ends with the pause of g_nSpeed × 10 ms taken through `hooks`.
+    /// Every call ends with the pause of the hooks' speed × 10 ms taken through `hooks`.
     bool StepMotion(int32_t part, int32_t kind, CFighter& opponent, int32_t startX,
                     MoveHooks& hooks = MoveHooks::Plain());
     /// The original body state: arms hanging, legs apart, hips at y 150.

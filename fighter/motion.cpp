@@ -1,7 +1,6 @@
 // The one-step motion rules, the original body state, the posture test and mouse dragging.
 #include "fighter/fighter.h"
 #include "fighter/move_kind.h"
-#include "fighter/speed.h"
 
 #include <cstdlib>
 
@@ -34,7 +33,7 @@ bool CFighter::StepMotion(int32_t part, int32_t kind, CFighter& opponent, int32_
 {
     (void)opponent;  // the rules do not look at the opponent
     const bool finished = part / 3 == 0 ? StepBody(kind, startX) : StepLimb(part, kind);
-    hooks.MotionDelay(g_nSpeed.load() * kMotionStepDelayMs);
+    hooks.MotionDelay(hooks.Speed() * kMotionStepDelayMs);
     return finished;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "fighter/collision.h"
+
 #include <cstdint>
 
 class CFighter;
-
-/// Contact between the body group of `part` of self and any opponent segment; writes the
-/// opponent segment found into hitCode (-1 when none).
-bool CollideGroup(const CFighter& self, const CFighter& opponent, int32_t part, int32_t& hitCode);
 
 using CollideGroupFn = bool (*)(const CFighter& self, const CFighter& opponent, int32_t part,
                                 int32_t& hitCode);

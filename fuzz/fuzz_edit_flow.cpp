@@ -21,7 +21,6 @@
 //                the script (these three with the program and cell a and b selected),
 //                3 Undo c % 8 + 1 times;
 //   a, b, c      the selected program, the selected cell, the kind and body part.
-#include "fighter/speed.h"
 #include "fuzz_support.h"
 #include "match/bout.h"
 #include "match/game_world.h"
@@ -450,7 +449,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.PlaceFighters();
     Script script(std::span<const uint8_t>(data, size));
     EditFlowGame game(world, script);
-    g_nSpeed = 0;
 
     CBout bout(world, game);
     bout.SetTickLimit(60);

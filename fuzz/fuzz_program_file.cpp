@@ -1,7 +1,6 @@
 // Any bytes as a program file, then everything the game does with the set it leaves:
 // the file reader and the reader over bytes agree, a bounded bout, edits with arbitrary
 // indices, the view's walks, and a save/load round trip.
-#include "fighter/speed.h"
 #include "fuzz_support.h"
 #include "match/bout.h"
 #include "match/game_world.h"
@@ -176,7 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::Fail("save then load changed the set");
     }
 
-    g_nSpeed = 0;
     CSilentBoutDisplay display;
     {
         CBout bout(world, display);

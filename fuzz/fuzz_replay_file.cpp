@@ -1,7 +1,6 @@
 // Any bytes as a replay file: the reader refuses or accepts without harm; an accepted replay
 // writes back to the same text, every tick and set can be looked at, and a short one plays
 // again without fault.
-#include "fighter/speed.h"
 #include "fuzz_support.h"
 #include "match/replay_file.h"
 
@@ -33,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)recording.SetAt(static_cast<int32_t>(t % 2), t);
     }
     if (recording.TickCount() <= 64) {
-        g_nSpeed = 0;
         (void)VerifyReplay(recording);
     }
     return 0;

@@ -2,11 +2,9 @@
 
 #include "fighter/move_hooks.h"
 #include "fighter/move_kind.h"
-#include "fighter/speed.h"
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 
 namespace {
@@ -26,6 +24,7 @@ public:
         (void)opponent;  // always the world's two fighters, their outlines current
         m_bout.m_display.RedrawArena(m_bout.m_world.m_fighter1, m_bout.m_world.m_fighter2);
     }
+    int32_t Speed() const override { return m_bout.Speed(); }
     void MotionDelay(int32_t milliseconds) override { m_bout.SleepUnlocked(m_held, milliseconds); }
 
 private:
@@ -120,25 +119,16 @@ void CBout::OnFinishGame()
 
 void CBout::UpdateGameState(bool running)
 {
-    m_display.SetStartImage(running);
     RedrawArena();
-    // Composed and stored in one step: otherwise Finish on the window thread could compose
-    // its line before the worker's award and store it after the worker's newer one.
-    std::lock_guard<std::mutex> guard(m_scoreLine);
-    m_display.SetStatusText(ScoreLine());
+    // Taken and shown in one step: otherwise Finish on the window thread could take the
+    // score before the worker's award and show it after the worker's newer one.
+    std::lock_guard<std::mutex> guard(m_gameState);
+    m_display.GameStateChanged(running, Score());
 }
 
-void CBout::SetSpeed(int32_t speed)
+BoutScore CBout::Score() const
 {
-    g_nSpeed = speed;
-}
-
-std::string CBout::ScoreLine() const
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "Score: %d : %d , Games: %d : %d", m_nHits1.load(),
-                  m_nHits2.load(), m_nGames1.load(), m_nGames2.load());
-    return text;
+    return {{m_nHits1.load(), m_nHits2.load()}, {m_nGames1.load(), m_nGames2.load()}};
 }
 
 bool CBout::IsWorkerAlive() const
@@ -187,7 +177,7 @@ void CBout::RunOneBout()
     UpdateGameState(true);
     m_nHits1 = 0;
     m_nHits2 = 0;
-    m_display.SetScores(0, 0, m_nGames1, m_nGames2);
+    m_display.ScoreChanged(Score());
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         m_world.m_set1.ClearChoices(0);
@@ -204,7 +194,8 @@ void CBout::RunOneBout()
     int64_t tick = 0;
     bool limited = false;
     std::array<bool, 2> nothingToRun{};
-    while (!m_bStopped && !m_bFinishRequested && !m_bShutdown) {
+    while (!m_bStopped && !m_bFinishRequested && !m_bShutdown &&
+           (m_pCancel == nullptr || !m_pCancel->load())) {
         bool stepping = false;
         if (m_bPaused) {
             stepping = m_nStepsPending.load() > 0;
@@ -244,25 +235,24 @@ void CBout::RunOneBout()
             OnFinishGame();
         }
         if (!stepping)  // a step stays paused: no delay to wait out
-            TickDelay(g_nSpeed.load() * kTickDelayMs);
+            TickDelay(m_nSpeed.load() * kTickDelayMs);
     }
     if (m_bShutdown)
         return;  // the owner is going away: no award, no displays
+    const BoutOutcome outcome{tick,
+                              {m_nHits1.load(), m_nHits2.load()},
+                              boutOver  ? BoutEnd::ProgramEnd
+                              : limited ? BoutEnd::TickLimit
+                                        : BoutEnd::Finished};
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        const BoutEnd end = boutOver  ? BoutEnd::ProgramEnd
-                            : limited ? BoutEnd::TickLimit
-                                      : BoutEnd::Finished;
-        m_recording.SetOutcome({tick, {m_nHits1.load(), m_nHits2.load()}, end});
+        m_recording.SetOutcome(outcome);
     }
-    m_display.BoutEnded(m_nHits1, m_nHits2);
+    m_display.BoutEnded(outcome);
 
-    if (m_nHits1 > m_nHits2) {
-        ++m_nGames1;
-        m_display.SetScores(m_nHits1, m_nHits2, m_nGames1, m_nGames2);
-    } else if (m_nHits2 > m_nHits1) {
-        ++m_nGames2;
-        m_display.SetScores(m_nHits1, m_nHits2, m_nGames1, m_nGames2);
+    if (outcome.Winner() != 0) {
+        ++(outcome.Winner() == 1 ? m_nGames1 : m_nGames2);
+        m_display.ScoreChanged(Score());
     }
     UpdateGameState(false);
     if (nothingToRun[0] || nothingToRun[1])
@@ -289,8 +279,8 @@ void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bo
     }
     if (IsScoringHit(step.hit)) {
         ++hits;
-        m_display.SetScores(m_nHits1, m_nHits2, m_nGames1, m_nGames2);
-        m_display.PlayHitSound();
+        m_display.ScoreChanged(Score());
+        m_display.Hit(player, step.hit);
     }
     if (!record.m_played && set.AdvanceProgram(cursor, opponent)) {
         boutOver = true;
@@ -306,7 +296,7 @@ void CBout::RecordStart()
     m_recordedPoses = CurrentPoses();
     if (m_bRecord) {
         m_recording.Begin(m_world.m_set1, m_world.m_set2, m_recordedPoses[0], m_recordedPoses[1],
-                          g_nSpeed.load());
+                          m_nSpeed.load());
     }
 }
 
@@ -387,7 +377,7 @@ void CBout::RedrawArena()
 
 void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 {
-    if (ms <= 0 || m_bMaxSpeed || m_bShutdown) {
+    if (ms <= 0 || m_bShutdown) {
         if (!m_world.m_lock.HasWaiters())
             return;
         const std::array<FighterPose, 2> before = CurrentPoses();
@@ -408,7 +398,7 @@ void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 
 void CBout::TickDelay(int32_t ms)
 {
-    if (ms <= 0 || m_bMaxSpeed)
+    if (ms <= 0)
         return;
     std::unique_lock<std::mutex> sleep(m_sleepMutex);
     m_wake.wait_for(sleep, std::chrono::milliseconds(ms), [this] { return FinishRequested(); });

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,21 +35,23 @@ public:
     /// Paused: runs exactly one tick and stays paused. Idle: starts a bout paused before its
     /// first tick. Running: pauses after the tick in progress.
     void OnStepGame();
-    /// Start image, arena and score line as they are now.
+    /// Start image, arena and score as they are now.
     void UpdateGameState(bool running);
-    /// Speed commands: 1, 2, 3 or 0 (maximum).
-    static void SetSpeed(int32_t speed);
+    /// The speed commands: 1, 2, 3 or 0 (no delays, as a new bout starts). Taken at the
+    /// next delay, also during a bout.
+    void SetSpeed(int32_t speed) { m_nSpeed = speed; }
+    int32_t Speed() const { return m_nSpeed.load(); }
 
     /// Runs one whole bout on the calling thread, as the worker does (the headless runner).
     void RunHere();
     /// Finishes the bout from outside after this many ticks (0: no limit).
     void SetTickLimit(int64_t ticks) { m_nTickLimit = ticks; }
+    /// Finishes the bout before its next tick once `*cancel` is true (a bout played on a
+    /// thread of someone else's); only while no bout runs.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_pCancel = cancel; }
     /// The algorithms the moves run (tests and benchmarks compare plain ones); only while no
     /// bout runs.
     void SetKernels(const MoveKernels& kernels) { m_kernels = kernels; }
-    /// Plays without any delay whatever the speed setting, so that headless bouts beside a
-    /// shown game (or many at once) are not paced by the game's speed.
-    void SetMaxSpeed(bool on) { m_bMaxSpeed = on; }
     /// Whether bouts are recorded (they are unless a benchmark compares); only while no bout
     /// runs.
     void SetRecording(bool record) { m_bRecord = record; }
@@ -60,8 +61,8 @@ public:
     /// The current or last bout as recorded. Read it under the world's game lock.
     const CBoutRecording& Recording() const { return m_recording; }
 
-    /// The score line of the status bar.
-    std::string ScoreLine() const;
+    /// Hits and games as they are now.
+    BoutScore Score() const;
 
     std::atomic<int32_t> m_nHits1{0};
     std::atomic<int32_t> m_nHits2{0};
@@ -113,8 +114,9 @@ private:
     std::atomic<bool> m_bShutdown{false};
 
     int64_t m_nTickLimit = 0;
+    const std::atomic<bool>* m_pCancel = nullptr;
     MoveKernels m_kernels;
-    bool m_bMaxSpeed = false;
+    std::atomic<int32_t> m_nSpeed{0};
     std::atomic<int32_t> m_nStepsPending{0};
 
     bool m_bRecord = true;
@@ -125,7 +127,7 @@ private:
     std::vector<SetChange> m_scripted;
     size_t m_nNextScripted = 0;
 
-    std::mutex m_scoreLine;  ///< orders composing and storing the score line between threads
+    std::mutex m_gameState;  ///< orders taking and showing the score between threads
 
     std::mutex m_sleepMutex;
     std::condition_variable m_wake;

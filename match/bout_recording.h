@@ -46,27 +46,6 @@ struct TickState {
     friend bool operator==(const TickState&, const TickState&) = default;
 };
 
-/// Why a bout ended.
-enum class BoutEnd {
-    ProgramEnd,  ///< a flow left the root
-    TickLimit,   ///< finished from outside after the tick limit
-    Finished,    ///< finished by the user (or not ended yet)
-};
-
-/// "program-end", "tick-limit" or "finished", as traces and replay files name them.
-const char* BoutEndName(BoutEnd end);
-
-/// The result line of a trace.
-struct BoutOutcome {
-    int64_t m_ticks = 0;
-    std::array<int32_t, 2> m_hits{};
-    BoutEnd m_end = BoutEnd::Finished;
-
-    /// 1 or 2, or 0 on equal hits.
-    int32_t Winner() const;
-    friend bool operator==(const BoutOutcome&, const BoutOutcome&) = default;
-};
-
 /// A set as an edit or a load left it during a bout, in effect from the step of `m_player`
 /// in tick `m_tick` on.
 struct SetChange {

@@ -13,14 +13,13 @@ public:
     {
         m_inner.RedrawArena(fighter1, fighter2);
     }
-    void SetScores(int32_t hits1, int32_t hits2, int32_t games1, int32_t games2) override
+    void ScoreChanged(const BoutScore& score) override { m_inner.ScoreChanged(score); }
+    void GameStateChanged(bool running, const BoutScore& score) override
     {
-        m_inner.SetScores(hits1, hits2, games1, games2);
+        m_inner.GameStateChanged(running, score);
     }
-    void SetStartImage(bool running) override { m_inner.SetStartImage(running); }
     void RepaintPane() override { m_inner.RepaintPane(); }
-    void SetStatusText(const std::string& text) override { m_inner.SetStatusText(text); }
-    void PlayHitSound() override { m_inner.PlayHitSound(); }
+    void Hit(int32_t player, int32_t part) override { m_inner.Hit(player, part); }
     void TickDone(const TickRecord& record) override
     {
         m_ticks = record.m_tick;
@@ -43,7 +42,6 @@ BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& wa
     CountingDisplay display(watcher);
     CBout bout(world, display);
     bout.SetTickLimit(maxTicks);
-    bout.SetMaxSpeed(true);
     bout.SetRecording(recording != nullptr);
     bout.RunHere();
     if (recording != nullptr)

@@ -17,10 +17,10 @@ struct BoutResult {
     bool operator==(const BoutResult&) const = default;
 };
 
-/// Plays one whole bout in `world` on the calling thread, as the game's worker does but
-/// without any delay and whatever the speed setting, finished from outside after `maxTicks`
-/// ticks (0: no limit). The world's fighters must have been placed once (PlaceFighters);
-/// `watcher` sees every tick. The bout is recorded into `recording` when one is given.
+/// Plays one whole bout in `world` on the calling thread, as the game's worker does but at
+/// speed 0 (no delays), finished from outside after `maxTicks` ticks (0: no limit). The world's
+/// fighters must have been placed once (PlaceFighters); `watcher` sees every tick. The bout is
+/// recorded into `recording` when one is given.
 BoutResult PlayHeadlessBout(GameWorld& world, int64_t maxTicks, IBoutDisplay& watcher,
                             CBoutRecording* recording = nullptr);
 

@@ -454,7 +454,6 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
     world.m_set2 = recording.StartSet(1);
     CSilentBoutDisplay display;
     CBout bout(world, display);
-    bout.SetMaxSpeed(true);
     bout.SetScriptedEdits(recording.SetChanges());
     const BoutOutcome& recorded = recording.Outcome();
     // One tick more than recorded for a bout that ended by itself, to see one that does not.

@@ -2,6 +2,7 @@
 #include "programs/program_clip.h"
 
 #include "programs/program_codec.h"
+#include "programs/program_text.h"
 
 #include <cstddef>
 
@@ -74,4 +75,27 @@ std::optional<CProgramSet> ReadSubtree(std::span<const uint8_t> image)
     if (copy.m_programs.empty())
         return std::nullopt;
     return copy;
+}
+
+ClipboardCopy EncodeClipboardCopy(std::vector<uint8_t> image)
+{
+    ClipboardCopy copy;
+    CProgramSet set;
+    if (DecodeProgramSet(image, set).ok()) {
+        if (std::optional<std::string> text = WriteProgramText(set))
+            copy.text = std::move(*text);
+    }
+    copy.image = std::move(image);
+    return copy;
+}
+
+std::vector<uint8_t> DecodeClipboardCopy(std::span<const uint8_t> image, std::string_view text)
+{
+    if (!image.empty())
+        return {image.begin(), image.end()};
+    CProgramSet read;
+    if (text.empty() || !ReadProgramText(text, read).ok)
+        return {};
+    std::optional<std::vector<uint8_t>> encoded = EncodeProgramSet(read);
+    return encoded ? std::move(*encoded) : std::vector<uint8_t>();
 }

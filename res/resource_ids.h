@@ -1,40 +1,18 @@
 #pragma once
 
-// Resource numbers of the game window: commands, controls, bitmaps, dialogs, icon, strings and
-// the hit sound. Menus, buttons and views name everything by these numbers, as the game's
-// resource script did. Plain constants only: the core and the window layer can both include it.
+// Resource numbers of the game window: commands, controls and bitmaps. Menus, buttons and
+// views name everything by these numbers, as the game's resource script did. Plain constants
+// only: the core and the window layer can both include it.
 
 #include <array>
 
 namespace res {
 
-// Menu, accelerator table, icon and title string of the main frame share one number.
-inline constexpr int IDR_MAINFRAME = 128;
-
-// Strings.
-inline constexpr int IDS_APP_TITLE = 57344;     ///< "Brawlino"
-inline constexpr int IDS_IDLE_MESSAGE = 57345;  ///< "Ready"
-
-// The hit sound (a WAVE resource).
-inline constexpr int IDW_HIT_SOUND = 134;
-
-// Dialog templates and the control bar built from a template.
-inline constexpr int IDD_ABOUT = 100;
-inline constexpr int IDD_GAME_PANEL = 131;  ///< template of the control panel; also its bar id
-inline constexpr int IDD_HELP = 135;
-
 // Child windows of the main frame.
 inline constexpr int IDW_PANE_FIRST = 59648;  ///< the client pane the frame sizes
-inline constexpr int IDW_STATUS_BAR = 59393;  ///< the status bar; also "Status &Bar"
 inline constexpr int IDC_PROGRAM_VIEW1 = 1001;
 inline constexpr int IDC_PROGRAM_VIEW2 = 1002;
 inline constexpr int IDC_ARENA = 1005;
-
-// Status-bar indicators after the message pane (id 0).
-inline constexpr int ID_SEPARATOR = 0;
-inline constexpr int ID_INDICATOR_CAPS = 59137;
-inline constexpr int ID_INDICATOR_NUM = 59138;
-inline constexpr int ID_INDICATOR_SCRL = 59139;
 
 // Game commands: the panel's buttons send these ids, the Game menu and accelerators too.
 inline constexpr int ID_START_GAME = 1013;
@@ -60,7 +38,6 @@ inline constexpr int ID_KIND_FIRST = ID_KIND_ATTACK;
 inline constexpr int ID_KIND_LAST = ID_KIND_IF;
 
 // Static controls of the panel template.
-inline constexpr int IDC_ARENA_PLACEHOLDER = 1012;
 inline constexpr int IDC_HITS1 = 1016;
 inline constexpr int IDC_HITS2 = 1017;
 inline constexpr int IDC_GAMES1 = 1018;
@@ -111,7 +88,7 @@ inline constexpr int ID_COMPUTER_MEDIUM = 32805;
 inline constexpr int ID_COMPUTER_HARD = 32806;
 
 // View and Help menus.
-inline constexpr int ID_VIEW_STATUS_BAR = IDW_STATUS_BAR;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;  ///< also the status bar's own id
 inline constexpr int ID_SHOW_HELP = 32778;
 inline constexpr int ID_STEP_GAME = 32779;    ///< one tick of a paused bout
 inline constexpr int ID_SAVE_REPLAY = 32780;  ///< the last bout to a replay file
@@ -127,32 +104,12 @@ inline constexpr int IDB_RUNNING_CELL = 177;   ///< red frame of the cell being 
 
 // Kind icons 138..144, index = move kind 0..6.
 inline constexpr int IDB_KIND_ATTACK = 138;
-inline constexpr int IDB_KIND_BACK = 139;
-inline constexpr int IDB_KIND_BLOCK = 140;
-inline constexpr int IDB_KIND_UP = 141;
-inline constexpr int IDB_KIND_DOWN = 142;
-inline constexpr int IDB_KIND_RETURN = 143;
 inline constexpr int IDB_KIND_IF = 144;
 inline constexpr int IDB_KIND_FIRST = IDB_KIND_ATTACK;
 inline constexpr int kKindIcons = 7;
 
 // Body-part icons 146..160, index = body part 0..14.
-inline constexpr int IDB_PART_TRUNK = 146;
-inline constexpr int IDB_PART_NECK = 147;
-inline constexpr int IDB_PART_HEAD = 148;
-inline constexpr int IDB_PART_FRONT_UPPER_ARM = 149;
-inline constexpr int IDB_PART_FRONT_FOREARM = 150;
-inline constexpr int IDB_PART_FRONT_HAND = 151;
-inline constexpr int IDB_PART_REAR_UPPER_ARM = 152;
-inline constexpr int IDB_PART_REAR_FOREARM = 153;
-inline constexpr int IDB_PART_REAR_HAND = 154;
-inline constexpr int IDB_PART_FRONT_THIGH = 155;
-inline constexpr int IDB_PART_FRONT_SHIN = 156;
-inline constexpr int IDB_PART_FRONT_FOOT = 157;
-inline constexpr int IDB_PART_REAR_THIGH = 158;
-inline constexpr int IDB_PART_REAR_SHIN = 159;
-inline constexpr int IDB_PART_REAR_FOOT = 160;
-inline constexpr int IDB_PART_FIRST = IDB_PART_TRUNK;
+inline constexpr int IDB_PART_FIRST = 146;
 inline constexpr int kPartIcons = 15;
 
 // Pictures of the panel's buttons.

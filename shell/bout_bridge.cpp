@@ -2,9 +2,19 @@
 
 #include "fighter/move_kind.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <utility>
+
+QString ScoreLineText(const BoutScore& score)
+{
+    return QCoreApplication::translate("CMainFrame", "Score: %1 : %2 , Games: %3 : %4")
+        .arg(score.m_hits[0])
+        .arg(score.m_hits[1])
+        .arg(score.m_games[0])
+        .arg(score.m_games[1]);
+}
 
 CBoutBridge::CBoutBridge(QObject* parent) : QObject(parent)
 {}
@@ -18,18 +28,19 @@ void CBoutBridge::RedrawArena(const CFighter& fighter1, const CFighter& fighter2
     PostLocked(kArena);
 }
 
-void CBoutBridge::SetScores(int32_t hits1, int32_t hits2, int32_t games1, int32_t games2)
+void CBoutBridge::ScoreChanged(const BoutScore& score)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_scores = {hits1, hits2, games1, games2};
+    m_score = score;
     PostLocked(kScores);
 }
 
-void CBoutBridge::SetStartImage(bool running)
+void CBoutBridge::GameStateChanged(bool running, const BoutScore& score)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_bRunning = running;
-    PostLocked(kStartImage);
+    m_stateScore = score;
+    PostLocked(kGameState);
 }
 
 void CBoutBridge::RepaintPane()
@@ -38,17 +49,11 @@ void CBoutBridge::RepaintPane()
     PostLocked(kPane);
 }
 
-void CBoutBridge::SetStatusText(const std::string& text)
+void CBoutBridge::Hit(int32_t player, int32_t part)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_strStatus = QString::fromStdString(text);
-    PostLocked(kStatus);
-}
-
-void CBoutBridge::PlayHitSound()
-{
-    std::lock_guard<std::mutex> guard(m_mutex);
-    PostLocked(kSound);
+    m_hit = {player, part};
+    PostLocked(kHit);
 }
 
 void CBoutBridge::TickDone(const TickRecord& record)
@@ -62,10 +67,10 @@ void CBoutBridge::TickDone(const TickRecord& record)
     PostLocked(kTick);
 }
 
-void CBoutBridge::BoutEnded(int32_t hits1, int32_t hits2)
+void CBoutBridge::BoutEnded(const BoutOutcome& outcome)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_endHits = {hits1, hits2};
+    m_outcome = outcome;
     PostLocked(kEnd);
 }
 
@@ -112,17 +117,18 @@ void CBoutBridge::Serve(Kind kind)
         break;
     }
     case kScores: {
-        const auto scores = m_scores;
+        const BoutScore score = m_score;
         guard.unlock();
-        if (m_sinks.setScores)
-            m_sinks.setScores(scores[0], scores[1], scores[2], scores[3]);
+        if (m_sinks.scoreChanged)
+            m_sinks.scoreChanged(score);
         break;
     }
-    case kStartImage: {
+    case kGameState: {
         const bool running = m_bRunning;
+        const BoutScore score = m_stateScore;
         guard.unlock();
-        if (m_sinks.setStartImage)
-            m_sinks.setStartImage(running);
+        if (m_sinks.gameStateChanged)
+            m_sinks.gameStateChanged(running, score);
         break;
     }
     case kPane:
@@ -130,18 +136,13 @@ void CBoutBridge::Serve(Kind kind)
         if (m_sinks.repaintPane)
             m_sinks.repaintPane();
         break;
-    case kStatus: {
-        const QString text = m_strStatus;
+    case kHit: {
+        const std::array<int32_t, 2> hit = m_hit;
         guard.unlock();
-        if (m_sinks.setStatusText)
-            m_sinks.setStatusText(text);
+        if (m_sinks.hit)
+            m_sinks.hit(hit[0], hit[1]);
         break;
     }
-    case kSound:
-        guard.unlock();
-        if (m_sinks.playHitSound)
-            m_sinks.playHitSound();
-        break;
     case kTick: {
         const int64_t tick = m_nTick;
         const std::array<int32_t, 2> struck = std::exchange(m_struck, {-1, -1});
@@ -151,10 +152,10 @@ void CBoutBridge::Serve(Kind kind)
         break;
     }
     case kEnd: {
-        const std::array<int32_t, 2> hits = m_endHits;
+        const BoutOutcome outcome = m_outcome;
         guard.unlock();
         if (m_sinks.boutEnded)
-            m_sinks.boutEnded(hits[0], hits[1]);
+            m_sinks.boutEnded(outcome);
         break;
     }
     case kNothingToRun: {

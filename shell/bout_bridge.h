@@ -11,6 +11,9 @@
 #include <functional>
 #include <mutex>
 
+/// The status line's score in the window's language: "Score: 3 : 1 , Games: 2 : 0".
+QString ScoreLineText(const BoutScore& score);
+
 /// Shows the bout's progress in the windows. The worker calls the display operations from
 /// its own thread; each stores the latest value and posts at most one pending request per
 /// kind to the GUI thread, so a bout at full speed never floods the event queue: the GUI
@@ -22,15 +25,16 @@ public:
     /// Where each kind of request ends up, on the GUI thread. Unset ones are skipped.
     struct Sinks {
         std::function<void(const CFighter&, const CFighter&)> showFighters;
-        std::function<void(int32_t, int32_t, int32_t, int32_t)> setScores;
-        std::function<void(bool)> setStartImage;
+        std::function<void(const BoutScore&)> scoreChanged;
+        /// The start image and the status line's score.
+        std::function<void(bool running, const BoutScore&)> gameStateChanged;
         std::function<void()> repaintPane;
-        std::function<void(const QString&)> setStatusText;
-        std::function<void()> playHitSound;
+        /// The newest hit since the last one served.
+        std::function<void(int32_t player, int32_t part)> hit;
         /// The newest tick, and the struck opponent part of each player's hit since the last
         /// one served (-1: none).
         std::function<void(int64_t tick, std::array<int32_t, 2> struck)> tickDone;
-        std::function<void(int32_t hits1, int32_t hits2)> boutEnded;
+        std::function<void(const BoutOutcome&)> boutEnded;
         std::function<void(bool, bool)> nothingToRun;
     };
 
@@ -40,31 +44,19 @@ public:
     void SetSinks(Sinks sinks) { m_sinks = std::move(sinks); }
 
     void RedrawArena(const CFighter& fighter1, const CFighter& fighter2) override;
-    void SetScores(int32_t hits1, int32_t hits2, int32_t games1, int32_t games2) override;
-    void SetStartImage(bool running) override;
+    void ScoreChanged(const BoutScore& score) override;
+    void GameStateChanged(bool running, const BoutScore& score) override;
     void RepaintPane() override;
-    void SetStatusText(const std::string& text) override;
-    void PlayHitSound() override;
+    void Hit(int32_t player, int32_t part) override;
     void TickDone(const TickRecord& record) override;
-    void BoutEnded(int32_t hits1, int32_t hits2) override;
+    void BoutEnded(const BoutOutcome& outcome) override;
     void NothingToRun(bool player1, bool player2) override;
 
     /// Requests posted and not yet served (for tests).
     int PendingRequests() const;
 
 private:
-    enum Kind {
-        kArena,
-        kScores,
-        kStartImage,
-        kPane,
-        kStatus,
-        kSound,
-        kTick,
-        kEnd,
-        kNothingToRun,
-        kKinds
-    };
+    enum Kind { kArena, kScores, kGameState, kPane, kHit, kTick, kEnd, kNothingToRun, kKinds };
 
     /// Marks `kind` pending; posts a request only when none was pending. Call with m_mutex.
     void PostLocked(Kind kind);
@@ -76,11 +68,12 @@ private:
     std::array<bool, kKinds> m_pending{};
     CFighter m_fighter1;
     CFighter m_fighter2;
-    std::array<int32_t, 4> m_scores{};
+    BoutScore m_score;
     bool m_bRunning = false;
-    QString m_strStatus;
+    BoutScore m_stateScore;
+    std::array<int32_t, 2> m_hit{};
     int64_t m_nTick = 0;
     std::array<int32_t, 2> m_struck{-1, -1};
-    std::array<int32_t, 2> m_endHits{};
+    BoutOutcome m_outcome;
     std::array<bool, 2> m_nothingToRun{};
 };

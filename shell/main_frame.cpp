@@ -1,9 +1,7 @@
 #include "shell/main_frame.h"
 
-#include "fighter/speed.h"
 #include "match/game_world.h"
-#include "programs/program_codec.h"
-#include "programs/program_text.h"
+#include "programs/program_clip.h"
 #include "res/resource_ids.h"
 #include "shell/about_dialog.h"
 #include "shell/dialog_prompts.h"
@@ -27,7 +25,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,23 +41,10 @@ using file_texts::PlayerName;
 
 namespace {
 
-/// A copied program on the clipboard: the program file's image of it (beside its text).
-constexpr const char* kProgramMimeType = "application/x-brawlino-program";
-
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 700;
-
-/// The bout's status line in the window's language: its score line is written in English.
-QString LocalStatusText(const QString& text)
-{
-    static const QRegularExpression kScoreLine(
-        QStringLiteral("^Score: (-?\\d+) : (-?\\d+) , Games: (-?\\d+) : (-?\\d+)$"));
-    const QRegularExpressionMatch match = kScoreLine.match(text);
-    if (!match.hasMatch())
-        return text;
-    return QCoreApplication::translate("CMainFrame", "Score: %1 : %2 , Games: %3 : %4")
-        .arg(match.captured(1), match.captured(2), match.captured(3), match.captured(4));
-}
+/// The speed a shown game starts at (headless bouts run at 0).
+constexpr int32_t kStartSpeed = 1;
 
 /// Why a bout ended in its first tick, in one sentence.
 QString NothingToRunText(bool player1, bool player2)
@@ -126,6 +110,7 @@ CMainFrame::CMainFrame(GameWorld& world, CRecentFileList& recent, IUserPrompts* 
       m_prompts(prompts != nullptr ? *prompts : *m_ownPrompts), m_files(world, recent, m_prompts),
       m_bout(world, m_bridge)
 {
+    m_bout.SetSpeed(kStartSpeed);
     setWindowTitle(QStringLiteral("Brawlino"));
     setWindowIcon(CArtwork::AppIcon());
     setGeometry(0, 0, kWindowWidth, kWindowHeight);
@@ -154,11 +139,11 @@ bool CMainFrame::OnCreate()
     connect(m_pTimeline, &CTimeline::seek, this, [this](qint64 tick) { OnTimelineSeek(tick); });
     connect(m_pTimeline, &CTimeline::playToggled, this, &CMainFrame::OnPlayToggled);
     connect(&m_playTimer, &QTimer::timeout, this, [this] {
-        if (m_nReplayTick >= m_replay.TickCount()) {
+        if (m_replay.Tick() >= m_replay.TickCount()) {
             OnPlayToggled(false);
             return;
         }
-        ShowReplayTick(m_nReplayTick + 1);
+        ShowReplayTick(m_replay.Tick() + 1);
     });
     layout->addWidget(m_pPanel);
     layout->addWidget(m_pTimeline);
@@ -230,23 +215,25 @@ void CMainFrame::ConnectBout()
     CBoutBridge::Sinks sinks;
     // While a replay shows, the bout's own pictures and hits wait for its end.
     sinks.showFighters = [this](const CFighter& f1, const CFighter& f2) {
-        if (!m_bReplay)
+        if (!m_replay.Active())
             m_pPanel->Arena().ShowFighters(f1, f2);
     };
-    sinks.setScores = [this](int32_t h1, int32_t h2, int32_t g1, int32_t g2) {
-        if (!m_bReplay)
-            m_pPanel->SetScores(h1, h2, g1, g2);
+    sinks.scoreChanged = [this](const BoutScore& score) {
+        if (!m_replay.Active())
+            m_pPanel->SetScores(score.m_hits[0], score.m_hits[1], score.m_games[0],
+                                score.m_games[1]);
     };
     // The start image changes as a bout begins and ends: the views then show the tree as
     // the bout found or left it.
-    sinks.setStartImage = [this](bool running) {
+    sinks.gameStateChanged = [this](bool running, const BoutScore& score) {
         m_pPanel->SetStartImage(running);
         m_pPane->RefreshViews();
+        SetStatusText(ScoreLineText(score));
     };
     sinks.repaintPane = [this] { m_pPane->RefreshViews(); };
     sinks.tickDone = [this](int64_t tick, std::array<int32_t, 2> struck) {
         // At speed 0 only the final picture matters: no flashes.
-        if (!m_bReplay && g_nSpeed.load() != 0) {
+        if (!m_replay.Active() && m_bout.Speed() != 0) {
             for (int p = 0; p < 2; ++p) {
                 if (struck[static_cast<size_t>(p)] >= 0)
                     m_pPanel->Arena().FlashSegment(1 - p, struck[static_cast<size_t>(p)]);
@@ -254,9 +241,8 @@ void CMainFrame::ConnectBout()
         }
         FollowLiveBout(tick, false);
     };
-    sinks.boutEnded = [this](int32_t h1, int32_t h2) { OnBoutEnded(h1, h2); };
-    sinks.setStatusText = [this](const QString& text) { SetStatusText(LocalStatusText(text)); };
-    sinks.playHitSound = [this] { m_pHitSound->Play(); };
+    sinks.boutEnded = [this](const BoutOutcome& outcome) { OnBoutEnded(outcome); };
+    sinks.hit = [this](int32_t, int32_t) { m_pHitSound->Play(); };
     sinks.nothingToRun = [this](bool player1, bool player2) {
         SetStatusText(NothingToRunText(player1, player2));
     };
@@ -265,7 +251,7 @@ void CMainFrame::ConnectBout()
 
 bool CMainFrame::OnCommand(int nId)
 {
-    if (m_bReplay && IsEditingCommand(nId))
+    if (m_replay.Active() && IsEditingCommand(nId))
         return true;  // a replay's sets are not the players' to edit
     for (const CommandRoute& route : kCommands) {
         if (nId < route.nFirst || nId > route.nLast)
@@ -365,7 +351,7 @@ void CMainFrame::OnSetLoaded(int /*nPlayer*/)
 
 void CMainFrame::OnStartGame()
 {
-    if (m_bReplay)
+    if (m_replay.Active())
         LeaveReplay();
     if (!ComputerWritesFirst(res::ID_START_GAME))
         BeginBout(false);
@@ -393,7 +379,7 @@ void CMainFrame::OnPauseGame()
 
 void CMainFrame::OnFinishGame()
 {
-    if (m_bReplay)
+    if (m_replay.Active())
         LeaveReplay();
     if (m_computer.IsWriting()) {
         m_computer.Cancel();
@@ -407,9 +393,9 @@ void CMainFrame::OnFinishGame()
 
 void CMainFrame::OnStepGame()
 {
-    if (m_bReplay) {
+    if (m_replay.Active()) {
         OnPlayToggled(false);
-        ShowReplayTick(m_nReplayTick + 1);
+        ShowReplayTick(m_replay.Tick() + 1);
         return;
     }
     if (!ComputerWritesFirst(res::ID_STEP_GAME))
@@ -420,12 +406,12 @@ void CMainFrame::UpdatePauseState()
 {
     const bool paused = m_bout.m_bPaused.load();
     m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(paused);
-    if (m_bReplay)
+    if (m_replay.Active())
         return;
     if (paused && !m_bout.m_bStopped)
         SetStatusText(tr("Paused: Step (F10) runs one tick, Pause goes on"));
     else if (!m_bout.m_bStopped)
-        SetStatusText(QString::fromStdString(m_bout.ScoreLine()));
+        SetStatusText(ScoreLineText(m_bout.Score()));
 }
 
 bool CMainFrame::IsEditingCommand(int nId)
@@ -467,15 +453,17 @@ void CMainFrame::EnableEditing(bool enable)
     m_pPanel->Arena().setEnabled(enable);
 }
 
-void CMainFrame::OnBoutEnded(int32_t hits1, int32_t hits2)
+void CMainFrame::OnBoutEnded(const BoutOutcome& outcome)
 {
+    const int32_t hits1 = outcome.m_hits[0];
+    const int32_t hits2 = outcome.m_hits[1];
     FollowLiveBout(0, true);
     // The bout's own last word goes to the status line: only the button follows here.
     m_pPanel->Button(res::ID_PAUSE_GAME)->setChecked(m_bout.m_bPaused.load());
     const QString banner =
-        hits1 == hits2
+        outcome.Winner() == 0
             ? tr("Draw")
-            : tr("Player %1 wins %2 : %3").arg(hits1 > hits2 ? 1 : 2).arg(hits1).arg(hits2);
+            : tr("Player %1 wins %2 : %3").arg(outcome.Winner()).arg(hits1).arg(hits2);
     m_pPanel->Arena().ShowBanner(banner);
 }
 
@@ -530,16 +518,13 @@ void CMainFrame::OnCopyProgram()
         return;
     }
     const int nProgram = m_pPane->Selection().program;
+    const ClipboardCopy copy = EncodeClipboardCopy(*image);
     auto* mime = new QMimeData;  // the clipboard takes it
-    mime->setData(QString::fromLatin1(kProgramMimeType),
-                  QByteArray(reinterpret_cast<const char*>(image->data()),
-                             static_cast<qsizetype>(image->size())));
-    // And as program text, for editors and for pasting back from one.
-    CProgramSet copy;
-    if (DecodeProgramSet(*image, copy).ok()) {
-        if (const std::optional<std::string> text = WriteProgramText(copy))
-            mime->setText(QString::fromStdString(*text));
-    }
+    mime->setData(QString::fromLatin1(kProgramClipMimeType),
+                  QByteArray(reinterpret_cast<const char*>(copy.image.data()),
+                             static_cast<qsizetype>(copy.image.size())));
+    if (!copy.text.empty())
+        mime->setText(QString::fromStdString(copy.text));
     QGuiApplication::clipboard()->setMimeData(mime);
     ShowCommandMessage(tr("Program %1 copied with its descendants.").arg(nProgram));
 }
@@ -547,20 +532,15 @@ void CMainFrame::OnCopyProgram()
 void CMainFrame::OnPasteProgram()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    QByteArray bytes =
-        mime != nullptr ? mime->data(QString::fromLatin1(kProgramMimeType)) : QByteArray();
-    if (bytes.isEmpty() && mime != nullptr && mime->hasText()) {
-        // Program text, as a copy writes it or a player typed it.
-        CProgramSet read;
-        if (ReadProgramText(mime->text().toStdString(), read).ok) {
-            if (const std::optional<std::vector<uint8_t>> image = EncodeProgramSet(read))
-                bytes = QByteArray(reinterpret_cast<const char*>(image->data()),
-                                   static_cast<qsizetype>(image->size()));
-        }
-    }
-    const auto* begin = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const PasteStatus status =
-        m_pPane->PasteProgram(std::span<const uint8_t>(begin, static_cast<size_t>(bytes.size())));
+    const QByteArray bytes =
+        mime != nullptr ? mime->data(QString::fromLatin1(kProgramClipMimeType)) : QByteArray();
+    const std::string text =
+        mime != nullptr && mime->hasText() ? mime->text().toStdString() : std::string();
+    const std::vector<uint8_t> image = DecodeClipboardCopy(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                 static_cast<size_t>(bytes.size())),
+        text);
+    const PasteStatus status = m_pPane->PasteProgram(image);
     switch (status) {
     case PasteStatus::Pasted:
         ShowCommandMessage(tr("Program pasted."));
@@ -614,25 +594,25 @@ void CMainFrame::OnAppExit()
 
 void CMainFrame::OnSpeed1()
 {
-    CBout::SetSpeed(1);
+    m_bout.SetSpeed(1);
     UpdateCheckMarks();
 }
 
 void CMainFrame::OnSpeed2()
 {
-    CBout::SetSpeed(2);
+    m_bout.SetSpeed(2);
     UpdateCheckMarks();
 }
 
 void CMainFrame::OnSpeed3()
 {
-    CBout::SetSpeed(3);
+    m_bout.SetSpeed(3);
     UpdateCheckMarks();
 }
 
 void CMainFrame::OnSpeed0()
 {
-    CBout::SetSpeed(0);
+    m_bout.SetSpeed(0);
     UpdateCheckMarks();
 }
 
@@ -719,7 +699,7 @@ void CMainFrame::OnComputerWritten(const CProgramSet& counter, qint64 generation
     const int then = std::exchange(m_nAfterWriting, 0);
     if (then == 0)
         return;
-    if (m_bReplay)
+    if (m_replay.Active())
         LeaveReplay();  // opened while the computer wrote: the bout asked for comes first
     BeginBout(then == res::ID_STEP_GAME);
 }

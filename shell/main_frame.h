@@ -2,9 +2,11 @@
 
 #include "match/bout.h"
 #include "match/search.h"
+#include "shell/background_bout.h"
 #include "shell/bout_bridge.h"
 #include "shell/computer_opponent.h"
 #include "shell/players_files.h"
+#include "shell/replay_state.h"
 #include "shell/user_prompts.h"
 #include "shell/window_search.h"
 
@@ -86,14 +88,16 @@ public:
     /// Opens a replay file and shows its bout on the timeline from tick 0; a file that is no
     /// whole replay is reported and changes nothing. False when it was refused.
     bool OpenReplay(const QString& path);
-    /// Plays the bout between two program files (or ":default") as a tournament plays it and
-    /// shows it as a replay: the players' own sets stay as they are. False, after a message,
-    /// when a file does not load whole.
+    /// Plays the bout between two program files (or ":default") as a tournament plays it, on
+    /// a worker, and shows it as a replay once played: the players' own sets stay as they
+    /// are. False, after a message, when a file does not load whole.
     bool ShowBoutAsReplay(const QString& player1, const QString& player2);
     /// Whether a recorded bout is shown instead of the players' own sets.
-    bool InReplay() const { return m_bReplay; }
+    bool InReplay() const { return m_replay.Active(); }
     /// The tick the timeline shows.
-    int64_t ReplayTick() const { return m_nReplayTick; }
+    int64_t ReplayTick() const { return m_replay.Tick(); }
+    /// Whether a bout chosen for a replay is still being played.
+    bool PlayingBoutForReplay() const { return m_boutForReplay.Busy(); }
     /// Shows tick `tick` of the recording on the timeline (entering the replay state).
     void SeekReplay(int64_t tick);
     /// Back to the players' own sets and fighters.
@@ -192,7 +196,7 @@ private:
     void FollowLiveBout(int64_t tick, bool all);
     void OnTimelineSeek(int64_t tick);
     void OnPlayToggled(bool play);
-    void OnBoutEnded(int32_t hits1, int32_t hits2);
+    void OnBoutEnded(const BoutOutcome& outcome);
 
     // Commands.
     void OnStartGame();
@@ -269,10 +273,8 @@ private:
     QLabel* m_pComputerPane = nullptr;
     int m_nAfterWriting = 0;  ///< Start or Step, to run once the computer has written
     CTimeline* m_pTimeline = nullptr;
-    bool m_bReplay = false;
-    CBoutRecording m_replay;  ///< what the replay state shows
-    std::array<CProgramSet, 2> m_replaySets;
-    int64_t m_nReplayTick = 0;
+    CReplayState m_replay;
+    CBackgroundBout m_boutForReplay;  ///< a tournament's bout played for its replay
     QTimer m_playTimer;
     size_t m_nLiveHits[2] = {0, 0};  ///< live markers already on the timeline
     size_t m_nLiveEdits = 0;

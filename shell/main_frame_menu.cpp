@@ -2,7 +2,6 @@
 // submenus, and keeping check marks, greyed items and the recent files up to date.
 #include "shell/main_frame.h"
 
-#include "fighter/speed.h"
 #include "res/resource_ids.h"
 #include "shell/data_folder.h"
 #include "shell/game_settings.h"
@@ -360,7 +359,7 @@ void CMainFrame::UpdateRecentMenu()
 
 void CMainFrame::UpdateCheckMarks()
 {
-    const int32_t speed = g_nSpeed.load();
+    const int32_t speed = m_bout.Speed();
     const std::pair<int, int32_t> speeds[] = {
         {res::ID_SPEED1, 1}, {res::ID_SPEED2, 2}, {res::ID_SPEED3, 3}, {res::ID_SPEED0, 0}};
     for (const auto& [id, value] : speeds)
@@ -372,8 +371,8 @@ void CMainFrame::UpdateEditMenu()
 {
     // A replay shows sets that are no one's to edit.
     const CProgramEditor& editor = m_pPane->ActiveEditor();
-    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(!m_bReplay && editor.CanUndo());
-    m_actions.at(res::ID_EDIT_REDO)->setEnabled(!m_bReplay && editor.CanRedo());
+    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(!m_replay.Active() && editor.CanUndo());
+    m_actions.at(res::ID_EDIT_REDO)->setEnabled(!m_replay.Active() && editor.CanRedo());
 }
 
 void CMainFrame::OnMenuShown()

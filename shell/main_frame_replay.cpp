@@ -1,10 +1,9 @@
-// The main window's timeline: following the live bout, and the replay state that shows a
-// recorded bout tick by tick while the players' own sets stay as they are.
+// The main window's timeline: following the live bout, and showing the replay state (a
+// recorded bout tick by tick while the players' own sets stay as they are).
 #include "shell/main_frame.h"
 
-#include "fighter/speed.h"
+#include "fighter/move_hooks.h"
 #include "match/game_world.h"
-#include "match/headless_bout.h"
 #include "match/replay_file.h"
 #include "match/tournament.h"
 #include "programs/player_file.h"
@@ -32,7 +31,7 @@ constexpr int kFastestPlaybackMs = 16;
 
 void CMainFrame::FollowLiveBout(int64_t tick, bool all)
 {
-    if (m_bReplay)
+    if (m_replay.Active())
         return;
     std::vector<TimelineMarker> added;
     {
@@ -63,7 +62,7 @@ void CMainFrame::FollowLiveBout(int64_t tick, bool all)
 
 void CMainFrame::OnTimelineSeek(int64_t tick)
 {
-    if (m_bReplay) {
+    if (m_replay.Active()) {
         OnPlayToggled(false);  // seeking pauses playback
         ShowReplayTick(tick);
         return;
@@ -94,83 +93,58 @@ void CMainFrame::OnPlayToggled(bool play)
         m_pTimeline->SetPlaying(false);
         return;
     }
-    if (!m_bReplay)
+    if (!m_replay.Active())
         OnTimelineSeek(m_pTimeline->Tick());
-    if (!m_bReplay) {
+    if (!m_replay.Active()) {
         m_pTimeline->SetPlaying(false);
         return;
     }
-    if (m_nReplayTick >= m_replay.TickCount())
+    if (m_replay.Tick() >= m_replay.TickCount())
         ShowReplayTick(0);  // from the start again
-    m_playTimer.start(std::max(g_nSpeed.load() * kTickDelayMs, kFastestPlaybackMs));
+    m_playTimer.start(std::max(m_bout.Speed() * kTickDelayMs, kFastestPlaybackMs));
     m_pTimeline->SetPlaying(true);
 }
 
 void CMainFrame::EnterReplay(CBoutRecording recording, int64_t tick)
 {
-    m_replay = std::move(recording);
-    if (!m_bReplay) {
-        m_bReplay = true;
+    const bool entering = !m_replay.Active();
+    m_replay.Enter(std::move(recording));
+    if (entering) {
         EnableEditing(false);
-        m_pPane->m_viewPlayer1.SetProgramSet(&m_replaySets[0], &m_world.m_lock);
-        m_pPane->m_viewPlayer2.SetProgramSet(&m_replaySets[1], &m_world.m_lock);
+        m_pPane->m_viewPlayer1.SetProgramSet(&m_replay.Set(0), &m_world.m_lock);
+        m_pPane->m_viewPlayer2.SetProgramSet(&m_replay.Set(1), &m_world.m_lock);
     }
-    std::vector<TimelineMarker> markers;
-    for (int p = 0; p < 2; ++p) {
-        for (int64_t t : m_replay.HitTicks(p))
-            markers.push_back(
-                {t, p == 0 ? TimelineMarker::Kind::Hit1 : TimelineMarker::Kind::Hit2});
-    }
-    for (const SetChange& change : m_replay.SetChanges())
-        markers.push_back({change.m_tick, TimelineMarker::Kind::Edit});
     m_pTimeline->SetTickCount(m_replay.TickCount());
-    m_pTimeline->Slider().SetMarkers(std::move(markers));
+    m_pTimeline->Slider().SetMarkers(m_replay.Markers());
     ShowReplayTick(tick);
 }
 
 void CMainFrame::ShowReplayTick(int64_t tick)
 {
-    m_nReplayTick = std::clamp<int64_t>(tick, 0, m_replay.TickCount());
-    const TickState state = m_replay.Tick(m_nReplayTick);
-    CFighter fighters[2];
+    CReplayState::Frame frame;
     {
-        // The world's fighters give facing and the picked segment; the pose is the tick's.
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        fighters[0] = m_world.m_fighter1;
-        fighters[1] = m_world.m_fighter2;
+        frame = m_replay.Seek(tick, m_world.m_fighter1, m_world.m_fighter2);
     }
+    m_pPanel->Arena().ShowFighters(frame.fighters[0], frame.fighters[1]);
     for (size_t p = 0; p < 2; ++p) {
-        state.m_players[p].m_pose.ApplyTo(fighters[p]);
-        fighters[p].m_moving = false;
-        fighters[p].UpdateGeometry();
-        m_replaySets[p] = m_replay.SetAt(static_cast<int32_t>(p), m_nReplayTick);
-        if (m_nReplayTick > 0)
-            m_replaySets[p].ShowCursor(
-                {state.m_players[p].m_cursorProgram, state.m_players[p].m_cursorCell});
-        else
-            m_replaySets[p].m_nRunProgram = m_replaySets[p].m_nRunCell = -1;
+        if (frame.struck[p] >= 0)
+            m_pPanel->Arena().FlashSegment(1 - static_cast<int>(p), frame.struck[p]);
     }
-    m_pPanel->Arena().ShowFighters(fighters[0], fighters[1]);
-    for (size_t p = 0; p < 2; ++p) {
-        const int32_t hit = state.m_players[p].m_step.m_hit;
-        if (m_nReplayTick > 0 && IsScoringHit(hit))
-            m_pPanel->Arena().FlashSegment(1 - static_cast<int>(p), hit);
-    }
-    m_pPanel->SetScores(m_replay.HitsUpTo(0, m_nReplayTick), m_replay.HitsUpTo(1, m_nReplayTick),
-                        m_bout.m_nGames1, m_bout.m_nGames2);
+    m_pPanel->SetScores(frame.hits[0], frame.hits[1], m_bout.m_nGames1, m_bout.m_nGames2);
     RefreshPane();
-    m_pTimeline->ShowTick(m_nReplayTick);
-    const QString where = tr("REPLAY %1 / %2").arg(m_nReplayTick).arg(m_replay.TickCount());
+    m_pTimeline->ShowTick(frame.tick);
+    const QString where = tr("REPLAY %1 / %2").arg(frame.tick).arg(m_replay.TickCount());
     m_pTimeline->SetCaption(where);
     SetStatusText(where + tr(": Start or Finish returns to your programs"));
 }
 
 void CMainFrame::LeaveReplay()
 {
-    if (!m_bReplay)
+    if (!m_replay.Active())
         return;
     OnPlayToggled(false);
-    m_bReplay = false;
+    m_replay.Leave();
     m_pPane->m_viewPlayer1.SetEditor(&m_world.m_editor1, &m_world.m_lock);
     m_pPane->m_viewPlayer2.SetEditor(&m_world.m_editor2, &m_world.m_lock);
     EnableEditing(true);
@@ -178,7 +152,7 @@ void CMainFrame::LeaveReplay()
     m_pPanel->SetScores(m_bout.m_nHits1, m_bout.m_nHits2, m_bout.m_nGames1, m_bout.m_nGames2);
     RefreshPane();
     FollowLiveBout(0, true);
-    SetStatusText(QString::fromStdString(m_bout.ScoreLine()));
+    SetStatusText(ScoreLineText(m_bout.Score()));
     UpdatePauseState();
 }
 
@@ -215,13 +189,15 @@ bool CMainFrame::ShowBoutAsReplay(const QString& player1, const QString& player2
             return false;
         }
     }
-    CSilentBoutDisplay silent;
-    CBoutRecording recording;
-    (void)PlayHeadlessBout(world, kTournamentMaxTicks, silent, &recording);
-    if (!m_bout.m_bStopped && !m_bout.m_bPaused)
-        m_bout.OnPauseGame();
-    EnterReplay(std::move(recording), 0);
-    UpdatePauseState();
+    // Up to 10,000 ticks: played on a worker so that the window goes on answering. A bout
+    // chosen meanwhile replaces this one, and closing the window drops it.
+    m_boutForReplay.Play(std::move(world.m_set1), std::move(world.m_set2), kTournamentMaxTicks,
+                         [this](CBoutRecording recording) {
+                             if (!m_bout.m_bStopped && !m_bout.m_bPaused)
+                                 m_bout.OnPauseGame();
+                             EnterReplay(std::move(recording), 0);
+                             UpdatePauseState();
+                         });
     return true;
 }
 
@@ -235,8 +211,8 @@ void CMainFrame::OnOpenReplay()
 void CMainFrame::OnSaveReplay()
 {
     CBoutRecording copy;
-    if (m_bReplay) {
-        copy = m_replay;
+    if (m_replay.Active()) {
+        copy = m_replay.Recording();
     } else {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         copy = m_bout.Recording();

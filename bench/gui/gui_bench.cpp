@@ -6,7 +6,6 @@
 // - how long the window thread waits for the game lock while a bout runs at speed 0.
 // A summary at the end prints each figure beside its target; the exit code is 2 when one is
 // missed.
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/game_world.h"
 #include "programs/program_set.h"
@@ -252,8 +251,6 @@ void GameLockWait(benchmark::State& state)
         state.SkipWithError("cannot load endless.prg");
         return;
     }
-    const int32_t speed = g_nSpeed.load();
-    g_nSpeed = 0;
     QuietDisplay display;
     std::vector<double> waits;
     waits.reserve(static_cast<size_t>(state.max_iterations));
@@ -269,7 +266,6 @@ void GameLockWait(benchmark::State& state)
         if (display.Ticks() == 0) {
             bout.OnFinishGame();
             state.SkipWithError("the bout did not start");
-            g_nSpeed = speed;
             return;
         }
         const int64_t steps0 = display.Steps();
@@ -296,7 +292,6 @@ void GameLockWait(benchmark::State& state)
         ticks = display.Ticks() - ticks0;
         bout.OnFinishGame();
     }  // the bout joins its worker here
-    g_nSpeed = speed;
 
     std::sort(waits.begin(), waits.end());
     state.counters["wait_p50_us"] = Percentile(waits, 0.50) * 1e6;

@@ -1,5 +1,6 @@
 // The pruned collision test against the plain one (every edge against every edge): the same
 // contact, the same hit code and the same segment, over many random and adversarial poses.
+#include "fighter/collision.h"
 #include "fighter/fighter.h"
 #include "fighter/move.h"
 #include "reference_collision.h"

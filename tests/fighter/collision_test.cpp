@@ -1,6 +1,6 @@
 // Edge crossing, the side-of-line rule and the order in which a moving group is tested.
+#include "fighter/collision.h"
 #include "fighter/fighter.h"
-#include "fighter/move.h"
 
 #include <gtest/gtest.h>
 

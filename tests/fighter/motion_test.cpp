@@ -1,7 +1,6 @@
 // Motion rules: call counts and end angles of every documented move, the posture test and
 // dragging.
 #include "fighter/fighter.h"
-#include "fighter/speed.h"
 
 #include <gtest/gtest.h>
 
@@ -215,25 +214,25 @@ TEST(Motion, ReturnToOriginalStateKeepsFeetAndHipX)
     }
 }
 
-/// Counts the delays that motion asks for.
+/// Counts the delays that motion asks for, at the speed the test sets.
 class CountingHooks : public MoveHooks {
 public:
+    int32_t Speed() const override { return speed; }
     void MotionDelay(int32_t ms) override { delays.push_back(ms); }
+    int32_t speed = 0;
     std::vector<int32_t> delays;
 };
 
 TEST(Motion, EveryCallEndsWithTheSpeedScaledDelay)
 {
-    const int saved = g_nSpeed.load();
     CountingHooks hooks;
     CFighter f = Placed(false, 150);
     f.ResetPosture();
-    g_nSpeed = 3;
+    hooks.speed = 3;
     RunMove(f, BP_TRUNK, 2, hooks);         // finishes at once
     RunMove(f, BP_FRONT_THIGH, 42, hooks);  // unknown kind
-    g_nSpeed = 0;
+    hooks.speed = 0;
     EXPECT_EQ(RunMove(f, BP_FRONT_FOREARM, 0, hooks), 86);
-    g_nSpeed = saved;
     ASSERT_EQ(hooks.delays.size(), 88u);
     EXPECT_EQ(hooks.delays[0], 30);
     EXPECT_EQ(hooks.delays[1], 30);

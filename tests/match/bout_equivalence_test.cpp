@@ -1,7 +1,6 @@
 // Whole bouts of random programs play out tick for tick the same with the pruned collision
 // test and the memoised geometry pass as with the plain ones.
 #include "fighter/move.h"
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/game_world.h"
 #include "random_sets.h"
@@ -59,8 +58,6 @@ TickLog PlayBout(const CProgramSet& set1, const CProgramSet& set2, const MoveKer
 
 TEST(BoutEquivalence, RandomProgramsPlayTheSameTicksAsWithThePlainCore)
 {
-    const int32_t speed = g_nSpeed.load();
-    g_nSpeed = 0;
     std::mt19937 rng(99);
     int hits = 0;
     for (int bout = 0; bout < 12; ++bout) {
@@ -74,7 +71,6 @@ TEST(BoutEquivalence, RandomProgramsPlayTheSameTicksAsWithThePlainCore)
         hits += plain.m_ticks.end()[-1] + plain.m_ticks.end()[-2];
     }
     EXPECT_GT(hits, 0) << "the bouts should score";
-    g_nSpeed = speed;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The match on its worker thread: the state table of Start, Pause and Finish, scoring, games,
 // the score line, speed and a safe shutdown. Runs at speed 0 unless a delay is the point.
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "program_builders.h"
 #include "recording_display.h"
@@ -23,17 +22,8 @@ std::string Sample(const char* name)
 
 class BoutTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_savedSpeed = g_nSpeed.load();
-        g_nSpeed = 0;
-        m_world.PlaceFighters();
-    }
-    void TearDown() override
-    {
-        m_bout.reset();
-        g_nSpeed = m_savedSpeed;
-    }
+    void SetUp() override { m_world.PlaceFighters(); }
+    void TearDown() override { m_bout.reset(); }
 
     void Load(const char* player1, const char* player2)
     {
@@ -51,16 +41,16 @@ protected:
         return WaitUntil([this] { return !Bout().IsWorkerAlive(); });
     }
     size_t Ticks() { return m_display.Get(&RecordingDisplay::m_ticks).size(); }
-    std::string LastStatus()
+    /// The score that the last game state showed (the status line's).
+    BoutScore LastState()
     {
-        const auto status = m_display.Get(&RecordingDisplay::m_status);
-        return status.empty() ? std::string() : status.back();
+        const auto states = m_display.Get(&RecordingDisplay::m_stateScores);
+        return states.empty() ? BoutScore{} : states.back();
     }
 
     GameWorld m_world;
     RecordingDisplay m_display;
     std::unique_ptr<CBout> m_bout;
-    int32_t m_savedSpeed = 1;
 };
 
 TEST_F(BoutTest, StatusLineShowsThePreviousBoutUntilTheNextOneEnds)
@@ -68,21 +58,20 @@ TEST_F(BoutTest, StatusLineShowsThePreviousBoutUntilTheNextOneEnds)
     Load("boxer.prg", "boxer.prg");  // player 1 wins 3 : 2
     Bout().OnStartGame();
     ASSERT_TRUE(WaitForIdle());
-    EXPECT_EQ(LastStatus(), "Score: 3 : 2 , Games: 1 : 0");
-    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_scores).back(),
-              (RecordingDisplay::Scores{3, 2, 1, 0}));
+    EXPECT_EQ(LastState(), (BoutScore{{3, 2}, {1, 0}}));
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_scores).back(), (BoutScore{{3, 2}, {1, 0}}));
 
-    m_display.m_status.clear();
+    m_display.m_stateScores.clear();
     m_display.m_scores.clear();
     m_display.m_startImages.clear();
     Bout().OnStartGame();
     ASSERT_TRUE(WaitForIdle());
-    const auto status = m_display.Get(&RecordingDisplay::m_status);
-    ASSERT_EQ(status.size(), 2u);
-    EXPECT_EQ(status[0], "Score: 3 : 2 , Games: 1 : 0") << "shown while the second bout runs";
-    EXPECT_EQ(status[1], "Score: 3 : 2 , Games: 2 : 0");
+    const auto states = m_display.Get(&RecordingDisplay::m_stateScores);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0], (BoutScore{{3, 2}, {1, 0}})) << "shown while the second bout runs";
+    EXPECT_EQ(states[1], (BoutScore{{3, 2}, {2, 0}}));
     const auto scores = m_display.Get(&RecordingDisplay::m_scores);
-    EXPECT_EQ(scores.front(), (RecordingDisplay::Scores{0, 0, 1, 0})) << "labels count from 0";
+    EXPECT_EQ(scores.front(), (BoutScore{{0, 0}, {1, 0}})) << "labels count from 0";
     EXPECT_EQ(m_display.Get(&RecordingDisplay::m_startImages), (std::vector<bool>{true, false}));
     EXPECT_TRUE(Bout().m_bStopped);
 }
@@ -92,12 +81,26 @@ TEST_F(BoutTest, EqualHitsAwardNoGameAndLeaveTheLabels)
     Load("tree.prg", "boxer.prg");  // 2 : 2
     Bout().OnStartGame();
     ASSERT_TRUE(WaitForIdle());
-    EXPECT_EQ(LastStatus(), "Score: 2 : 2 , Games: 0 : 0");
+    EXPECT_EQ(LastState(), (BoutScore{{2, 2}, {0, 0}}));
     EXPECT_EQ(Bout().m_nGames1, 0);
     EXPECT_EQ(Bout().m_nGames2, 0);
     // One reset and one write per hit; the award writes nothing.
     EXPECT_EQ(m_display.Get(&RecordingDisplay::m_scores).size(), 5u);
-    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_sounds), 4);
+    // Each hit names its player and the part struck, as the tick that scored it.
+    std::vector<std::pair<int32_t, int32_t>> scored;
+    for (const TickRecord& t : m_display.Get(&RecordingDisplay::m_ticks)) {
+        for (int32_t p = 0; p < 2; ++p) {
+            if (t.m_steps[static_cast<size_t>(p)].m_hit >= 0)
+                scored.push_back({p, t.m_steps[static_cast<size_t>(p)].m_hit});
+        }
+    }
+    EXPECT_EQ(scored.size(), 4u);
+    EXPECT_EQ(m_display.Get(&RecordingDisplay::m_hits), scored);
+    const auto outcomes = m_display.Get(&RecordingDisplay::m_outcomes);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0],
+              (BoutOutcome{static_cast<int64_t>(Ticks()), {2, 2}, BoutEnd::ProgramEnd}));
+    EXPECT_EQ(outcomes[0].Winner(), 0);
 }
 
 TEST_F(BoutTest, HitsInTheFinalTickCountAndTheOtherPlayerStillSteps)
@@ -114,7 +117,7 @@ TEST_F(BoutTest, HitsInTheFinalTickCountAndTheOtherPlayerStillSteps)
     for (const TickRecord& t : ticks)
         hits1 += t.m_steps[0].m_hit >= 0 ? 1 : 0;
     EXPECT_EQ(Bout().m_nHits1, hits1);
-    EXPECT_EQ(LastStatus(), "Score: 4 : 2 , Games: 1 : 0");
+    EXPECT_EQ(LastState(), (BoutScore{{4, 2}, {1, 0}}));
 }
 
 TEST_F(BoutTest, DefaultSetsEndAfterTwentyFiveTicks)
@@ -156,7 +159,11 @@ TEST_F(BoutTest, ABoutThatEndsInItsFirstTickSaysWhoseProgramHadNothingToRun)
         ASSERT_TRUE(WaitForIdle());
         EXPECT_EQ(Ticks(), c.ticks);
         EXPECT_EQ(m_display.Get(&RecordingDisplay::m_nothingToRun), c.expected);
-        EXPECT_EQ(LastStatus().rfind("Score: ", 0), 0u) << "the score line comes first";
+        if (!c.expected.empty()) {
+            EXPECT_EQ(m_display.Get(&RecordingDisplay::m_statesBeforeNothingToRun),
+                      m_display.Get(&RecordingDisplay::m_startImages).size())
+                << "told after the end's game state";
+        }
     }
 
     // Finished from outside in the first tick: the programs had moves to run.
@@ -217,13 +224,13 @@ TEST_F(BoutTest, FinishWhilePausedAwardsByTheHitsSoFar)
     Bout().OnFinishGame();
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(Bout().m_nGames1, 1);
-    EXPECT_EQ(LastStatus(), "Score: 6 : 3 , Games: 1 : 0");
+    EXPECT_EQ(LastState(), (BoutScore{{6, 3}, {1, 0}}));
     EXPECT_FALSE(m_display.Get(&RecordingDisplay::m_startImages).back());
 }
 
-/// Holds the worker after one tick, and lets the status line that Finish composes on the
-/// window thread wait for the worker's own before it is stored: the order in which Finish
-/// once left the line of the games before the award on show.
+/// Holds the worker after one tick, and lets the game state that Finish takes on the window
+/// thread wait for the worker's own before it is shown: the order in which Finish once left
+/// the score of the games before the award on show.
 class InterleavingDisplay : public RecordingDisplay {
 public:
     static constexpr int kHoldTick = 100;
@@ -239,10 +246,10 @@ public:
         m_changed.wait(lock, [this] { return m_bReleased; });
     }
 
-    void SetStatusText(const std::string& text) override
+    void GameStateChanged(bool running, const BoutScore& score) override
     {
         if (std::this_thread::get_id() != m_window) {
-            RecordingDisplay::SetStatusText(text);
+            RecordingDisplay::GameStateChanged(running, score);
             std::lock_guard<std::mutex> lock(m_gate);
             m_bWorkerWrote = m_bReleased;
             m_changed.notify_all();
@@ -258,7 +265,7 @@ public:
                                    [this] { return m_bWorkerWrote; });
             }
         }
-        RecordingDisplay::SetStatusText(text);
+        RecordingDisplay::GameStateChanged(running, score);
     }
 
     bool WaitForHold()
@@ -288,9 +295,8 @@ TEST_F(BoutTest, FinishDuringTheAwardLeavesTheLineOfTheNewGames)
         bout.OnFinishGame();
         ASSERT_TRUE(WaitUntil([&bout] { return !bout.IsWorkerAlive(); }));
     }
-    const auto scores = display.Get(&RecordingDisplay::m_scores).back();
-    EXPECT_EQ(scores, (RecordingDisplay::Scores{6, 3, 1, 0}));
-    EXPECT_EQ(display.Get(&RecordingDisplay::m_status).back(), "Score: 6 : 3 , Games: 1 : 0");
+    EXPECT_EQ(display.Get(&RecordingDisplay::m_scores).back(), (BoutScore{{6, 3}, {1, 0}}));
+    EXPECT_EQ(display.Get(&RecordingDisplay::m_stateScores).back(), (BoutScore{{6, 3}, {1, 0}}));
 }
 
 TEST_F(BoutTest, FinishWhileIdleOnlyRefreshesTheDisplays)
@@ -298,17 +304,17 @@ TEST_F(BoutTest, FinishWhileIdleOnlyRefreshesTheDisplays)
     Bout().OnFinishGame();
     EXPECT_EQ(m_display.Get(&RecordingDisplay::m_startImages), (std::vector<bool>{false}));
     EXPECT_EQ(m_display.Get(&RecordingDisplay::m_redraws), 1);
-    EXPECT_EQ(LastStatus(), "Score: 0 : 0 , Games: 0 : 0");
+    EXPECT_EQ(LastState(), BoutScore{});
     EXPECT_FALSE(Bout().IsWorkerAlive());
 }
 
 TEST_F(BoutTest, SpeedChangeTakesEffectAtTheNextDelay)
 {
     Load("endless.prg", "endless.prg");
-    g_nSpeed = 3;  // 1.5 s after each tick
+    Bout().SetSpeed(3);  // 1.5 s after each tick
     Bout().OnStartGame();
     ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 1; }));
-    CBout::SetSpeed(0);
+    Bout().SetSpeed(0);
     // At the old speed 200 ticks would take minutes.
     ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 200; }));
     Bout().OnFinishGame();
@@ -318,12 +324,12 @@ TEST_F(BoutTest, SpeedChangeTakesEffectAtTheNextDelay)
 TEST_F(BoutTest, StartAfterFinishWaitsForTheFinishingWorker)
 {
     Load("endless.prg", "endless.prg");
-    g_nSpeed = 3;
+    Bout().SetSpeed(3);
     Bout().OnStartGame();
     ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 1; }));
     Bout().OnFinishGame();
     Bout().OnStartGame();  // the old worker may still be in its tick
-    g_nSpeed = 0;
+    Bout().SetSpeed(0);
     ASSERT_TRUE(WaitUntil([this] {
         const auto images = m_display.Get(&RecordingDisplay::m_startImages);
         return images.size() >= 4 && Ticks() > 20;
@@ -343,7 +349,7 @@ TEST_F(BoutTest, DestroyingTheOwnerStopsTheWorkerAtEverySpeed)
 {
     for (int32_t speed : {0, 1, 3}) {
         Load("endless.prg", "endless.prg");
-        g_nSpeed = speed;
+        Bout().SetSpeed(speed);
         Bout().OnStartGame();
         ASSERT_TRUE(WaitUntil([this] { return Ticks() >= 1; }));
         auto destroyed = std::async(std::launch::async, [this] { m_bout.reset(); });

@@ -1,6 +1,5 @@
 // Bouts on the worker while another thread edits, loads, picks, drags, finishes and restarts:
 // run under ThreadSanitizer, this must stay silent and every invariant of memory safety hold.
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "recording_display.h"
 #include "reference_collision.h"
@@ -70,7 +69,6 @@ void RandomUserAction(GameWorld& world, std::mt19937& rng)
 
 TEST(Concurrency, BoutsSurviveEditsLoadsDragsAndRestarts)
 {
-    const int32_t savedSpeed = g_nSpeed.load();
     GameWorld world;
     world.PlaceFighters();
     RecordingDisplay display;
@@ -81,7 +79,7 @@ TEST(Concurrency, BoutsSurviveEditsLoadsDragsAndRestarts)
         int round = 0;
         while (std::chrono::steady_clock::now() < end) {
             ++round;
-            g_nSpeed = round % 4 == 0 ? 1 : 0;
+            bout.SetSpeed(round % 4 == 0 ? 1 : 0);
             bout.OnStartGame();
             for (int i = 0; i < 200; ++i)
                 RandomUserAction(world, rng);
@@ -90,12 +88,11 @@ TEST(Concurrency, BoutsSurviveEditsLoadsDragsAndRestarts)
             if (round % 3 != 0)
                 bout.OnFinishGame();
             // Reads of the bout's counters from this thread, as the frame does.
-            (void)bout.ScoreLine();
+            (void)bout.Score();
         }
         bout.OnFinishGame();
         ASSERT_TRUE(WaitUntil([&bout] { return !bout.IsWorkerAlive(); }));
     }
-    g_nSpeed = savedSpeed;
     EXPECT_GT(display.Get(&RecordingDisplay::m_ticks).size(), 0u);
 }
 
@@ -123,8 +120,6 @@ TEST(Concurrency, OutlinesAreCurrentAtEveryRedrawWhileTheWindowDrags)
 {
     // The bout recomputes only what the fighters' own pose changes touched while it keeps
     // the lock; a drag or any other write in between must still show in the next redraw.
-    const int32_t savedSpeed = g_nSpeed.load();
-    g_nSpeed = 0;
     GameWorld world;
     world.PlaceFighters();
     ASSERT_TRUE(world.m_set1.Load(Sample("endless.prg")));
@@ -152,7 +147,6 @@ TEST(Concurrency, OutlinesAreCurrentAtEveryRedrawWhileTheWindowDrags)
         ASSERT_TRUE(WaitUntil([&bout] { return !bout.IsWorkerAlive(); }));
         EXPECT_GT(drags, 10);
     }
-    g_nSpeed = savedSpeed;
     EXPECT_GT(display.m_checked.load(), 100);
     EXPECT_EQ(display.m_stale.load(), 0);
 }

@@ -1,6 +1,5 @@
 // A bout's recording and its replay file: what is kept per tick, set changes and drags made
 // during the bout, Step, the file's round trip and every kind of damaged file.
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
 #include "program_builders.h"
@@ -23,13 +22,10 @@ class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedSpeed = g_nSpeed.load();
-        g_nSpeed = 0;
         m_world.PlaceFighters();
         ASSERT_TRUE(m_world.m_set1.Load(Sample("kicker.prg")));
         ASSERT_TRUE(m_world.m_set2.Load(Sample("tree.prg")));
     }
-    void TearDown() override { g_nSpeed = m_savedSpeed; }
 
     /// One whole bout on this thread; `onTick` runs after each tick with the game lock held.
     const CBoutRecording& Run(std::function<void(int64_t)> onTick = {})
@@ -44,7 +40,6 @@ protected:
     GameWorld m_world;
     RecordingDisplay m_display;
     CBout m_bout{m_world, m_display};
-    int32_t m_savedSpeed = 1;
 };
 
 TEST(BoutRecording, EveryValueComesBackAsRecordedPackedOrNot)

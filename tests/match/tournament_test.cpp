@@ -1,6 +1,5 @@
 // Round robins in one process: the bout list and its slices, results independent of the
 // number of jobs, standings, the checks that shards make one tournament, and entrants.
-#include "fighter/speed.h"
 #include "match/shard_merge.h"
 #include "match/standings.h"
 #include "match/tournament.h"
@@ -145,18 +144,6 @@ TEST(Tournament, SlicesTogetherAreTheWholeRun)
     for (const auto& [index, r] : merged)
         inOrder.push_back(r);
     EXPECT_TRUE(SameRecords(inOrder, whole));
-}
-
-TEST(Tournament, PlaysAtFullSpeedWhateverTheSpeedSetting)
-{
-    // At the slowest speed each tick of these bouts would wait 1.5 s.
-    const int32_t saved = g_nSpeed.load();
-    g_nSpeed = 3;
-    const std::vector<Entrant> entrants = RandomEntrants(2, 5);
-    const std::vector<BoutRecord> slowSetting = Play(entrants, 2);
-    g_nSpeed = 0;
-    EXPECT_TRUE(SameRecords(slowSetting, Play(entrants, 1)));
-    g_nSpeed = saved;
 }
 
 TEST(Tournament, StopEndsTheRunWithTheBoutsSoFarInOrder)

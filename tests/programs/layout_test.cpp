@@ -12,7 +12,6 @@ using namespace test;
 using layout::CellLook;
 using layout::CellTile;
 using layout::IconTable;
-using layout::Point;
 using layout::RowStyle;
 
 namespace {
@@ -23,8 +22,8 @@ constexpr int32_t S = 30;
 struct Drawn {
     bool isRow = false;
     int32_t program = 0;
-    Point a;  ///< row: top-left; line: from
-    Point b;  ///< line: to
+    layout::Point a;  ///< row: top-left; line: from
+    layout::Point b;  ///< line: to
     RowStyle style = RowStyle::Full;
 
     friend bool operator==(const Drawn&, const Drawn&) = default;
@@ -50,11 +49,11 @@ std::ostream& operator<<(std::ostream& os, const Drawn& d)
 
 class Recorder : public layout::TreeVisitor {
 public:
-    void Row(int32_t program, Point topLeft, RowStyle style) override
+    void Row(int32_t program, layout::Point topLeft, RowStyle style) override
     {
         drawn.push_back({true, program, topLeft, {}, style});
     }
-    void Line(Point from, Point to) override
+    void Line(layout::Point from, layout::Point to) override
     {
         drawn.push_back({false, 0, from, to, RowStyle::Full});
     }
@@ -230,7 +229,7 @@ TEST(ProgramLayout, HitTestFindsCellsAndMissesTheGaps)
     CProgramSet set;
     layout::PlaceRows(set, S);
     struct Case {
-        Point point;
+        layout::Point point;
         bool hit;
         int32_t program;
         int32_t cell;

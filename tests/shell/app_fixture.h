@@ -5,7 +5,6 @@
 // through m_prompts: its messages are recorded instead of shown, questions get m_answer, and
 // each test chooses the files.
 
-#include "fighter/speed.h"
 #include "match/game_world.h"
 #include "programs/program_file.h"
 #include "scripted_prompts.h"
@@ -44,7 +43,6 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            m_dir.filePath(QStringLiteral("settings")));
-        g_nSpeed = 1;
         m_prompts.message = [this](IUserPrompts::MessageKind kind, const QString& text) {
             m_messages.push_back({kind, text});
             return m_answer;
@@ -54,7 +52,6 @@ protected:
     void TearDown() override
     {
         DestroyFrame();
-        g_nSpeed = 1;
         QDir::setCurrent(m_oldCwd);
     }
 

@@ -7,34 +7,31 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
+#include <utility>
 #include <vector>
 
 TEST(BoutBridge, WorkerFloodBecomesOneRequestPerKindWithTheNewestValues)
 {
     CBoutBridge bridge;
-    std::vector<std::array<int32_t, 4>> scores;
-    std::vector<QString> texts;
-    std::vector<bool> images;
+    std::vector<BoutScore> scores;
+    std::vector<std::pair<bool, BoutScore>> states;
     std::vector<int> arenaX;
     int panes = 0;
-    int sounds = 0;
+    std::vector<std::array<int32_t, 2>> hits;
     Qt::HANDLE guiThread = QThread::currentThreadId();
     bool allOnGui = true;
     auto onGui = [&] { allOnGui = allOnGui && QThread::currentThreadId() == guiThread; };
 
     CBoutBridge::Sinks sinks;
-    sinks.setScores = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+    sinks.scoreChanged = [&](const BoutScore& score) {
         onGui();
-        scores.push_back({a, b, c, d});
+        scores.push_back(score);
     };
-    sinks.setStatusText = [&](const QString& t) {
+    sinks.gameStateChanged = [&](bool running, const BoutScore& score) {
         onGui();
-        texts.push_back(t);
-    };
-    sinks.setStartImage = [&](bool r) {
-        onGui();
-        images.push_back(r);
+        states.push_back({running, score});
     };
     sinks.showFighters = [&](const CFighter& f1, const CFighter&) {
         onGui();
@@ -44,9 +41,9 @@ TEST(BoutBridge, WorkerFloodBecomesOneRequestPerKindWithTheNewestValues)
         onGui();
         ++panes;
     };
-    sinks.playHitSound = [&] {
+    sinks.hit = [&](int32_t player, int32_t part) {
         onGui();
-        ++sounds;
+        hits.push_back({player, part});
     };
     bridge.SetSinks(sinks);
 
@@ -56,28 +53,28 @@ TEST(BoutBridge, WorkerFloodBecomesOneRequestPerKindWithTheNewestValues)
         for (int i = 0; i < 5000; ++i) {
             f1.m_x = i;
             bridge.RedrawArena(f1, f2);
-            bridge.SetScores(i, i + 1, i + 2, i + 3);
-            bridge.SetStartImage(i % 2 == 0);
-            bridge.SetStatusText("line " + std::to_string(i));
+            bridge.ScoreChanged({{i, i + 1}, {i + 2, i + 3}});
+            bridge.GameStateChanged(i % 2 == 0, {{i, 0}, {0, i}});
             bridge.RepaintPane();
-            bridge.PlayHitSound();
+            bridge.Hit(i % 2, i % 3);
         }
     });
     worker.join();
-    EXPECT_EQ(bridge.PendingRequests(), 6);  // nothing served yet, one per kind
+    EXPECT_EQ(bridge.PendingRequests(), 5);  // nothing served yet, one per kind
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(bridge.PendingRequests(), 0);
 
     EXPECT_TRUE(allOnGui);
-    EXPECT_EQ(scores, (std::vector<std::array<int32_t, 4>>{{4999, 5000, 5001, 5002}}));
-    EXPECT_EQ(texts, std::vector<QString>{QStringLiteral("line 4999")});
-    EXPECT_EQ(images, std::vector<bool>{false});
+    EXPECT_EQ(scores, (std::vector<BoutScore>{{{4999, 5000}, {5001, 5002}}}));
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_FALSE(states[0].first);
+    EXPECT_EQ(states[0].second, (BoutScore{{4999, 0}, {0, 4999}}));
     EXPECT_EQ(arenaX, std::vector<int>{4999});
     EXPECT_EQ(panes, 1);
-    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(hits, (std::vector<std::array<int32_t, 2>>{{1, 1}}));
 
     // Later calls post again.
-    bridge.SetScores(1, 2, 3, 4);
+    bridge.ScoreChanged({{1, 2}, {3, 4}});
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(scores.size(), 2u);
 }
@@ -94,4 +91,18 @@ TEST(BoutBridge, RequestsStillQueuedWhenTheBridgeGoesAreDropped)
     }
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(served, 0);
+}
+
+TEST(BoutBridge, TheScoreLineReadsAsTheGameHasAlwaysWrittenIt)
+{
+    const struct {
+        BoutScore score;
+        const char* line;
+    } cases[] = {
+        {{}, "Score: 0 : 0 , Games: 0 : 0"},
+        {{{3, 2}, {1, 0}}, "Score: 3 : 2 , Games: 1 : 0"},
+        {{{120, 7}, {0, 2147483647}}, "Score: 120 : 7 , Games: 0 : 2147483647"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScoreLineText(c.score), QString::fromLatin1(c.line));
 }

@@ -106,7 +106,7 @@ TEST_F(BoutOnScreenTest, ViewsShowTheTreeAsTheBoutLeftIt)
     CMainFrame& frame = ShownFrame();
     CProgramView& view = frame.Pane().m_viewPlayer1;
     const QImage before = OnScreen(view);
-    g_nSpeed = 0;
+    frame.Bout().SetSpeed(0);
 
     frame.OnCommand(res::ID_START_GAME);
     ASSERT_TRUE(WaitUntil([&frame] { return !frame.Bout().IsWorkerAlive(); }));

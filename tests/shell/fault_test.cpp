@@ -100,18 +100,18 @@ TEST_F(FaultTest, ClosingInTheMiddleOfAMoveAtEverySpeedSavesBothSets)
         CMainFrame& frame = CreateFrame();
         // Speed 1 makes every move last long enough to be caught half-way, however busy the
         // machine; there the speed changes to the one under test.
-        g_nSpeed = 1;
+        frame.Bout().SetSpeed(1);
         frame.OnCommand(res::ID_START_GAME);
 
         // Half-way through the second move (the arm between its lowered and raised angles),
         // the speed changes: the rest of the move runs at the speed under test.
-        ASSERT_TRUE(WaitUntil([this, speed] {
-            return Locked([this, speed] {
+        ASSERT_TRUE(WaitUntil([this, &frame, speed] {
+            return Locked([this, &frame, speed] {
                 const int32_t angle =
                     std::abs(m_world->m_fighter1.m_segments[BP_FRONT_UPPER_ARM].m_angle);
                 if (m_world->m_set1.m_nRunCell < 2 || angle <= 20 || angle >= 160)
                     return false;
-                g_nSpeed = speed;
+                frame.Bout().SetSpeed(speed);
                 return true;
             });
         }));
@@ -184,7 +184,7 @@ TEST_F(FaultTest, DamagedFilesOpenedDuringABoutAtFullSpeed)
 
     CMainFrame& frame = CreateFrame();
     const Shape endless = ShapeOf(m_world->m_set2);
-    g_nSpeed = 0;
+    frame.Bout().SetSpeed(0);
     QString path;
     m_prompts.file = [&path](IUserPrompts::FileKind, const QString&) { return path; };
     for (const auto& f : files) {
@@ -366,7 +366,7 @@ TEST_F(FaultTest, BoutWithHitsCompletesWithoutASoundDevice)
     ASSERT_NE(sound, nullptr);
     const bool noDevice = QMediaDevices::audioOutputs().isEmpty();
     EXPECT_TRUE(sound->IsAvailable());  // not tried yet
-    g_nSpeed = 0;
+    frame.Bout().SetSpeed(0);
 
     frame.OnCommand(res::ID_START_GAME);
     ASSERT_TRUE(WaitUntil([&frame] { return !frame.Bout().IsWorkerAlive(); }));

@@ -91,7 +91,7 @@ TEST_F(LearningTest, SampleIndexSkipsMissingFilesAndPathsOutsideItsFolder)
 TEST_F(LearningTest, ABoutThatEndsAtOnceSaysWhyInTheStatusLine)
 {
     CMainFrame& frame = CreateFrame();
-    g_nSpeed = 0;
+    frame.Bout().SetSpeed(0);
     // Player 2's only top-level program waits for an opponent's move that never comes.
     {
         CProgramSet& set = m_world->m_set2;
@@ -290,7 +290,7 @@ TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
     EXPECT_EQ(samples, (QStringList{"Новичок", "Защитник", "Наблюдатель", "Чемпион"}));
     // The commands still work from the rebuilt menus.
     frame.MenuAction(res::ID_SPEED0)->trigger();
-    EXPECT_EQ(g_nSpeed.load(), 0);
+    EXPECT_EQ(frame.Bout().Speed(), 0);
     EXPECT_TRUE(frame.MenuAction(res::ID_SPEED0)->isChecked());
 
     frame.LanguageMenu()->actions()[0]->trigger();
@@ -357,7 +357,7 @@ TEST_F(LearningTest, TheStatusLineScoreAndMessagesFollowTheLanguage)
 {
     EnglishAfterwards restore;
     CMainFrame& frame = CreateFrame();
-    g_nSpeed = 0;
+    frame.Bout().SetSpeed(0);
     ASSERT_TRUE(language::Install(QStringLiteral("ru")));
     frame.OnCommand(res::ID_START_GAME);
     ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));

@@ -204,7 +204,7 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommands)
     } speeds[] = {{Qt::Key_0, 0}, {Qt::Key_2, 2}, {Qt::Key_3, 3}, {Qt::Key_1, 1}};
     for (const auto& s : speeds) {
         QTest::keyClick(&frame, static_cast<Qt::Key>(s.key), Qt::ControlModifier);
-        EXPECT_EQ(g_nSpeed.load(), s.speed);
+        EXPECT_EQ(frame.Bout().Speed(), s.speed);
     }
 
     std::vector<IUserPrompts::FileKind> asked;
@@ -233,13 +233,13 @@ TEST_F(MainFrameTest, SpeedCheckMarksFollowTheSpeedWhenTheMenuOpens)
     QMenu* game = TopMenu(frame, QStringLiteral("&Game"));
     const std::pair<int, int32_t> items[] = {{32774, 1}, {32775, 2}, {32776, 3}, {32777, 0}};
     for (int32_t speed : {0, 2, 3, 1}) {
-        g_nSpeed = speed;  // also set from elsewhere than the menu
+        frame.Bout().SetSpeed(speed);  // also set from elsewhere than the menu
         ShowMenu(game);
         for (const auto& [id, value] : items)
             EXPECT_EQ(frame.MenuAction(id)->isChecked(), value == speed) << id << " at " << speed;
     }
     frame.MenuAction(res::ID_SPEED0)->trigger();
-    EXPECT_EQ(g_nSpeed.load(), 0);
+    EXPECT_EQ(frame.Bout().Speed(), 0);
     EXPECT_TRUE(frame.MenuAction(res::ID_SPEED0)->isChecked());
     EXPECT_FALSE(frame.MenuAction(res::ID_SPEED1)->isChecked());
 }
@@ -681,7 +681,7 @@ TEST_F(MainFrameTest, WholeBoutFromStartClickToTheAward)
     CopySample("boxer.prg", QStringLiteral("Human.prg"));
     CopySample("boxer.prg", QStringLiteral("Enemy.prg"));
     CMainFrame& frame = CreateFrame();
-    g_nSpeed = 0;
+    frame.Bout().SetSpeed(0);
 
     QTest::mouseClick(frame.Panel().Button(res::ID_START_GAME), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&frame] { return !frame.Bout().IsWorkerAlive(); }));
@@ -744,7 +744,7 @@ TEST_F(MainFrameTest, NoKeyButTheAcceleratorStartsABoutAfterTheButtonsWereClicke
     CMainFrame& frame = CreateFrame();
     QApplication::setActiveWindow(&frame);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    g_nSpeed = 0;
+    frame.Bout().SetSpeed(0);
     QWidget* const focus = QApplication::focusWidget();
     const auto games = [&frame] { return frame.Panel().Label(res::IDC_GAMES1)->Text(); };
     const auto boutEnded = [&frame] { return !frame.Bout().IsWorkerAlive(); };
@@ -776,7 +776,7 @@ TEST_F(MainFrameTest, ClosingDuringABoutSavesAndReturnsAtOnce)
     CopySample("endless.prg", QStringLiteral("Human.prg"));
     CopySample("kicker.prg", QStringLiteral("Enemy.prg"));
     CMainFrame& frame = CreateFrame();
-    ASSERT_EQ(g_nSpeed.load(), 1);
+    ASSERT_EQ(frame.Bout().Speed(), 1);
     frame.OnCommand(res::ID_START_GAME);
     ASSERT_TRUE(WaitUntil([this] {
         std::lock_guard<CGameLock> guard(m_world->m_lock);

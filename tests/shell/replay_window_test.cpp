@@ -24,7 +24,7 @@ protected:
         CopySample(player1, QStringLiteral("Human.prg"));
         CopySample(player2, QStringLiteral("Enemy.prg"));
         CMainFrame& frame = CreateFrame();
-        g_nSpeed = 0;
+        frame.Bout().SetSpeed(0);
         return frame;
     }
     /// A whole bout at speed 0, its end shown.
@@ -238,10 +238,18 @@ TEST_F(ReplayWindowTest, ABoutOfATournamentShowsAsAReplayAndLeavesTheOwnSetsAlon
     const CProgramSet own1 = m_world->m_set1;
     const CProgramSet own2 = m_world->m_set2;
     const QString samples = QStringLiteral(BRAWLINO_SAMPLES_DIR);
+    // An endless bout of 10,000 ticks, played on a worker: the window answers meanwhile, and
+    // a bout chosen before it ends takes its place.
+    ASSERT_TRUE(frame.ShowBoutAsReplay(samples + QStringLiteral("/endless.prg"),
+                                       samples + QStringLiteral("/endless.prg")));
+    EXPECT_TRUE(frame.PlayingBoutForReplay());
     ASSERT_TRUE(frame.ShowBoutAsReplay(samples + QStringLiteral("/tree.prg"),
                                        samples + QStringLiteral("/kicker.prg")));
-    EXPECT_TRUE(frame.InReplay());
+    ASSERT_TRUE(WaitUntil([&frame] { return frame.InReplay(); }));
+    EXPECT_FALSE(frame.PlayingBoutForReplay());
     EXPECT_EQ(frame.Timeline().TickCount(), 13);  // as brawlino-bout plays tree against kicker
+    Settle();
+    EXPECT_EQ(frame.Timeline().TickCount(), 13) << "the replaced bout's result never shows";
     EXPECT_EQ(m_world->m_set1, own1);
     EXPECT_EQ(m_world->m_set2, own2);
 
@@ -249,4 +257,17 @@ TEST_F(ReplayWindowTest, ABoutOfATournamentShowsAsAReplayAndLeavesTheOwnSetsAlon
     EXPECT_FALSE(frame.ShowBoutAsReplay(samples + QStringLiteral("/cut-short.prg"),
                                         QStringLiteral(":default")));
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(ReplayWindowTest, ClosingWhileATournamentBoutIsPlayedForItsReplayIsSafe)
+{
+    CMainFrame& frame = FrameWith("boxer.prg", "boxer.prg");
+    const QString endless = QStringLiteral(BRAWLINO_SAMPLES_DIR "/endless.prg");
+    ASSERT_TRUE(frame.ShowBoutAsReplay(endless, endless));
+    ASSERT_TRUE(frame.PlayingBoutForReplay());
+    // The worker stops before its next tick (else this waits out 10,000 ticks), and a result
+    // posted meanwhile is dropped with the frame instead of reaching its widgets.
+    DestroyFrame();
+    Settle();
+    EXPECT_TRUE(m_messages.empty());
 }

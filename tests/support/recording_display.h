@@ -4,6 +4,7 @@
 #include "match/bout_display.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,40 +15,31 @@
 /// A bout display that records what the bout showed, from any thread.
 class RecordingDisplay : public IBoutDisplay {
 public:
-    struct Scores {
-        int32_t hits1, hits2, games1, games2;
-        friend bool operator==(const Scores&, const Scores&) = default;
-    };
-
     void RedrawArena(const CFighter&, const CFighter&) override
     {
         std::lock_guard<std::mutex> g(m_mutex);
         ++m_redraws;
     }
-    void SetScores(int32_t h1, int32_t h2, int32_t g1, int32_t g2) override
+    void ScoreChanged(const BoutScore& score) override
     {
         std::lock_guard<std::mutex> g(m_mutex);
-        m_scores.push_back({h1, h2, g1, g2});
+        m_scores.push_back(score);
     }
-    void SetStartImage(bool running) override
+    void GameStateChanged(bool running, const BoutScore& score) override
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_startImages.push_back(running);
+        m_stateScores.push_back(score);
     }
     void RepaintPane() override
     {
         std::lock_guard<std::mutex> g(m_mutex);
         ++m_paneRepaints;
     }
-    void SetStatusText(const std::string& text) override
+    void Hit(int32_t player, int32_t part) override
     {
         std::lock_guard<std::mutex> g(m_mutex);
-        m_status.push_back(text);
-    }
-    void PlayHitSound() override
-    {
-        std::lock_guard<std::mutex> g(m_mutex);
-        ++m_sounds;
+        m_hits.push_back({player, part});
     }
     void TickDone(const TickRecord& record) override
     {
@@ -57,10 +49,16 @@ public:
             m_onTick(record);
     }
 
+    void BoutEnded(const BoutOutcome& outcome) override
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_outcomes.push_back(outcome);
+    }
     void NothingToRun(bool player1, bool player2) override
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_nothingToRun.push_back({player1, player2});
+        m_statesBeforeNothingToRun = m_startImages.size();
     }
 
     template <typename T>
@@ -73,12 +71,14 @@ public:
     std::mutex m_mutex;
     int m_redraws = 0;
     int m_paneRepaints = 0;
-    int m_sounds = 0;
-    std::vector<Scores> m_scores;
-    std::vector<bool> m_startImages;
-    std::vector<std::string> m_status;
+    std::vector<BoutScore> m_scores;
+    std::vector<bool> m_startImages;  ///< with each game state, in step with m_stateScores
+    std::vector<BoutScore> m_stateScores;
+    std::vector<std::pair<int32_t, int32_t>> m_hits;  ///< player, struck part
     std::vector<TickRecord> m_ticks;
+    std::vector<BoutOutcome> m_outcomes;
     std::vector<std::pair<bool, bool>> m_nothingToRun;
+    size_t m_statesBeforeNothingToRun = 0;  ///< game states shown before the last NothingToRun
     std::function<void(const TickRecord&)> m_onTick;  ///< runs under the display's mutex
 };
 

@@ -240,8 +240,7 @@ TEST(Artwork, OutOfRangeCodesGetThePlaceholder)
         EXPECT_EQ(CArtwork::PartIcon(part).cacheKey(), placeholder) << part;
     }
     EXPECT_EQ(CArtwork::KindIcon(6).cacheKey(), CArtwork::Bitmap(res::IDB_KIND_IF).cacheKey());
-    EXPECT_EQ(CArtwork::PartIcon(14).cacheKey(),
-              CArtwork::Bitmap(res::IDB_PART_REAR_FOOT).cacheKey());
+    EXPECT_EQ(CArtwork::PartIcon(14).cacheKey(), CArtwork::Bitmap(160).cacheKey());  // rear foot
     EXPECT_NE(CArtwork::KindIcon(0).cacheKey(), placeholder);
 }
 
