@@ -86,6 +86,9 @@ inline constexpr int ID_COMPUTER_OFF = 32803;
 inline constexpr int ID_COMPUTER_EASY = 32804;
 inline constexpr int ID_COMPUTER_MEDIUM = 32805;
 inline constexpr int ID_COMPUTER_HARD = 32806;
+// Edit menu: the body part of the selected cell, one part on or back (keyboard editing).
+inline constexpr int ID_NEXT_PART = 32807;
+inline constexpr int ID_PREV_PART = 32808;
 
 // View and Help menus.
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;  ///< also the status bar's own id

@@ -2,12 +2,17 @@
 
 #include "res/resource_ids.h"
 #include "shell/language.h"
+#include "views/cell_meaning.h"
+#include "widgets/artwork.h"
 #include "widgets/dialog_units.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRect>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -69,7 +74,87 @@ QString Join(const char* const (&blocks)[N])
     return text;
 }
 
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CHelpDlg", text);
+}
+
+/// A button's caption as its picture shows it in the window's language.
+QString Caption(const char* text)
+{
+    return QCoreApplication::translate("CArtwork", text);
+}
+
+/// A row of the legend: the picture (a document resource) and its name.
+QString LegendRow(const QString& image, const QString& name)
+{
+    return QStringLiteral("<tr><td><img src=\"%1\"></td><td valign=\"middle\">%2</td></tr>")
+        .arg(image, name.toHtmlEscaped());
+}
+
 }  // namespace
+
+QString CHelpDlg::LegendHtml()
+{
+    const QString start = Caption("START") + QLatin1Char(' ') + Caption("GAME");
+    const QString gameOn = Caption("GAME") + QLatin1Char(' ') + Caption("ON");
+    const QString move = Caption("Move");
+    const QString prog = Caption("Prog");
+    QString html;
+    html += QStringLiteral("<h3>%1</h3>").arg(Tr(QT_TRANSLATE_NOOP("CHelpDlg", "The pictures")));
+    html += QStringLiteral("<p>%1</p>")
+                .arg(Tr(QT_TRANSLATE_NOOP(
+                            "CHelpDlg",
+                            "A move is a body part followed by a kind; an IF is the IF picture, "
+                            "a body part of the opponent and the state it tests. Hold the mouse "
+                            "over a cell to read what it means."))
+                         .toHtmlEscaped());
+    html += QStringLiteral("<table cellspacing=\"2\">");
+    for (int part = 0; part < 15; ++part)
+        html += LegendRow(QStringLiteral("legend:part/%1").arg(part), cell_meaning::PartName(part));
+    for (int kind = 0; kind < 7; ++kind)
+        html += LegendRow(QStringLiteral("legend:kind/%1").arg(kind), cell_meaning::KindName(kind));
+    html += QStringLiteral("</table>");
+
+    const auto section = [&html](const char* title, const QString& text) {
+        html += QStringLiteral("<h3>%1</h3><p>%2</p>")
+                    .arg(Tr(title).toHtmlEscaped(), text.toHtmlEscaped());
+    };
+    section(
+        QT_TRANSLATE_NOOP("CHelpDlg", "The buttons"),
+        Tr(QT_TRANSLATE_NOOP("CHelpDlg",
+                             "%1 starts a bout (it reads %2 while the bout runs); %5 holds "
+                             "it and %6 runs one tick at a time; %7 ends it. %3+ adds a move "
+                             "after the selected one and %3- deletes it; %4+ adds a program "
+                             "beside the selected one, +%4 adds a descendant program under "
+                             "it and %4- deletes it. The kind buttons set the selected cell's "
+                             "kind; a body part picked in the arena goes into the selected "
+                             "cell with a double click."))
+            .arg(start, gameOn, move, prog, Caption("PAUSE"), Caption("STEP"), Caption("FINISH")));
+    section(QT_TRANSLATE_NOOP("CHelpDlg", "How a bout ends"),
+            Tr(QT_TRANSLATE_NOOP("CHelpDlg",
+                                 "A bout ends by itself when a player's programs have nothing "
+                                 "left to run, or when you press %1."))
+                .arg(Caption("FINISH")));
+    section(QT_TRANSLATE_NOOP("CHelpDlg", "How hits are scored"),
+            Tr(QT_TRANSLATE_NOOP("CHelpDlg",
+                                 "A move that makes a fighter strike the opponent's trunk, neck "
+                                 "or head scores one hit for that fighter. The hits of the bout "
+                                 "show under SCORE: and in the status line.")));
+    section(QT_TRANSLATE_NOOP("CHelpDlg", "How games are counted"),
+            Tr(QT_TRANSLATE_NOOP("CHelpDlg",
+                                 "When a bout ends, the player with more hits wins one game; equal "
+                                 "hits win no game. The games show under GAMES: and count for as "
+                                 "long as the game runs.")));
+    section(QT_TRANSLATE_NOOP("CHelpDlg", "Editing with the keyboard"),
+            Tr(QT_TRANSLATE_NOOP("CHelpDlg",
+                                 "Click a program view to give it the keyboard. The arrow keys "
+                                 "move the selected cell; Insert adds a move and Delete deletes "
+                                 "it; the keys A, B, K, U, D, R and I set the kind (attack, back, "
+                                 "block, up, down, return, IF); Page Up and Page Down change the "
+                                 "body part of the selected cell.")));
+    return html;
+}
 
 QString CHelpDlg::HelpText()
 {
@@ -99,6 +184,20 @@ CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(parent), m_strHelp(HelpText(langua
     // Read-only, but the players may select and copy it.
     m_pText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_pText->setPlainText(m_strHelp);
+    // After the text as written: the pictures with their names, and the rules in brief.
+    QTextDocument* document = m_pText->document();
+    for (int part = 0; part < 15; ++part)
+        document->addResource(QTextDocument::ImageResource,
+                              QUrl(QStringLiteral("legend:part/%1").arg(part)),
+                              CArtwork::PartIcon(part).toImage());
+    for (int kind = 0; kind < 7; ++kind)
+        document->addResource(QTextDocument::ImageResource,
+                              QUrl(QStringLiteral("legend:kind/%1").arg(kind)),
+                              CArtwork::KindIcon(kind).toImage());
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+    end.insertHtml(LegendHtml());
     m_pText->moveCursor(QTextCursor::Start);
 
     auto* ok = new QPushButton(tr("OK"), this);

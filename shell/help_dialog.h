@@ -20,6 +20,10 @@ public:
     /// paragraphs, with the same line feeds, otherwise.
     static QString HelpText(const QString& language);
 
+    /// What follows the text: every cell picture with its name, the buttons by their
+    /// captions, how a bout ends, how hits and games count, and the editing keys.
+    static QString LegendHtml();
+
     QString m_strHelp;
 
     QTextBrowser* TextControl() const { return m_pText; }

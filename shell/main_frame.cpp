@@ -12,10 +12,12 @@
 #include "shell/recent_files.h"
 #include "shell/tournament_dialog.h"
 #include "views/arena_view.h"
+#include "views/cell_meaning.h"
 #include "views/game_panel.h"
 #include "views/program_pane.h"
 #include "views/timeline.h"
 #include "widgets/artwork.h"
+#include "widgets/elided_label.h"
 #include "widgets/icon_button.h"
 
 #include <QAction>
@@ -80,6 +82,7 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_DELETE_MOVE, res::ID_DELETE_MOVE, &CMainFrame::OnDeleteMove, nullptr},
     {res::ID_DELETE_PROGRAM, res::ID_DELETE_PROGRAM, &CMainFrame::OnDeleteProgram, nullptr},
     {res::ID_KIND_FIRST, res::ID_KIND_LAST, nullptr, &CMainFrame::OnMoveKind},
+    {res::ID_NEXT_PART, res::ID_PREV_PART, nullptr, &CMainFrame::OnStepBodyPart},
     {res::ID_EDIT_UNDO, res::ID_EDIT_UNDO, &CMainFrame::OnEditUndo, nullptr},
     {res::ID_EDIT_REDO, res::ID_EDIT_REDO, &CMainFrame::OnEditRedo, nullptr},
     {res::ID_COPY_PROGRAM, res::ID_COPY_PROGRAM, &CMainFrame::OnCopyProgram, nullptr},
@@ -174,12 +177,13 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     bar->setSizeGripEnabled(true);
-    m_pMessagePane = new QLabel(tr(kIdleMessage), bar);
+    // Both panes shrink below their text when the window is narrow, ending in "…", with the
+    // whole text in their tooltip.
+    m_pMessagePane = new CElidedLabel(bar);
+    m_pMessagePane->setText(tr(kIdleMessage));
     m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
-    m_pMessagePane->setTextFormat(Qt::PlainText);
-    m_pMessagePane->setMinimumWidth(1);
     bar->addWidget(m_pMessagePane, 1);
-    m_pComputerPane = new QLabel(bar);
+    m_pComputerPane = new CElidedLabel(bar);
     m_pComputerPane->setObjectName(QStringLiteral("computerPane"));
     m_pComputerPane->setFrameShape(QFrame::Panel);
     m_pComputerPane->setFrameShadow(QFrame::Sunken);
@@ -297,7 +301,10 @@ void CMainFrame::OnBodyPartPicked(int nPart)
 
 void CMainFrame::OnArenaDoubleClick()
 {
-    m_pPane->SetCellBodyPart(m_nBodyPart);
+    RunEdit(tr("set body part \"%1\" in program %2")
+                .arg(cell_meaning::PartName(m_nBodyPart))
+                .arg(m_pPane->Selection().program),
+            [this] { m_pPane->SetCellBodyPart(m_nBodyPart); });
 }
 
 QString CMainFrame::AskFile(IUserPrompts::FileKind kind)
@@ -319,6 +326,25 @@ void CMainFrame::showEvent(QShowEvent* event)
             ShowMessage(MessageKind::Warning, text);
         });
     }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_pPanel == nullptr || centralWidget() == nullptr)
+        return;
+    // The program views keep about what they have at the default size; the height beyond
+    // that goes half to the arena, half to the views.
+    constexpr int kViewsHeight = 320;
+    const QWidget& client = *centralWidget();
+    const int spare = client.height() - CGamePanel::kHeight - CTimeline::kHeight - kViewsHeight;
+    const double scale =
+        CGamePanel::ScaleToFit(QSize(client.width(), CGamePanel::kHeight + std::max(0, spare / 2)));
+    if (scale == m_pPanel->Arena().Scale())
+        return;
+    m_pPanel->SetArenaScale(scale);
+    const QRect arena = m_pPanel->Arena().geometry();
+    m_pTimeline->SetSliderSpan(arena.left(), arena.width());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -347,6 +373,7 @@ void CMainFrame::OnSetLoaded(int /*nPlayer*/)
 {
     UpdateEditMenu();
     RefreshPane();
+    ShowSelectedMeaning();
 }
 
 void CMainFrame::OnStartGame()
@@ -428,6 +455,8 @@ bool CMainFrame::IsEditingCommand(int nId)
     case res::ID_EDIT_REDO:
     case res::ID_COPY_PROGRAM:
     case res::ID_PASTE_PROGRAM:
+    case res::ID_NEXT_PART:
+    case res::ID_PREV_PART:
         return true;
     default:
         return (nId >= res::ID_KIND_FIRST && nId <= res::ID_KIND_LAST) ||
@@ -467,29 +496,76 @@ void CMainFrame::OnBoutEnded(const BoutOutcome& outcome)
     m_pPanel->Arena().ShowBanner(banner);
 }
 
+std::vector<QString>& CMainFrame::EditLabels()
+{
+    std::vector<QString>& labels = m_editLabels[static_cast<size_t>(m_pPane->ActivePlayer() - 1)];
+    const CEditHistory& history = m_pPane->ActiveEditor().History();
+    // Steps made elsewhere (a load, the computer's programs) have no label.
+    labels.resize(history.UndoCount() + history.RedoCount());
+    return labels;
+}
+
+void CMainFrame::RunEdit(const QString& label, const std::function<void()>& edit)
+{
+    std::vector<QString>& labels = EditLabels();
+    const CEditHistory& history = m_pPane->ActiveEditor().History();
+    const size_t done = history.UndoCount();
+    const size_t forgotten = history.Forgotten();
+    edit();
+    // The history forgets its oldest steps past its budget, and a new step drops the redo.
+    const size_t dropped = std::min(history.Forgotten() - forgotten, labels.size());
+    labels.erase(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (history.UndoCount() + dropped == done + 1 && history.RedoCount() == 0) {
+        labels.resize(history.UndoCount() - 1);
+        labels.push_back(label);
+    }
+    ShowSelectedMeaning();
+}
+
+void CMainFrame::ShowSelectedMeaning()
+{
+    const CProgramEditor& editor = m_pPane->ActiveEditor();
+    const EditorSelection selection = editor.Selection();
+    std::vector<ProgramCell> cells;
+    {
+        std::lock_guard<CGameLock> guard(m_world.m_lock);
+        const auto& programs = editor.Set().m_programs;
+        if (selection.program > 0 && static_cast<size_t>(selection.program) < programs.size())
+            cells = programs[static_cast<size_t>(selection.program)].m_cells;
+    }
+    m_pPanel->SetSelectedMeaning(
+        cells.empty() ? QString()
+                      : cell_meaning::Describe(selection.program, cells, selection.cell));
+}
+
 void CMainFrame::OnAddMove()
 {
-    m_pPane->AddMove(m_nMoveKind, m_nBodyPart);
+    RunEdit(tr("add move in program %1").arg(m_pPane->Selection().program),
+            [this] { m_pPane->AddMove(m_nMoveKind, m_nBodyPart); });
 }
 
 void CMainFrame::OnAddProgram()
 {
-    m_pPane->AddProgram(m_nMoveKind, m_nBodyPart);
+    RunEdit(tr("add program beside program %1").arg(m_pPane->Selection().program),
+            [this] { m_pPane->AddProgram(m_nMoveKind, m_nBodyPart); });
 }
 
 void CMainFrame::OnAddDescendant()
 {
-    m_pPane->AddDescendantProgram(m_nMoveKind, m_nBodyPart);
+    RunEdit(tr("add descendant program under program %1").arg(m_pPane->Selection().program),
+            [this] { m_pPane->AddDescendantProgram(m_nMoveKind, m_nBodyPart); });
 }
 
 void CMainFrame::OnDeleteMove()
 {
-    m_pPane->DeleteSelectedMove();
+    RunEdit(tr("delete move in program %1").arg(m_pPane->Selection().program),
+            [this] { m_pPane->DeleteSelectedMove(); });
 }
 
 void CMainFrame::OnDeleteProgram()
 {
-    m_pPane->DeleteSelectedProgram();
+    RunEdit(tr("delete program %1").arg(m_pPane->Selection().program),
+            [this] { m_pPane->DeleteSelectedProgram(); });
 }
 
 void CMainFrame::OnMoveKind(int nId)
@@ -497,17 +573,53 @@ void CMainFrame::OnMoveKind(int nId)
     m_nPrevMoveKind = m_nMoveKind;
     m_nMoveKind = nId - res::ID_KIND_FIRST;
     m_pPanel->SetChosenKind(m_nMoveKind);
-    m_pPane->SetCellKind(m_nMoveKind);
+    RunEdit(tr("set kind \"%1\" in program %2")
+                .arg(cell_meaning::KindName(m_nMoveKind))
+                .arg(m_pPane->Selection().program),
+            [this] { m_pPane->SetCellKind(m_nMoveKind); });
+}
+
+void CMainFrame::OnStepBodyPart(int nId)
+{
+    // From the part picked last, round the fifteen parts.
+    const int step = nId == res::ID_NEXT_PART ? 1 : kBodyParts - 1;
+    OnBodyPartPicked((m_nBodyPart + step) % kBodyParts);
+    OnArenaDoubleClick();
 }
 
 void CMainFrame::OnEditUndo()
 {
+    std::vector<QString>& labels = EditLabels();
+    const size_t done = m_pPane->ActiveEditor().History().UndoCount();
+    if (done == 0) {
+        ShowCommandMessage(tr("Nothing to undo."));
+        return;
+    }
+    const QString label = labels[done - 1];
     m_pPane->Undo();
+    // Says what went, in place of whatever the undone command said (such as "Program pasted.").
+    ShowCommandMessage(
+        label.isEmpty()
+            ? tr("Undone: the last change in program %1").arg(m_pPane->Selection().program)
+            : tr("Undone: %1").arg(label));
+    ShowSelectedMeaning();
 }
 
 void CMainFrame::OnEditRedo()
 {
+    std::vector<QString>& labels = EditLabels();
+    const CEditHistory& history = m_pPane->ActiveEditor().History();
+    if (history.RedoCount() == 0) {
+        ShowCommandMessage(tr("Nothing to redo."));
+        return;
+    }
+    const QString label = labels[history.UndoCount()];
     m_pPane->Redo();
+    ShowCommandMessage(
+        label.isEmpty()
+            ? tr("Redone: the last change in program %1").arg(m_pPane->Selection().program)
+            : tr("Redone: %1").arg(label));
+    ShowSelectedMeaning();
 }
 
 void CMainFrame::OnCopyProgram()
@@ -540,7 +652,9 @@ void CMainFrame::OnPasteProgram()
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                  static_cast<size_t>(bytes.size())),
         text);
-    const PasteStatus status = m_pPane->PasteProgram(image);
+    PasteStatus status = PasteStatus::NoProgram;
+    RunEdit(tr("paste program beside program %1").arg(m_pPane->Selection().program),
+            [&] { status = m_pPane->PasteProgram(image); });
     switch (status) {
     case PasteStatus::Pasted:
         ShowCommandMessage(tr("Program pasted."));
@@ -630,7 +744,16 @@ void CMainFrame::OnTournament()
     // Modeless: the game goes on while the bouts run on the other cores.
     auto* dialog = new CTournamentDialog(folder, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &CTournamentDialog::boutChosen, this, &CMainFrame::ShowBoutAsReplay);
+    connect(dialog, &CTournamentDialog::boutChosen, this,
+            [this, dialog](const QString& player1, const QString& player2) {
+                // The bout plays in the arena and on the timeline: the dialog steps aside.
+                const QWidget& arena = m_pPanel->Arena();
+                const QRect shown(arena.mapToGlobal(QPoint(0, 0)),
+                                  m_pTimeline->mapToGlobal(
+                                      QPoint(m_pTimeline->width() - 1, m_pTimeline->height() - 1)));
+                dialog->MoveClearOf(shown);
+                ShowBoutAsReplay(player1, player2);
+            });
     dialog->show();
 }
 

@@ -23,6 +23,7 @@
 
 struct GameWorld;
 class CGamePanel;
+class CElidedLabel;
 class CHitSoundPlayer;
 class CProgramPane;
 class CRecentFileList;
@@ -138,6 +139,9 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// The arena (and the timeline under it) grows with the window, sharing the added
+    /// height with the program views.
+    void resizeEvent(QResizeEvent* event) override;
     /// A new language: menus and the idle text are made anew.
     void changeEvent(QEvent* event) override;
 
@@ -205,12 +209,23 @@ private:
     void OnStepGame();
     void OnSaveReplay();
     void OnOpenReplay();
+    /// Runs an edit command of the active player; when it made an undo step, `label` ("add
+    /// move in program 3") names that step for the Undo and Redo messages.
+    void RunEdit(const QString& label, const std::function<void()>& edit);
+    /// The labels of the active player's undo steps, oldest first, one per step the history
+    /// holds (empty where a step came from elsewhere: a load, the computer).
+    std::vector<QString>& EditLabels();
+    /// Under the arena: what the active player's selected cell means.
+    void ShowSelectedMeaning();
     void OnAddMove();
     void OnAddProgram();
     void OnAddDescendant();
     void OnDeleteMove();
     void OnDeleteProgram();
     void OnMoveKind(int nId);
+    /// Next Body Part and Previous Body Part: the picked part moves on or back by one and goes
+    /// into the selected cell.
+    void OnStepBodyPart(int nId);
     void OnEditUndo();
     void OnEditRedo();
     void OnCopyProgram();
@@ -248,7 +263,7 @@ private:
     // Child widgets, owned by Qt's parent chain.
     CGamePanel* m_pPanel = nullptr;
     CProgramPane* m_pPane = nullptr;
-    QLabel* m_pMessagePane = nullptr;
+    CElidedLabel* m_pMessagePane = nullptr;
     CHitSoundPlayer* m_pHitSound = nullptr;
 
     std::map<int, QAction*> m_actions;
@@ -270,7 +285,7 @@ private:
 
     CComputerOpponent m_computer;
     /// Says in the status bar who writes player 2's programs, while the computer does.
-    QLabel* m_pComputerPane = nullptr;
+    CElidedLabel* m_pComputerPane = nullptr;
     int m_nAfterWriting = 0;  ///< Start or Step, to run once the computer has written
     CTimeline* m_pTimeline = nullptr;
     CReplayState m_replay;
@@ -278,6 +293,7 @@ private:
     QTimer m_playTimer;
     size_t m_nLiveHits[2] = {0, 0};  ///< live markers already on the timeline
     size_t m_nLiveEdits = 0;
+    std::array<std::vector<QString>, 2> m_editLabels;
 
     // Declared last: destroyed first, so the worker is stopped and joined before the bridge
     // and the widgets it shows its progress on go away.

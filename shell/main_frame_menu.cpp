@@ -72,6 +72,32 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      QT_TRANSLATE_NOOP("CMainFrame", "Paste Program\tCtrl+V"), res::ID_PASTE_PROGRAM, "Ctrl+V",
      QT_TRANSLATE_NOOP("CMainFrame",
                        "Paste the copied program after the selected program's siblings")},
+    // The cell commands with their keys, so that a program can be written without the mouse.
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Add &Move\tIns"),
+     res::ID_ADD_MOVE, "Ins", QT_TRANSLATE_NOOP("CMainFrame", "Add a move after the selected one")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "&Delete Move\tDel"),
+     res::ID_DELETE_MOVE, "Del", QT_TRANSLATE_NOOP("CMainFrame", "Delete the selected move")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Attack\tA"),
+     res::ID_KIND_ATTACK, "A", QT_TRANSLATE_NOOP("CMainFrame", "Attack Move")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Back\tB"),
+     res::ID_KIND_BACK, "B", QT_TRANSLATE_NOOP("CMainFrame", "Back Move")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Block\tK"),
+     res::ID_KIND_BLOCK, "K", QT_TRANSLATE_NOOP("CMainFrame", "Block Move")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Up\tU"),
+     res::ID_KIND_UP, "U", QT_TRANSLATE_NOOP("CMainFrame", "Up Move")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Down\tD"),
+     res::ID_KIND_DOWN, "D", QT_TRANSLATE_NOOP("CMainFrame", "Down Move")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "Return\tR"),
+     res::ID_KIND_RETURN, "R", QT_TRANSLATE_NOOP("CMainFrame", "Return To Original Body State")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"), QT_TRANSLATE_NOOP("CMainFrame", "IF\tI"),
+     res::ID_KIND_IF, "I", QT_TRANSLATE_NOOP("CMainFrame", "If - Condition of opponent Move")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Next Body Part\tPgDown"), res::ID_NEXT_PART, "PgDown",
+     QT_TRANSLATE_NOOP("CMainFrame", "Put the next body part into the selected cell")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Edit"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Previous Body Part\tPgUp"), res::ID_PREV_PART, "PgUp",
+     QT_TRANSLATE_NOOP("CMainFrame", "Put the previous body part into the selected cell")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
      QT_TRANSLATE_NOOP("CMainFrame", "&Start Game\tCtrl+N"), res::ID_START_GAME, "Ctrl+N",
      QT_TRANSLATE_NOOP("CMainFrame", "Start New Game")},
@@ -163,7 +189,11 @@ void CMainFrame::CreateMenu()
     UpdateRecentMenu();
     UpdateCheckMarks();
     UpdateEditMenu();
-    connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::UpdateEditMenu);
+    // Once, although the menus are made anew with every language.
+    connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::UpdateEditMenu,
+            Qt::UniqueConnection);
+    connect(m_pPane, &CProgramPane::edited, this, &CMainFrame::ShowSelectedMeaning,
+            Qt::UniqueConnection);
 }
 
 QMenu* CMainFrame::InsertSubmenu(int nAfterId, const QString& title, const QString& prompt,
@@ -274,6 +304,7 @@ void CMainFrame::Retranslate()
     CreateMenu();
     OnComputerLevel(res::ID_COMPUTER_OFF + static_cast<int>(m_computer.GetLevel()));
     SetStatusText(tr(kIdleMessage));
+    ShowSelectedMeaning();
 }
 
 void CMainFrame::CreateSampleMenu()

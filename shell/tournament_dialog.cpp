@@ -3,11 +3,14 @@
 #include "match/standings.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -18,6 +21,8 @@
 
 namespace {
 
+constexpr int kPathRole = Qt::UserRole + 1;
+
 QStandardItem* Number(int64_t value)
 {
     // Numbers as numbers, so that sorting a column orders them by value.
@@ -27,9 +32,24 @@ QStandardItem* Number(int64_t value)
     return item;
 }
 
-QStandardItem* Text(const QString& text)
+/// A program's cell: the short name shown, its path in the tooltip and kept for a replay.
+QStandardItem* Program(const QString& shortName, const QString& path)
 {
-    return new QStandardItem(text);
+    auto* item = new QStandardItem(shortName);
+    item->setToolTip(QDir::toNativeSeparators(path));
+    item->setData(path, kPathRole);
+    return item;
+}
+
+/// The columns' headers, with the order a first click sorts them in: the best first.
+void SetHeaders(QStandardItemModel* model,
+                const std::vector<std::pair<QString, Qt::SortOrder>>& columns)
+{
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const auto& [title, order] = columns[static_cast<size_t>(c)];
+        model->setHorizontalHeaderItem(c, new QStandardItem(title));
+        model->setHeaderData(c, Qt::Horizontal, static_cast<int>(order), Qt::InitialSortOrderRole);
+    }
 }
 
 QTableView* SortableTable(QStandardItemModel* model, QWidget* parent)
@@ -39,6 +59,8 @@ QTableView* SortableTable(QStandardItemModel* model, QWidget* parent)
     auto* view = new QTableView(parent);
     view->setModel(proxy);
     view->setSortingEnabled(true);
+    // In the order the rows were added (rank, play order) until the player sorts.
+    view->sortByColumn(0, Qt::AscendingOrder);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->setVisible(false);
@@ -48,33 +70,76 @@ QTableView* SortableTable(QStandardItemModel* model, QWidget* parent)
 
 }  // namespace
 
+QStringList ShortProgramNames(const std::vector<std::string>& paths)
+{
+    std::vector<QStringList> parts;
+    for (const std::string& path : paths)
+        parts.push_back(QString::fromStdString(path).split(QLatin1Char('/'), Qt::SkipEmptyParts));
+    const auto tail = [&](size_t i, qsizetype n) {
+        const QStringList& p = parts[i];
+        return p.size() < n ? QString() : p.mid(p.size() - n).join(QLatin1Char('/'));
+    };
+    QStringList names;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        // One folder more while another path ends the same way.
+        qsizetype n = 1;
+        const auto shared = [&] {
+            for (size_t j = 0; j < paths.size(); ++j)
+                if (j != i && tail(j, n) == tail(i, n))
+                    return true;
+            return false;
+        };
+        while (n < parts[i].size() && shared())
+            ++n;
+        names << (parts[i].isEmpty() ? QString::fromStdString(paths[i]) : tail(i, n));
+    }
+    return names;
+}
+
+namespace {}  // namespace
+
 CTournamentDialog::CTournamentDialog(const QString& folder, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Tournament: %1").arg(folder));
     resize(720, 480);
 
     m_pStatus = new QLabel(tr("Gathering the programs..."), this);
+    m_pStatus->setWordWrap(true);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setRange(0, 0);
     m_pCancel = new QPushButton(tr("Cancel"), this);
     connect(m_pCancel, &QPushButton::clicked, this, &CTournamentDialog::OnCancel);
 
+    constexpr auto kUp = Qt::AscendingOrder;
+    constexpr auto kDown = Qt::DescendingOrder;
     m_pStandings = new QStandardItemModel(0, 9, this);
-    m_pStandings->setHorizontalHeaderLabels({QStringLiteral("#"), tr("program"), tr("bouts"),
-                                             tr("wins"), tr("draws"), tr("losses"), tr("points"),
-                                             tr("hits for"), tr("hits against")});
+    SetHeaders(m_pStandings, {{QStringLiteral("#"), kUp},
+                              {tr("program"), kUp},
+                              {tr("bouts"), kDown},
+                              {tr("wins"), kDown},
+                              {tr("draws"), kDown},
+                              {tr("losses"), kUp},
+                              {tr("points"), kDown},
+                              {tr("hits for"), kDown},
+                              {tr("hits against"), kUp}});
     m_pBouts = new QStandardItemModel(0, 7, this);
-    m_pBouts->setHorizontalHeaderLabels({QStringLiteral("#"), tr("player 1"), tr("player 2"),
-                                         tr("ticks"), tr("hits 1"), tr("hits 2"), tr("winner")});
+    SetHeaders(m_pBouts, {{QStringLiteral("#"), kUp},
+                          {tr("player 1"), kUp},
+                          {tr("player 2"), kUp},
+                          {tr("ticks"), kUp},
+                          {tr("hits 1"), kDown},
+                          {tr("hits 2"), kDown},
+                          {tr("winner"), kUp}});
+    m_pStandingsView = SortableTable(m_pStandings, this);
     m_pBoutsView = SortableTable(m_pBouts, this);
     connect(m_pBoutsView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         const QAbstractItemModel* model = index.model();
-        emit boutChosen(model->index(index.row(), 1).data().toString(),
-                        model->index(index.row(), 2).data().toString());
+        emit boutChosen(model->index(index.row(), 1).data(kPathRole).toString(),
+                        model->index(index.row(), 2).data(kPathRole).toString());
     });
 
     m_pTabs = new QTabWidget(this);
-    m_pTabs->addTab(SortableTable(m_pStandings, this), tr("Standings"));
+    m_pTabs->addTab(m_pStandingsView, tr("Standings"));
     m_pTabs->addTab(m_pBoutsView, tr("Bouts"));
     m_pTabs->setEnabled(false);
 
@@ -97,6 +162,50 @@ CTournamentDialog::CTournamentDialog(const QString& folder, QWidget* parent) : Q
 CTournamentDialog::~CTournamentDialog()
 {
     m_worker.request_stop();
+}
+
+QString CTournamentDialog::StatusText() const
+{
+    return m_pStatus->text();
+}
+
+void CTournamentDialog::MoveClearOf(const QRect& keepClear)
+{
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(keepClear))
+        return;
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return;
+    const QRect room = shown->availableGeometry();
+    // The room on each side of `keepClear`, the largest taken; the dialog shrinks to it if it
+    // must, down to what its layout allows.
+    const QRect sides[] = {
+        QRect(QPoint(room.left(), keepClear.bottom() + 1), room.bottomRight()),
+        QRect(QPoint(keepClear.right() + 1, room.top()), room.bottomRight()),
+        QRect(room.topLeft(), QPoint(keepClear.left() - 1, room.bottom())),
+        QRect(room.topLeft(), QPoint(room.right(), keepClear.top() - 1)),
+    };
+    const auto fits = [&](const QRect& side) {
+        return side.width() >= frame.width() && side.height() >= frame.height();
+    };
+    const QRect* best = &sides[0];
+    for (const QRect& side : sides) {
+        if (fits(side)) {
+            best = &side;
+            break;
+        }
+        if (side.width() * side.height() > best->width() * best->height())
+            best = &side;
+    }
+    const QSize border = frame.size() - size();
+    resize(size().boundedTo(best->size() - border).expandedTo(minimumSizeHint()));
+    QRect placed(best->topLeft(), frameGeometry().size());
+    placed.moveLeft(std::clamp(frame.left(), best->left(),
+                               std::max(best->left(), best->right() + 1 - placed.width())));
+    placed.moveTop(std::clamp(frame.top(), best->top(),
+                              std::max(best->top(), best->bottom() + 1 - placed.height())));
+    move(placed.topLeft());
 }
 
 void CTournamentDialog::Run(std::stop_token stop, std::string folder)
@@ -142,21 +251,22 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
     std::vector<std::string> names;
     for (const Entrant& e : entrants.entrants)
         names.push_back(e.name);
+    const QStringList shortNames = ShortProgramNames(names);
     const auto nameOf = [&](int32_t i) {
-        return QString::fromStdString(names[static_cast<size_t>(i)]);
+        return Program(shortNames[i], QString::fromStdString(names[static_cast<size_t>(i)]));
     };
 
     CStandings standings(static_cast<int32_t>(names.size()));
     for (const BoutRecord& bout : bouts) {
         standings.Add(bout.pairing, bout.result);
-        m_pBouts->appendRow({Number(bout.index + 1), Text(nameOf(bout.pairing.p1)),
-                             Text(nameOf(bout.pairing.p2)), Number(bout.result.ticks),
+        m_pBouts->appendRow({Number(bout.index + 1), nameOf(bout.pairing.p1),
+                             nameOf(bout.pairing.p2), Number(bout.result.ticks),
                              Number(bout.result.hits[0]), Number(bout.result.hits[1]),
                              Number(bout.result.winner)});
     }
     int64_t place = 0;
     for (const Standing& s : standings.Sorted(names)) {
-        m_pStandings->appendRow({Number(++place), Text(nameOf(s.program)), Number(s.bouts),
+        m_pStandings->appendRow({Number(++place), nameOf(s.program), Number(s.bouts),
                                  Number(s.wins), Number(s.draws), Number(s.losses),
                                  Number(s.points), Number(s.hitsFor), Number(s.hitsAgainst)});
     }
@@ -164,9 +274,24 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
     QString status = complete
                          ? tr("%1 bouts between %2 programs.").arg(bouts.size()).arg(names.size())
                          : tr("Cancelled after %1 bouts.").arg(bouts.size());
-    if (!entrants.damaged.empty())
-        status += tr(" Left out: %1 file(s) that do not load whole.").arg(entrants.damaged.size());
+    if (!entrants.damaged.empty()) {
+        // Each left-out file by name, why in its own words; the whole path in the tooltip.
+        QStringList left;
+        QStringList paths;
+        for (const DamagedFile& file : entrants.damaged) {
+            const QString path = QString::fromStdString(file.name);
+            left << tr("%1 (%2)").arg(QFileInfo(path).fileName(),
+                                      QString::fromStdString(file.reason));
+            paths << QDir::toNativeSeparators(path);
+        }
+        status +=
+            QLatin1Char(' ') +
+            tr("Left out, as they do not load whole: %1.").arg(left.join(QStringLiteral("; ")));
+        m_pStatus->setToolTip(paths.join(QLatin1Char('\n')));
+    }
     m_pStatus->setText(status);
+    for (QTableView* view : {m_pStandingsView, m_pBoutsView})
+        view->resizeColumnsToContents();
     m_pProgress->setRange(0, 1);
     m_pProgress->setValue(complete ? 1 : 0);
     m_pCancel->setEnabled(false);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <mutex>
@@ -13,10 +14,15 @@
 
 class QLabel;
 class QProgressBar;
+class QRect;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class QTabWidget;
+
+/// How the tables name programs: by file name, with as many folders before it as it takes to
+/// tell it from every other (".../a/x.prg" and ".../b/x.prg" become "a/x.prg" and "b/x.prg").
+QStringList ShortProgramNames(const std::vector<std::string>& paths);
 
 /// A round robin between the program files of a folder, played in the background on all
 /// cores: a progress bar with Cancel while it runs, then the standings and every bout in
@@ -32,13 +38,20 @@ public:
 
     /// True once every bout was played or the tournament was cancelled.
     bool IsDone() const { return m_bDone; }
+    /// The line above the tables: progress, then the outcome and the files left out.
+    QString StatusText() const;
     const QStandardItemModel& Standings() const { return *m_pStandings; }
     const QStandardItemModel& Bouts() const { return *m_pBouts; }
     QPushButton& CancelButton() const { return *m_pCancel; }
+    /// Moves the dialog where it does not cover `keepClear` (global coordinates; the arena
+    /// and timeline, while a bout chosen here plays), on the side with the most room.
+    void MoveClearOf(const QRect& keepClear);
+
+    QTableView& StandingsView() const { return *m_pStandingsView; }
     QTableView& BoutsView() const { return *m_pBoutsView; }
 
 signals:
-    /// A bout's row was double-clicked: its player 1 and player 2 as named in the tables.
+    /// A bout's row was double-clicked: the files of its player 1 and player 2.
     void boutChosen(const QString& player1, const QString& player2);
     /// Every bout was played, or the tournament was cancelled or could not start.
     void finished();
@@ -57,6 +70,7 @@ private:
     QTabWidget* m_pTabs = nullptr;
     QStandardItemModel* m_pStandings = nullptr;
     QStandardItemModel* m_pBouts = nullptr;
+    QTableView* m_pStandingsView = nullptr;
     QTableView* m_pBoutsView = nullptr;
     bool m_bDone = false;
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
-#include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -50,12 +50,6 @@ private:
 
 }  // namespace
 
-bool SegmentContains(const CBodySegment& segment, Point point)
-{
-    return QRegion(ToPolygon(segment.MakeRegion()), Qt::OddEvenFill)
-        .contains(QPoint(point.x, point.y));
-}
-
 CArenaView::CArenaView(GameWorld& world, QWidget* parent)
     : QFrame(parent), m_world(world), m_pickedFighter(&world.m_fighter1)
 {
@@ -80,8 +74,23 @@ CArenaView::CArenaView(GameWorld& world, QWidget* parent)
 
 QSize CArenaView::sizeHint() const
 {
-    // The arena of the control panel: 571 x 279 with its edge.
-    return {571, 279};
+    // The arena of the control panel: 571 x 279 with its edge at scale 1.
+    return SizeAt(m_scale);
+}
+
+QSize CArenaView::SizeAt(double scale)
+{
+    constexpr int kEdge = 2;
+    return {static_cast<int>(std::lround(kArenaWidth * scale)) + 2 * kEdge,
+            static_cast<int>(std::lround(kArenaHeight * scale)) + 2 * kEdge};
+}
+
+void CArenaView::SetScale(double scale)
+{
+    m_scale = std::max(scale, 1.0);
+    resize(SizeAt(m_scale));
+    updateGeometry();
+    update();
 }
 
 void CArenaView::RedrawNow()
@@ -113,6 +122,8 @@ void CArenaView::PaintTo(QPainter& painter, int w, int h)
     {
         QPainter memory(&buffer);
         memory.setRenderHint(QPainter::Antialiasing, false);
+        if (m_scale != 1.0)
+            memory.scale(m_scale, m_scale);
         CPainterCanvas canvas(memory);
         // Player 2 covers player 1 where they overlap.
         m_snapshot1.Draw(canvas);
@@ -124,6 +135,7 @@ void CArenaView::PaintTo(QPainter& painter, int w, int h)
                 canvas.FillPolygon(fighters[p]->m_segments[static_cast<size_t>(part)].MakeRegion(),
                                    kFlashColour, kFlashPen);
         }
+        memory.resetTransform();
         if (!m_strBanner.isEmpty()) {
             QFont font = memory.font();
             font.setPixelSize(28);
@@ -177,7 +189,11 @@ void CArenaView::paintEvent(QPaintEvent* /*event*/)
 Point CArenaView::ToArena(QPoint widgetPos) const
 {
     const QPoint p = widgetPos - ArenaOrigin();
-    return {p.x(), p.y()};
+    if (m_scale == 1.0)
+        return {p.x(), p.y()};
+    // The arena point whose scaled pixel square holds the widget pixel.
+    return {static_cast<int32_t>(std::floor(p.x() / m_scale)),
+            static_cast<int32_t>(std::floor(p.y() / m_scale))};
 }
 
 void CArenaView::mousePressEvent(QMouseEvent* event)
@@ -194,14 +210,10 @@ void CArenaView::mousePressEvent(QMouseEvent* event)
         // The outlines of the last paint may be older than the fighters a bout has moved.
         f1.UpdateWorldPolygons();
         f2.UpdateWorldPolygons();
-        // Higher part numbers first; at equal numbers player 1 before player 2.
-        for (int32_t i = kBodyParts - 1; i >= 0 && picked == nullptr; --i) {
-            if (SegmentContains(f1.m_segments[i], at))
-                picked = &f1;
-            else if (SegmentContains(f2.m_segments[i], at))
-                picked = &f2;
-            if (picked != nullptr)
-                part = i;
+        const PickedPart hit = PickBodyPart(f1, f2, at);
+        if (hit.player >= 0) {
+            picked = hit.player == 0 ? &f1 : &f2;
+            part = hit.part;
         }
         if (picked != nullptr)
             picked->m_selectedPart = part;

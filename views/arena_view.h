@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighter/fighter.h"
+#include "fighter/pick.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -11,9 +12,6 @@
 
 struct GameWorld;
 class QPainter;
-
-/// The pick test: whether the segment's closed outline (even-odd rule) holds the point.
-bool SegmentContains(const CBodySegment& segment, Point point);
 
 /// The arena: both fighters drawn on grey, body parts picked with a click and turned by
 /// dragging. Paints a copy of the fighters (a snapshot), so a bout worker moving the real
@@ -31,8 +29,19 @@ public:
     void RedrawNow();
     /// Shows fighters that were already copied (the bout hands over its snapshot) at once.
     void ShowFighters(const CFighter& fighter1, const CFighter& fighter2);
-    /// Draws the snapshot into `painter` with the arena's origin at (0, 0), w x h pixels.
+    /// Draws the snapshot into `painter` with the arena's origin at (0, 0), w x h pixels, at
+    /// the arena's scale.
     void PaintTo(QPainter& painter, int w, int h);
+
+    /// The arena inside its edge at scale 1, in arena points.
+    static constexpr int kArenaWidth = 567;
+    static constexpr int kArenaHeight = 275;
+    /// Shows the arena `scale` times as large (1 or more): the fighters are drawn scaled and
+    /// a click is picked where it lies in arena points. The widget's size follows.
+    void SetScale(double scale);
+    double Scale() const { return m_scale; }
+    /// The widget's size at `scale`, edge included.
+    static QSize SizeAt(double scale);
 
     /// Shows a struck segment in the flash colour for a few frames: part `part` (0..14) of
     /// player `player`'s fighter (0 or 1).
@@ -71,6 +80,7 @@ private:
     /// A widget position in arena coordinates.
     Point ToArena(QPoint widgetPos) const;
 
+    double m_scale = 1.0;
     GameWorld& m_world;
     CFighter* m_pickedFighter = nullptr;
     bool m_dragging = false;

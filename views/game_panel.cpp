@@ -135,8 +135,9 @@ int IndexOf(const std::array<int, N>& ids, int nId)
 
 CGamePanel::CGamePanel(GameWorld& world, QWidget* parent) : QWidget(parent)
 {
+    // As tall as the arena's scale makes it, never shorter than at scale 1.
     setMinimumSize(kWidth, kHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     resize(kWidth, kHeight);
     CreateControls();
     InitPanel(world);
@@ -183,16 +184,19 @@ void CGamePanel::InitPanel(GameWorld& world)
     m_pArena->show();
 
     // The picked part, in the strip between the arena and the panel's bottom line.
-    const QRect arena = m_pArena->geometry();
     m_pPicked = new QLabel(this);
     m_pPicked->setObjectName(QStringLiteral("pickedPart"));
     m_pPicked->setTextFormat(Qt::PlainText);
     QFont small = m_pPicked->font();
     small.setPixelSize(10);
     m_pPicked->setFont(small);
-    m_pPicked->setGeometry(arena.left(), arena.bottom() + 1, arena.width(),
-                           kHeight - 3 - arena.bottom());
     m_pPicked->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pSelected = new QLabel(this);
+    m_pSelected->setObjectName(QStringLiteral("selectedCell"));
+    m_pSelected->setTextFormat(Qt::PlainText);
+    m_pSelected->setFont(small);
+    m_pSelected->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetArenaScale(1.0);
 
     for (const ButtonLook& look : kButtonLooks) {
         CIconButton* button = Button(look.nId);
@@ -231,6 +235,49 @@ void CGamePanel::StyleScoreLabel(CScoreLabel& label, int nHeight)
     label.SetEmboss(true, false, palette().color(QPalette::Light), palette().color(QPalette::Dark),
                     false);
     label.SetHorzAlignment(Qt::AlignLeft, true);
+}
+
+QSize CGamePanel::SizeAt(double scale)
+{
+    const QSize grown = CArenaView::SizeAt(scale) - CArenaView::SizeAt(1.0);
+    return QSize(kWidth, kHeight) + grown;
+}
+
+double CGamePanel::ScaleToFit(QSize room)
+{
+    constexpr double kStep = 1.0 / 16;
+    double scale = 1.0;
+    while (true) {
+        const QSize next = SizeAt(scale + kStep);
+        if (next.width() > room.width() || next.height() > room.height())
+            return scale;
+        scale += kStep;
+    }
+}
+
+void CGamePanel::SetArenaScale(double scale)
+{
+    m_pArena->SetScale(scale);
+    const QSize grown = m_pArena->size() - CArenaView::SizeAt(1.0);
+    const QRect arena = m_pArena->geometry();
+    // The score stands right of the arena's edge.
+    for (const ControlTemplate& t : kTemplate) {
+        if (!t.bButton)
+            Label(t.nId)->setGeometry(dlu::Rect(t.x, t.y, t.w, t.h).translated(grown.width(), 0));
+    }
+    // The picked part on the left of the strip, the selected cell's meaning after it.
+    constexpr int kPickedWidth = 170;
+    const int strip = kHeight + grown.height() - 3 - arena.bottom();
+    m_pPicked->setGeometry(arena.left(), arena.bottom() + 1, kPickedWidth, strip);
+    m_pSelected->setGeometry(arena.left() + kPickedWidth, arena.bottom() + 1,
+                             arena.width() - kPickedWidth, strip);
+    updateGeometry();
+    update();
+}
+
+QSize CGamePanel::sizeHint() const
+{
+    return SizeAt(m_pArena->Scale());
 }
 
 CIconButton* CGamePanel::Button(int nId) const
@@ -281,6 +328,19 @@ void CGamePanel::SetPickedPart(int nPart)
 QString CGamePanel::PickedText() const
 {
     return m_pPicked->text();
+}
+
+void CGamePanel::SetSelectedMeaning(const QString& meaning)
+{
+    m_strSelected = meaning;
+    const QString text = meaning.isEmpty() ? QString() : tr("Selected: %1").arg(meaning);
+    m_pSelected->setText(text);
+    m_pSelected->setToolTip(text);
+}
+
+QString CGamePanel::SelectedText() const
+{
+    return m_pSelected->text();
 }
 
 void CGamePanel::changeEvent(QEvent* event)

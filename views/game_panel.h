@@ -39,13 +39,26 @@ public:
     void SetPickedPart(int nPart);
     /// The text under the arena.
     QString PickedText() const;
+    /// Says beside the picked part what the selected cell means ("Selected: Program 3,
+    /// cell 2: head — attack"); empty clears it.
+    void SetSelectedMeaning(const QString& meaning);
+    QString SelectedText() const;
 
     CArenaView& Arena() const { return *m_pArena; }
     /// The button or label with control id `nId`; null for any other id.
     CIconButton* Button(int nId) const;
     CScoreLabel* Label(int nId) const;
 
-    QSize sizeHint() const override { return {kWidth, kHeight}; }
+    /// The panel's size with the arena shown `scale` times as large: the buttons keep their
+    /// places, the score moves right with the arena's edge and the panel grows under it.
+    static QSize SizeAt(double scale);
+    /// The largest arena scale at which the panel fits `room`, in steps of 1/16 and never
+    /// below 1, so that a window a little larger than the default still shows scale 1.
+    static double ScaleToFit(QSize room);
+    /// Lays the panel out for `scale` (see SizeAt).
+    void SetArenaScale(double scale);
+
+    QSize sizeHint() const override;
 
 signals:
     /// A button was clicked: its control id is the command.
@@ -70,6 +83,8 @@ private:
     /// Buttons Step, 1015, 1014, 1013, 1112, 1111, 1110, 1109, 1108, 1107, 1106, 1011, 1008,
     /// 1010, 1007, 1009.
     std::array<CIconButton*, 16> m_buttons{};
-    QLabel* m_pPicked = nullptr;  ///< under the arena
+    QLabel* m_pPicked = nullptr;    ///< under the arena
+    QLabel* m_pSelected = nullptr;  ///< beside it
+    QString m_strSelected;
     int m_nPickedPart = 0;
 };

@@ -29,6 +29,15 @@ CProgramPane::CProgramPane(GameWorld& world, QWidget* parent)
     m_viewPlayer2.hide();
     connect(&m_viewPlayer1, &CProgramView::viewClicked, this, &CProgramPane::OnViewClicked);
     connect(&m_viewPlayer2, &CProgramView::viewClicked, this, &CProgramPane::OnViewClicked);
+    // A click anywhere in a view makes its player the one Undo, Copy and Paste act on.
+    for (CProgramView* view : {&m_viewPlayer1, &m_viewPlayer2}) {
+        connect(view, &CProgramView::viewPressed, this, [this](CProgramView* pressed) {
+            if (m_pActiveView == pressed)
+                return;
+            m_pActiveView = pressed;
+            emit edited();
+        });
+    }
 }
 
 void CProgramPane::CreateViews()
@@ -52,6 +61,14 @@ void CProgramPane::PlaceViews()
     m_viewPlayer1.UpdateScrollBars();
     m_viewPlayer2.setGeometry(client.left() + half + 1, client.top(), w, h);
     m_viewPlayer2.UpdateScrollBars();
+}
+
+QSize CProgramPane::minimumSizeHint() const
+{
+    const QSize view = m_viewPlayer1.minimumSizeHint();
+    const QMargins edge = contentsMargins();
+    return {2 * view.width() + 2 + edge.left() + edge.right(),
+            view.height() + edge.top() + edge.bottom()};
 }
 
 void CProgramPane::resizeEvent(QResizeEvent* event)

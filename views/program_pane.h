@@ -84,6 +84,9 @@ public:
     CProgramView m_viewPlayer2;
     CProgramView* m_pActiveView = &m_viewPlayer1;
 
+    /// Both views at their smallest, side by side.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -4,12 +4,16 @@
 #include "programs/program_layout.h"
 #include "programs/program_set.h"
 #include "res/resource_ids.h"
+#include "views/cell_meaning.h"
 #include "widgets/artwork.h"
 
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <vector>
@@ -92,7 +96,8 @@ CProgramView::CProgramView(QWidget* parent) : QAbstractScrollArea(parent)
         m_bmPart[static_cast<size_t>(p)] = CArtwork::Bitmap(res::PartIconId(p));
 
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
+    // A click gives the view the keyboard for its arrow keys; the edit keys are the menus'.
+    setFocusPolicy(Qt::ClickFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { OnScrollAction(Qt::Vertical, action); });
@@ -122,6 +127,44 @@ EditorSelection CProgramView::Selection() const
 std::unique_lock<CGameLock> CProgramView::LockSet() const
 {
     return m_pLock ? std::unique_lock<CGameLock>(*m_pLock) : std::unique_lock<CGameLock>();
+}
+
+QSize CProgramView::minimumSizeHint() const
+{
+    const int S = CArtwork::BitmapSize(res::IDB_KIND_ATTACK).width();
+    const int twoRows = layout::kGap + 2 * (S + layout::kGap);
+    return {3 * S, twoRows + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height()};
+}
+
+QString CProgramView::CellTip(QPoint viewportPoint)
+{
+    int program = 0;
+    int cell = 0;
+    if (!HitTest(viewportPoint + QPoint(m_nScrollX, m_nScrollY), program, cell))
+        return {};
+    std::vector<ProgramCell> cells;
+    {
+        // The bout may have changed the set since the hit test let go of the lock.
+        const std::unique_lock<CGameLock> guard = LockSet();
+        if (static_cast<size_t>(program) >= m_pProgramSet->m_programs.size())
+            return {};
+        cells = m_pProgramSet->m_programs[static_cast<size_t>(program)].m_cells;
+    }
+    return cell_meaning::Describe(program, cells, cell);
+}
+
+bool CProgramView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = CellTip(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 int CProgramView::CellSize()
@@ -338,22 +381,114 @@ bool CProgramView::HitTest(QPoint contentPoint, int& program, int& cell)
     return true;
 }
 
+void CProgramView::ClickCell(int program, int cell)
+{
+    emit viewClicked(this, program, cell);
+    {
+        const std::unique_lock<CGameLock> guard = LockSet();
+        if (m_pEditor != nullptr)
+            m_pEditor->Click(program, cell);
+        else
+            m_pProgramSet->MarkCurrent(m_pProgramSet->ParentOf(program), program);
+    }
+    UpdateScrollBars();  // another branch unfolded: the content has another extent
+}
+
 void CProgramView::mousePressEvent(QMouseEvent* event)
 {
+    emit viewPressed(this);
     int program = 0;
     int cell = 0;
     if (event->button() == Qt::LeftButton &&
-        HitTest(event->position().toPoint() + QPoint(m_nScrollX, m_nScrollY), program, cell)) {
-        emit viewClicked(this, program, cell);
-        {
-            const std::unique_lock<CGameLock> guard = LockSet();
-            if (m_pEditor != nullptr)
-                m_pEditor->Click(program, cell);
-            else
-                m_pProgramSet->MarkCurrent(m_pProgramSet->ParentOf(program), program);
-        }
-        UpdateScrollBars();  // another branch unfolded: the content has another extent
-    }
+        HitTest(event->position().toPoint() + QPoint(m_nScrollX, m_nScrollY), program, cell))
+        ClickCell(program, cell);
     // Clicks on the view end here, hit or not; the pane learns of hits through the signal.
     event->accept();
+}
+
+void CProgramView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_pEditor == nullptr || m_pProgramSet == nullptr ||
+        (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int S = CellSize();
+    // Where the selected cell was drawn last, in content coordinates.
+    QPoint centre;
+    int cells = 0;
+    {
+        const std::unique_lock<CGameLock> guard = LockSet();
+        const EditorSelection selection = m_pEditor->Selection();
+        const auto& programs = m_pProgramSet->m_programs;
+        if (selection.program <= 0 || static_cast<size_t>(selection.program) >= programs.size())
+            return;
+        const CProgram& program = programs[static_cast<size_t>(selection.program)];
+        cells = static_cast<int>(program.m_cells.size());
+        centre =
+            QPoint(program.m_rcRow.left + selection.cell * S + S / 2, program.m_rcRow.top + S / 2);
+    }
+    const EditorSelection selection = Selection();
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        const int cell =
+            std::clamp(selection.cell + (key == Qt::Key_Left ? -1 : 1), 0, std::max(cells - 1, 0));
+        if (cell != selection.cell)
+            ClickCell(selection.program, cell);
+    } else {
+        // The nearest row drawn above or below: the cell under the same column, else the
+        // nearest cell of that row to its left, else to its right.
+        const int pitch = S + layout::kGap;
+        const int direction = key == Qt::Key_Up ? -1 : 1;
+        const auto pick = [&](int y) {
+            int program = 0;
+            int cell = 0;
+            for (int x = centre.x(); x >= layout::kGap; x -= S) {
+                if (HitTest(QPoint(x, y), program, cell)) {
+                    ClickCell(program, cell);
+                    return true;
+                }
+            }
+            for (int x = centre.x() + S; x < m_nContentWidth; x += S) {
+                if (HitTest(QPoint(x, y), program, cell)) {
+                    ClickCell(program, cell);
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int y = centre.y() + direction * pitch; y >= 0 && y < m_nContentHeight;
+             y += direction * pitch) {
+            if (pick(y))
+                break;
+        }
+    }
+    EnsureSelectionVisible();
+    event->accept();
+}
+
+void CProgramView::EnsureSelectionVisible()
+{
+    const int S = CellSize();
+    QRect cell;
+    {
+        const std::unique_lock<CGameLock> guard = LockSet();
+        const EditorSelection selection = Selection();
+        const auto& programs = m_pProgramSet->m_programs;
+        if (selection.program <= 0 || static_cast<size_t>(selection.program) >= programs.size())
+            return;
+        const RowRect& row = programs[static_cast<size_t>(selection.program)].m_rcRow;
+        cell = QRect(row.left + selection.cell * S, row.top, S, S);
+    }
+    const QRect shown(m_nScrollX, m_nScrollY, viewport()->width(), viewport()->height());
+    if (shown.contains(cell))
+        return;
+    const int x = std::clamp(m_nScrollX, cell.right() + layout::kGap - shown.width(),
+                             std::max(cell.left() - layout::kGap, 0));
+    const int y = std::clamp(m_nScrollY, cell.bottom() + layout::kGap - shown.height(),
+                             std::max(cell.top() - layout::kGap, 0));
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+    ScrollContentTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    RedrawNow();
 }

@@ -65,6 +65,11 @@ public:
     void HandleScroll(Qt::Orientation bar, ScrollCode code);
     /// Makes (x, y) the content point shown at the client origin.
     void ScrollContentTo(int x, int y);
+    /// Room for the first two rows of programs and the horizontal scroll bar.
+    QSize minimumSizeHint() const override;
+    /// What the cell under a viewport point means ("Program 3, cell 2: head — attack");
+    /// empty off the cells.
+    QString CellTip(QPoint viewportPoint);
     /// The program and cell under a point in content coordinates, from the last paint.
     bool HitTest(QPoint contentPoint, int& program, int& cell);
 
@@ -83,14 +88,25 @@ signals:
     /// A left click hit `cell` of `program`; emitted before the editor's selection moves,
     /// so the receiver (the pane) sees the click first.
     void viewClicked(CProgramView* view, int program, int cell);
+    /// Any press of a mouse button in the view, on a cell or not: before viewClicked.
+    void viewPressed(CProgramView* view);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// Tooltips say what the cell under the mouse means.
+    bool viewportEvent(QEvent* event) override;
+    /// With the focus: the arrow keys move the selection to the next cell of the row (Left,
+    /// Right) or to the row drawn above or below (Up, Down), as a click there would.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     /// The offsets change only through HandleScroll, not when a bar's range clamps it.
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    /// Selects `cell` of `program` as a click on it does.
+    void ClickCell(int program, int cell);
+    /// Scrolls the selected cell into sight.
+    void EnsureSelectionVisible();
     std::unique_lock<CGameLock> LockSet() const;
     void OnScrollAction(Qt::Orientation bar, int action);
     int CellSize();

@@ -1,6 +1,8 @@
 #include "views/timeline.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -41,7 +43,7 @@ void CTimelineSlider::AddMarker(const TimelineMarker& marker)
     update();
 }
 
-int CTimelineSlider::MarkerX(int64_t tick) const
+CTimelineSlider::Track CTimelineSlider::HandleTrack() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
@@ -49,10 +51,36 @@ int CTimelineSlider::MarkerX(int64_t tick) const
         style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     const QRect handle =
         style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    const int span = std::max(groove.width() - handle.width(), 1);
+    return {groove.left() + handle.width() / 2, std::max(groove.width() - handle.width(), 1)};
+}
+
+int CTimelineSlider::MarkerX(int64_t tick) const
+{
+    const Track track = HandleTrack();
     const int value = static_cast<int>(std::clamp<int64_t>(tick, minimum(), maximum()));
-    return groove.left() + handle.width() / 2 +
-           QStyle::sliderPositionFromValue(minimum(), maximum(), value, span);
+    return track.left + QStyle::sliderPositionFromValue(minimum(), maximum(), value, track.span);
+}
+
+int64_t CTimelineSlider::TickAt(int x) const
+{
+    const Track track = HandleTrack();
+    return QStyle::sliderValueFromPosition(minimum(), maximum(),
+                                           std::clamp(x - track.left, 0, track.span), track.span);
+}
+
+void CTimelineSlider::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && maximum() > minimum()) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        if (!handle.contains(event->position().toPoint())) {
+            // The handle comes under the mouse first, so the press below grabs it to drag.
+            setSliderPosition(static_cast<int>(TickAt(event->position().toPoint().x())));
+        }
+    }
+    QSlider::mousePressEvent(event);
 }
 
 void CTimelineSlider::paintEvent(QPaintEvent* event)
@@ -89,22 +117,32 @@ CTimeline::CTimeline(int sliderLeft, int sliderWidth, QWidget* parent)
     m_pCaption = new QLabel(this);
     m_pCaption->setObjectName(QStringLiteral("timelineCaption"));
     m_pCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pPlay = new QPushButton(tr("Play"), this);
+    m_pPlay = new QPushButton(this);
     m_pPlay->setObjectName(QStringLiteral("timelinePlay"));
     m_pPlay->setCheckable(true);
-    m_pPlay->setToolTip(tr("Play the bout from the tick shown"));
     m_pSlider = new CTimelineSlider(this);
     m_pSlider->setObjectName(QStringLiteral("timelineSlider"));
-    m_pSlider->setToolTip(tr("Ticks of the bout: drag, or Left/Right/Home/End"));
+    Retranslate();
     connect(m_pSlider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_bSetting)
             emit seek(value);
     });
     connect(m_pPlay, &QPushButton::toggled, this, [this](bool on) {
-        m_pPlay->setText(on ? tr("Stop") : tr("Play"));
+        Retranslate();
         if (!m_bSetting)
             emit playToggled(on);
     });
+}
+
+void CTimeline::SetSliderSpan(int sliderLeft, int sliderWidth)
+{
+    m_nSliderLeft = sliderLeft;
+    m_nSliderWidth = sliderWidth;
+    const int h = height();
+    const int playLeft = m_nSliderLeft - kPlayWidth - 6;
+    m_pCaption->setGeometry(4, 0, std::max(playLeft - 10, 0), h);
+    m_pPlay->setGeometry(playLeft, 2, kPlayWidth, h - 4);
+    m_pSlider->setGeometry(m_nSliderLeft, 0, m_nSliderWidth, h);
 }
 
 void CTimeline::SetTickCount(int64_t count)
@@ -146,9 +184,20 @@ bool CTimeline::IsPlaying() const
 void CTimeline::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int h = height();
-    const int playLeft = m_nSliderLeft - kPlayWidth - 6;
-    m_pCaption->setGeometry(4, 0, std::max(playLeft - 10, 0), h);
-    m_pPlay->setGeometry(playLeft, 2, kPlayWidth, h - 4);
-    m_pSlider->setGeometry(m_nSliderLeft, 0, m_nSliderWidth, h);
+    SetSliderSpan(m_nSliderLeft, m_nSliderWidth);
+}
+
+void CTimeline::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+}
+
+void CTimeline::Retranslate()
+{
+    m_pPlay->setText(m_pPlay->isChecked() ? tr("Stop") : tr("Play"));
+    m_pPlay->setToolTip(tr("Play the bout from the tick shown"));
+    m_pSlider->setToolTip(tr("Ticks of the bout: click or drag, or Left/Right/Home/End"));
+    m_pSlider->setAccessibleName(tr("Timeline"));
 }

@@ -28,11 +28,23 @@ public:
     const std::vector<TimelineMarker>& Markers() const { return m_markers; }
     /// Where the marker of `tick` is drawn, in the slider's coordinates.
     int MarkerX(int64_t tick) const;
+    /// The tick whose marker would be drawn nearest to `x`, within the slider's range.
+    int64_t TickAt(int x) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// A left click off the handle goes to the tick under the mouse (and keeps dragging from
+    /// there), not a page toward it.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    /// Where the handle's centre travels: from `left` over `span` pixels.
+    struct Track {
+        int left;
+        int span;
+    };
+    Track HandleTrack() const;
+
     std::vector<TimelineMarker> m_markers;
 };
 
@@ -49,6 +61,8 @@ public:
     /// `sliderLeft` and `sliderWidth`: the arena's place in the window, in pixels.
     CTimeline(int sliderLeft, int sliderWidth, QWidget* parent = nullptr);
 
+    /// The slider under the arena again, after the arena grew or shrank.
+    void SetSliderSpan(int sliderLeft, int sliderWidth);
     /// Ticks 0..count; keeps the shown tick where it can.
     void SetTickCount(int64_t count);
     int64_t TickCount() const { return m_pSlider->maximum(); }
@@ -71,8 +85,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void Retranslate();
+
     int m_nSliderLeft;
     int m_nSliderWidth;
     bool m_bSetting = false;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -122,10 +123,28 @@ void DrawText(QImage& img, const QRect& box, const QString& text, int pixelSize,
 {
     QPainter painter(&img);
     MakeCrisp(painter);
-    painter.setFont(PictureFont(pixelSize));
+    // A caption longer than the English one (another language) gets a smaller size until it
+    // fits; the English captions fit at their own size.
+    QFont font = PictureFont(pixelSize);
+    for (int size = pixelSize; size > 6; --size) {
+        font = PictureFont(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= box.width())
+            break;
+    }
+    painter.setFont(font);
     painter.setPen(QColor(colour));
     painter.drawText(box, Qt::AlignCenter, text);
 }
+
+/// A caption drawn into a picture, in the window's language.
+QString Caption(const char* text)
+{
+    return QCoreApplication::translate("CArtwork", text);
+}
+
+/// The captions drawn into bitmap `nId`, in the window's language; empty for a picture
+/// without words.
+QString CaptionsOf(int nId);
 
 // ---- Symbols: black drawings in a transparent 24x24 layer -------------------------------------
 
@@ -502,7 +521,7 @@ QImage EditMovePicture(bool add)
     QImage img = Filled(39, 31, kWhite);
     MiniTile(img, QRect(6, 2, 15, 15), true);
     PlusMinus(img, QPoint(29, 9), add);
-    DrawText(img, kButtonWord, QStringLiteral("Move"), 11, kInk);
+    DrawText(img, kButtonWord, Caption(QT_TRANSLATE_NOOP("CArtwork", "Move")), 11, kInk);
     return img;
 }
 
@@ -512,7 +531,7 @@ QImage EditProgramPicture(bool add)
     MiniTile(img, QRect(3, 4, 11, 11), false);
     MiniTile(img, QRect(13, 4, 11, 11), false);
     PlusMinus(img, QPoint(31, 9), add);
-    DrawText(img, kButtonWord, QStringLiteral("Prog"), 11, kInk);
+    DrawText(img, kButtonWord, Caption(QT_TRANSLATE_NOOP("CArtwork", "Prog")), 11, kInk);
     return img;
 }
 
@@ -530,7 +549,7 @@ QImage AddDescendantPicture()
     }
     MiniTile(img, QRect(15, 6, 11, 11), false);
     MiniTile(img, QRect(25, 6, 11, 11), false);
-    DrawText(img, kButtonWord, QStringLiteral("+Prog"), 11, kInk);
+    DrawText(img, kButtonWord, Caption(QT_TRANSLATE_NOOP("CArtwork", "+Prog")), 11, kInk);
     return img;
 }
 
@@ -595,8 +614,13 @@ bool OnGuiThread()
 
 // Pixmaps made once on the GUI thread; emptied when the application object goes, since pixmaps
 // must not outlive it.
+struct CachedBitmap {
+    QPixmap picture;
+    QString captions;  ///< the words drawn into it
+};
+
 struct PixmapCache {
-    QHash<int, QPixmap> bitmaps;
+    QHash<int, CachedBitmap> bitmaps;
     QPixmap placeholder;
     QIcon appIcon;
 };
@@ -621,6 +645,34 @@ PixmapCache& Cache()
         qAddPostRoutine(DropCache);
     }
     return *cache;
+}
+
+QString CaptionsOf(int nId)
+{
+    switch (nId) {
+    case res::IDB_START_GAME:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "START")) + QLatin1Char('\n') +
+               Caption(QT_TRANSLATE_NOOP("CArtwork", "GAME"));
+    case res::IDB_GAME_ON:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "GAME")) + QLatin1Char('\n') +
+               Caption(QT_TRANSLATE_NOOP("CArtwork", "ON"));
+    case res::IDB_PAUSE:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "PAUSE"));
+    case res::IDB_FINISH:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "FINISH"));
+    case res::IDB_STEP:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "STEP"));
+    case res::IDB_ADD_MOVE:
+    case res::IDB_DELETE_MOVE:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "Move"));
+    case res::IDB_ADD_PROGRAM:
+    case res::IDB_DELETE_PROGRAM:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "Prog"));
+    case res::IDB_ADD_DESCENDANT:
+        return Caption(QT_TRANSLATE_NOOP("CArtwork", "+Prog"));
+    default:
+        return {};
+    }
 }
 
 }  // namespace
@@ -682,16 +734,16 @@ QImage CArtwork::RenderBitmap(int nId)
     case res::IDB_ADD_DESCENDANT:
         return AddDescendantPicture();
     case res::IDB_START_GAME:
-        return WordPicture({"START", "GAME"}, kTan, kTanInk);
+        return WordPicture(CaptionsOf(nId).split(QLatin1Char('\n')), kTan, kTanInk);
     case res::IDB_GAME_ON:
-        return WordPicture({"GAME", "ON"}, kWhite, kGameOnInk);
+        return WordPicture(CaptionsOf(nId).split(QLatin1Char('\n')), kWhite, kGameOnInk);
     case res::IDB_PAUSE:
-        return WordPicture({"PAUSE"}, kTan, kTanInk);
     case res::IDB_FINISH:
-        return WordPicture({"FINISH"}, kTan, kTanInk);
+        return WordPicture({CaptionsOf(nId)}, kTan, kTanInk);
     case res::IDB_STEP: {
         QImage img = Filled(50, 20, kTan);
-        DrawText(img, QRect(0, 0, 50, 20), QStringLiteral("STEP \u25B8|"), 11, kTanInk);
+        DrawText(img, QRect(0, 0, 50, 20), CaptionsOf(nId) + QStringLiteral(" \u25B8|"), 11,
+                 kTanInk);
         return img;
     }
     default:
@@ -722,11 +774,13 @@ QPixmap CArtwork::Bitmap(int nId)
         return {};
     }
     PixmapCache& cache = Cache();
+    // A picture with words is kept per language of its words.
+    const QString captions = CaptionsOf(nId);
     auto it = cache.bitmaps.find(nId);
-    if (it == cache.bitmaps.end()) {
-        it = cache.bitmaps.insert(nId, QPixmap::fromImage(RenderBitmap(nId)));
+    if (it == cache.bitmaps.end() || it->captions != captions) {
+        it = cache.bitmaps.insert(nId, {QPixmap::fromImage(RenderBitmap(nId)), captions});
     }
-    return it.value();
+    return it->picture;
 }
 
 QPixmap CArtwork::KindIcon(int nKind)

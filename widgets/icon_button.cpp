@@ -2,6 +2,7 @@
 
 #include "widgets/artwork.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,4 +49,11 @@ void CIconButton::paintEvent(QPaintEvent* event)
     painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
+void CIconButton::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_nPicture != 0)
+        SetPicture(m_nPicture);
 }

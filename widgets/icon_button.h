@@ -31,6 +31,8 @@ protected:
     /// A checked button (the chosen kind) gets a clear frame: its picture hides the style's
     /// own sunken look.
     void paintEvent(QPaintEvent* event) override;
+    /// A new language: the words in the picture are drawn in it.
+    void changeEvent(QEvent* event) override;
 
 private:
     QString m_strHint;

@@ -29,6 +29,45 @@
     </message>
 </context>
 <context>
+    <name>CArtwork</name>
+    <message>
+        <source>Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+Prog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>START</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GAME</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PAUSE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FINISH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STEP</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CDialogPrompts</name>
     <message>
         <source>Folder of program files</source>
@@ -248,6 +287,10 @@
         <source>Step: one tick of the paused bout (F10)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Selected: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CHelpDlg</name>
@@ -257,6 +300,54 @@
     </message>
     <message>
         <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A move is a body part followed by a kind; an IF is the IF picture, a body part of the opponent and the state it tests. Hold the mouse over a cell to read what it means.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The buttons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 starts a bout (it reads %2 while the bout runs); %5 holds it and %6 runs one tick at a time; %7 ends it. %3+ adds a move after the selected one and %3- deletes it; %4+ adds a program beside the selected one, +%4 adds a descendant program under it and %4- deletes it. The kind buttons set the selected cell&apos;s kind; a body part picked in the arena goes into the selected cell with a double click.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How a bout ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A bout ends by itself when a player&apos;s programs have nothing left to run, or when you press %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How hits are scored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A move that makes a fighter strike the opponent&apos;s trunk, neck or head scores one hit for that fighter. The hits of the bout show under SCORE: and in the status line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How games are counted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When a bout ends, the player with more hits wins one game; equal hits win no game. The games show under GAMES: and count for as long as the game runs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editing with the keyboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -667,6 +758,150 @@ Nothing was changed.</source>
         <source>Player 2&apos;s programs are the computer&apos;s, written in %1 generations against yours. Undo in Player 2&apos;s view brings the earlier ones back.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>set body part &quot;%1&quot; in program %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add move in program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add program beside program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add descendant program under program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>delete move in program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>delete program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set kind &quot;%1&quot; in program %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undone: the last change in program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing to redo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redone: the last change in program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redone: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>paste program beside program %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add &amp;Move	Ins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a move after the selected one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete Move	Del</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attack	A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attack Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back	B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block	K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up	U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Down	D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Down Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return	R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return To Original Body State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF	I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If - Condition of opponent Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Body Part	PgDown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put the next body part into the selected cell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous Body Part	PgUp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put the previous body part into the selected cell</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CPlayersFiles</name>
@@ -724,11 +959,15 @@ Nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ticks of the bout: drag, or Left/Right/Home/End</source>
+        <source>Stop</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Stop</source>
+        <source>Ticks of the bout: click or drag, or Left/Right/Home/End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -834,11 +1073,74 @@ Nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> Left out: %1 file(s) that do not load whole.</source>
+        <source>Cancelling...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Cancelling...</source>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out, as they do not load whole: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CellMeaning</name>
+    <message>
+        <source>attack</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>return</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is attacking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is drawn back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is blocking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is in its original state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program %1, cell %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

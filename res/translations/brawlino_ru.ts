@@ -29,6 +29,45 @@
     </message>
 </context>
 <context>
+    <name>CArtwork</name>
+    <message>
+        <source>Move</source>
+        <translation>Ход</translation>
+    </message>
+    <message>
+        <source>Prog</source>
+        <translation>Прог</translation>
+    </message>
+    <message>
+        <source>+Prog</source>
+        <translation>+Прог</translation>
+    </message>
+    <message>
+        <source>START</source>
+        <translation>НАЧАТЬ</translation>
+    </message>
+    <message>
+        <source>GAME</source>
+        <translation>БОЙ</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>ИДЁТ</translation>
+    </message>
+    <message>
+        <source>PAUSE</source>
+        <translation>ПАУЗА</translation>
+    </message>
+    <message>
+        <source>FINISH</source>
+        <translation>КОНЕЦ</translation>
+    </message>
+    <message>
+        <source>STEP</source>
+        <translation>ШАГ</translation>
+    </message>
+</context>
+<context>
     <name>CDialogPrompts</name>
     <message>
         <source>Folder of program files</source>
@@ -248,6 +287,10 @@
         <source>Step: one tick of the paused bout (F10)</source>
         <translation>Шаг: один такт приостановленного боя (F10)</translation>
     </message>
+    <message>
+        <source>Selected: %1</source>
+        <translation>Выделено: %1</translation>
+    </message>
 </context>
 <context>
     <name>CHelpDlg</name>
@@ -258,6 +301,54 @@
     <message>
         <source>OK</source>
         <translation>ОК</translation>
+    </message>
+    <message>
+        <source>The pictures</source>
+        <translation>Картинки</translation>
+    </message>
+    <message>
+        <source>A move is a body part followed by a kind; an IF is the IF picture, a body part of the opponent and the state it tests. Hold the mouse over a cell to read what it means.</source>
+        <translation>Действие — это часть тела и за ней вид действия; условие — это картинка IF, часть тела противника и проверяемое положение. Наведите указатель мыши на клетку, чтобы прочитать, что она означает.</translation>
+    </message>
+    <message>
+        <source>The buttons</source>
+        <translation>Кнопки</translation>
+    </message>
+    <message>
+        <source>%1 starts a bout (it reads %2 while the bout runs); %5 holds it and %6 runs one tick at a time; %7 ends it. %3+ adds a move after the selected one and %3- deletes it; %4+ adds a program beside the selected one, +%4 adds a descendant program under it and %4- deletes it. The kind buttons set the selected cell&apos;s kind; a body part picked in the arena goes into the selected cell with a double click.</source>
+        <translation>%1 начинает бой (пока бой идёт, на ней написано %2); %5 приостанавливает его, а %6 выполняет по одному такту; %7 заканчивает бой. %3+ добавляет действие после выделенного, %3- удаляет его; %4+ добавляет программу рядом с выделенной, +%4 добавляет под ней подпрограмму, %4- удаляет её. Кнопки видов действий задают вид выделенной клетки; часть тела, выбранная на арене, ставится в выделенную клетку двойным щелчком.</translation>
+    </message>
+    <message>
+        <source>How a bout ends</source>
+        <translation>Как заканчивается бой</translation>
+    </message>
+    <message>
+        <source>A bout ends by itself when a player&apos;s programs have nothing left to run, or when you press %1.</source>
+        <translation>Бой заканчивается сам, когда программам одного из игроков больше нечего выполнять, или когда вы нажимаете %1.</translation>
+    </message>
+    <message>
+        <source>How hits are scored</source>
+        <translation>Как засчитываются удары</translation>
+    </message>
+    <message>
+        <source>A move that makes a fighter strike the opponent&apos;s trunk, neck or head scores one hit for that fighter. The hits of the bout show under SCORE: and in the status line.</source>
+        <translation>Действие, которым боец попадает в туловище, шею или голову противника, приносит этому бойцу один удар. Удары боя видны под надписью СЧЕТ: и в строке состояния.</translation>
+    </message>
+    <message>
+        <source>How games are counted</source>
+        <translation>Как считаются игры</translation>
+    </message>
+    <message>
+        <source>When a bout ends, the player with more hits wins one game; equal hits win no game. The games show under GAMES: and count for as long as the game runs.</source>
+        <translation>Когда бой заканчивается, игрок, нанёсший больше ударов, выигрывает одну игру; при равном счёте игру не выигрывает никто. Игры видны под надписью ИГРЫ: и считаются, пока программа запущена.</translation>
+    </message>
+    <message>
+        <source>Editing with the keyboard</source>
+        <translation>Правка с клавиатуры</translation>
+    </message>
+    <message>
+        <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
+        <translation>Щёлкните окно программ, чтобы передать ему клавиатуру. Клавиши со стрелками перемещают выделенную клетку; Insert добавляет действие, Delete удаляет его; клавиши A, B, K, U, D, R и I задают вид действия (удар, назад, блок, вверх, вниз, возврат, IF); Page Up и Page Down меняют часть тела в выделенной клетке.</translation>
     </message>
 </context>
 <context>
@@ -668,6 +759,150 @@ Nothing was changed.</source>
         <source>Player 2&apos;s programs are the computer&apos;s, written in %1 generations against yours. Undo in Player 2&apos;s view brings the earlier ones back.</source>
         <translation>Программы игрока 2 написаны компьютером против ваших (поколений: %1). Отмена в окне игрока 2 возвращает прежние.</translation>
     </message>
+    <message>
+        <source>set body part &quot;%1&quot; in program %2</source>
+        <translation>часть тела «%1» в программе %2</translation>
+    </message>
+    <message>
+        <source>add move in program %1</source>
+        <translation>добавление действия в программе %1</translation>
+    </message>
+    <message>
+        <source>add program beside program %1</source>
+        <translation>добавление программы рядом с программой %1</translation>
+    </message>
+    <message>
+        <source>add descendant program under program %1</source>
+        <translation>добавление подпрограммы под программой %1</translation>
+    </message>
+    <message>
+        <source>delete move in program %1</source>
+        <translation>удаление действия в программе %1</translation>
+    </message>
+    <message>
+        <source>delete program %1</source>
+        <translation>удаление программы %1</translation>
+    </message>
+    <message>
+        <source>set kind &quot;%1&quot; in program %2</source>
+        <translation>вид действия «%1» в программе %2</translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation>Отменять нечего.</translation>
+    </message>
+    <message>
+        <source>Undone: the last change in program %1</source>
+        <translation>Отменено: последнее изменение в программе %1</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>Отменено: %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo.</source>
+        <translation>Возвращать нечего.</translation>
+    </message>
+    <message>
+        <source>Redone: the last change in program %1</source>
+        <translation>Возвращено: последнее изменение в программе %1</translation>
+    </message>
+    <message>
+        <source>Redone: %1</source>
+        <translation>Возвращено: %1</translation>
+    </message>
+    <message>
+        <source>paste program beside program %1</source>
+        <translation>вставка программы рядом с программой %1</translation>
+    </message>
+    <message>
+        <source>Add &amp;Move	Ins</source>
+        <translation>Добавить &amp;действие	Ins</translation>
+    </message>
+    <message>
+        <source>Add a move after the selected one</source>
+        <translation>Добавить действие после выделенного</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Move	Del</source>
+        <translation>&amp;Удалить действие	Del</translation>
+    </message>
+    <message>
+        <source>Delete the selected move</source>
+        <translation>Удалить выделенное действие</translation>
+    </message>
+    <message>
+        <source>Attack	A</source>
+        <translation>Удар	A</translation>
+    </message>
+    <message>
+        <source>Attack Move</source>
+        <translation>Удар / шаг вперед</translation>
+    </message>
+    <message>
+        <source>Back	B</source>
+        <translation>Назад	B</translation>
+    </message>
+    <message>
+        <source>Back Move</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Block	K</source>
+        <translation>Блок	K</translation>
+    </message>
+    <message>
+        <source>Block Move</source>
+        <translation>Блок</translation>
+    </message>
+    <message>
+        <source>Up	U</source>
+        <translation>Вверх	U</translation>
+    </message>
+    <message>
+        <source>Up Move</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Down	D</source>
+        <translation>Вниз	D</translation>
+    </message>
+    <message>
+        <source>Down Move</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Return	R</source>
+        <translation>Возврат	R</translation>
+    </message>
+    <message>
+        <source>Return To Original Body State</source>
+        <translation>Вернуться в исходное положение</translation>
+    </message>
+    <message>
+        <source>IF	I</source>
+        <translation>Условие IF	I</translation>
+    </message>
+    <message>
+        <source>If - Condition of opponent Move</source>
+        <translation>IF - условие на действие противника</translation>
+    </message>
+    <message>
+        <source>Next Body Part	PgDown</source>
+        <translation>Следующая часть тела	PgDown</translation>
+    </message>
+    <message>
+        <source>Put the next body part into the selected cell</source>
+        <translation>Поставить следующую часть тела в выделенную клетку</translation>
+    </message>
+    <message>
+        <source>Previous Body Part	PgUp</source>
+        <translation>Предыдущая часть тела	PgUp</translation>
+    </message>
+    <message>
+        <source>Put the previous body part into the selected cell</source>
+        <translation>Поставить предыдущую часть тела в выделенную клетку</translation>
+    </message>
 </context>
 <context>
     <name>CPlayersFiles</name>
@@ -727,12 +962,16 @@ Nothing was changed.</source>
         <translation>Воспроизвести бой с показанного такта</translation>
     </message>
     <message>
-        <source>Ticks of the bout: drag, or Left/Right/Home/End</source>
-        <translation>Такты боя: перетащите или нажмите Влево/Вправо/Home/End</translation>
-    </message>
-    <message>
         <source>Stop</source>
         <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Ticks of the bout: click or drag, or Left/Right/Home/End</source>
+        <translation>Такты боя: щёлкните или перетащите, или нажмите Влево/Вправо/Home/End</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>Шкала времени</translation>
     </message>
 </context>
 <context>
@@ -837,12 +1076,75 @@ Nothing was changed.</source>
         <translation>Отменено после %1 боев.</translation>
     </message>
     <message>
-        <source> Left out: %1 file(s) that do not load whole.</source>
-        <translation> Не вошли: %1 файл(ов), которые не загружаются целиком.</translation>
-    </message>
-    <message>
         <source>Cancelling...</source>
         <translation>Отмена...</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Left out, as they do not load whole: %1.</source>
+        <translation>Не вошли, так как не загружаются целиком: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CellMeaning</name>
+    <message>
+        <source>attack</source>
+        <translation>удар</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>назад</translation>
+    </message>
+    <message>
+        <source>block</source>
+        <translation>блок</translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation>вверх</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>вниз</translation>
+    </message>
+    <message>
+        <source>return</source>
+        <translation>возврат</translation>
+    </message>
+    <message>
+        <source>IF</source>
+        <translation>IF</translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is attacking</source>
+        <translation>IF у противника %1 в ударе</translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is drawn back</source>
+        <translation>IF у противника %1 отведена назад</translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is blocking</source>
+        <translation>IF у противника %1 в блоке</translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is up</source>
+        <translation>IF у противника %1 поднята</translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is down</source>
+        <translation>IF у противника %1 опущена</translation>
+    </message>
+    <message>
+        <source>IF the opponent&apos;s %1 is in its original state</source>
+        <translation>IF у противника %1 в исходном положении</translation>
+    </message>
+    <message>
+        <source>Program %1, cell %2: %3</source>
+        <translation>Программа %1, клетка %2: %3</translation>
     </message>
 </context>
 </TS>

@@ -54,7 +54,12 @@ TEST(HelpDialog, ShowsTheTextReadOnlySelectableAndFromTheTop)
         QTextBrowser* text = dialog.TextControl();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Help"));
         EXPECT_EQ(dialog.size(), QSize(550, 347));  // 367 x 214 dialog units
-        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText(language::Current()));
+        // The text as written, then the legend and the rules.
+        const QString shown = text->toPlainText();
+        EXPECT_TRUE(shown.startsWith(CHelpDlg::HelpText(language::Current()) + QLatin1Char('\n')));
+        for (const char* word : {"front upper arm", "attack", "START GAME", "How a bout ends",
+                                 "How games are counted", "Insert"})
+            EXPECT_TRUE(shown.contains(QLatin1String(word))) << word;
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
         EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
@@ -64,10 +69,9 @@ TEST(HelpDialog, ShowsTheTextReadOnlySelectableAndFromTheTop)
         // Typing does not change it; selecting all does select it.
         text->setFocus();
         QTest::keyClicks(text, QStringLiteral("xyz"));
-        EXPECT_EQ(text->toPlainText(), CHelpDlg::HelpText(language::Current()));
+        EXPECT_EQ(text->toPlainText(), shown);
         text->selectAll();
-        EXPECT_EQ(text->textCursor().selectedText().size(),
-                  CHelpDlg::HelpText(language::Current()).size());
+        EXPECT_EQ(text->textCursor().selectedText().size(), shown.size());
         // Scroll down before closing: the next showing still starts at the top.
         text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
         dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();

@@ -7,6 +7,7 @@
 #include "programs/program_clip.h"
 #include "programs/program_text.h"
 #include "res/resource_ids.h"
+#include "views/game_panel.h"
 #include "views/program_pane.h"
 
 #include <QAction>
@@ -57,6 +58,81 @@ protected:
         QTest::keyClick(&frame, key, modifiers);
     }
 };
+
+TEST_F(EditMenuTest, UndoAndRedoSayWhatTheyDidInPlaceOfWhatTheUndoneCommandSaid)
+{
+    CMainFrame& frame = Frame();
+    ClickCell(frame, 1, QPoint(15, 15));  // program 1, cell 1
+    frame.MenuAction(res::ID_ADD_MOVE)->trigger();
+    frame.MenuAction(res::ID_COPY_PROGRAM)->trigger();
+    frame.MenuAction(res::ID_PASTE_PROGRAM)->trigger();
+    EXPECT_EQ(frame.StatusText(), QStringLiteral("Program pasted."));
+    const std::pair<int, const char*> steps[] = {
+        {res::ID_EDIT_UNDO, "Undone: paste program beside program 1"},
+        {res::ID_EDIT_UNDO, "Undone: add move in program 1"},
+        {res::ID_EDIT_REDO, "Redone: add move in program 1"},
+        {res::ID_EDIT_REDO, "Redone: paste program beside program 1"},
+    };
+    for (const auto& [id, text] : steps) {
+        frame.MenuAction(id)->trigger();
+        EXPECT_EQ(frame.StatusText(), QString::fromLatin1(text));
+    }
+    // What the selected cell means, beside the picked part.
+    EXPECT_TRUE(frame.Panel().SelectedText().startsWith(QStringLiteral("Selected: Program ")))
+        << frame.Panel().SelectedText().toStdString();
+}
+
+TEST_F(EditMenuTest, AClickAnywhereInAViewMakesItsPlayerTheTarget)
+{
+    CMainFrame& frame = Frame();
+    for (const int player : {2, 1, 2}) {
+        CProgramView& view = player == 1 ? frame.Pane().m_viewPlayer1 : frame.Pane().m_viewPlayer2;
+        // Far below and right of every row.
+        const QPoint empty(view.viewport()->width() - 5, view.viewport()->height() - 5);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, empty);
+        EXPECT_EQ(frame.Pane().ActivePlayer(), player);
+    }
+}
+
+TEST_F(EditMenuTest, AProgramIsWrittenWithTheKeyboardAlone)
+{
+    CMainFrame& frame = Frame();
+    CProgramView& view = frame.Pane().m_viewPlayer1;
+    ClickCell(frame, 1, QPoint(15, 15));
+    ASSERT_TRUE(view.hasFocus());
+    const auto cells = [this] {
+        std::lock_guard<CGameLock> guard(m_world->m_lock);
+        return m_world->m_set1.m_programs[1].m_cells;
+    };
+    const auto selection = [&frame] { return frame.Pane().Selection(); };
+
+    QTest::keyClick(&view, Qt::Key_Insert);  // a move after the first: trunk, attack
+    ASSERT_EQ(cells().size(), 4u);
+    EXPECT_EQ(selection().cell, 2);
+    QTest::keyClick(&view, Qt::Key_U);
+    EXPECT_EQ(cells()[3].kind, MK_UP);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_EQ(cells()[2].part, BP_NECK);
+    QTest::keyClick(&view, Qt::Key_I);
+    EXPECT_EQ(cells()[2].kind, MK_IF) << "the second element became an IF";
+
+    const int at = selection().cell;
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(selection().cell, at - 1);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(&view, Qt::Key_Left);  // stops on the first cell
+    EXPECT_EQ(selection().cell, 0);
+    QTest::keyClick(&view, Qt::Key_Down);
+    const int below = selection().program;
+    EXPECT_NE(below, 1) << "the row drawn below";
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_NE(selection().program, below) << "the row drawn above that";
+    ClickCell(frame, 1, QPoint(15, 15));
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Delete);  // the IF goes again
+    EXPECT_EQ(cells().size(), 2u);
+}
 
 }  // namespace
 

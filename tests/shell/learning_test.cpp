@@ -344,12 +344,12 @@ TEST_F(LearningTest, HelpShowsTheRussianTextAsWrittenAndAFaithfulEnglishLayout)
     ASSERT_TRUE(language::Install(QStringLiteral("ru")));
     {
         CHelpDlg dialog;
-        EXPECT_EQ(dialog.TextControl()->toPlainText(), russian);
+        EXPECT_TRUE(dialog.TextControl()->toPlainText().startsWith(russian + QLatin1Char('\n')));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Справка"));
     }
     ASSERT_TRUE(language::Install(QStringLiteral("en")));
     CHelpDlg dialog;
-    EXPECT_EQ(dialog.TextControl()->toPlainText(), english);
+    EXPECT_TRUE(dialog.TextControl()->toPlainText().startsWith(english + QLatin1Char('\n')));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Help"));
 }
 

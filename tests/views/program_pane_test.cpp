@@ -255,9 +255,11 @@ TEST_F(PaneTest, ClickInTheRightViewMakesPlayer2Active)
     EXPECT_EQ(shot.pixel(1 + 10, 1 + 10), kSelectionDark);
     EXPECT_EQ(shot.pixel(402 + 100, 1 + 90), kSelectionDark);
 
-    // A gap in the left view changes nothing.
+    // A gap in the left view makes player 1 the target again, selecting nothing new.
     Click(m_pane.m_viewPlayer1.viewport(), QPoint(5, 5));
-    EXPECT_EQ(m_pane.m_pActiveView, &right);
+    EXPECT_EQ(m_pane.m_pActiveView, &m_pane.m_viewPlayer1);
+    EXPECT_EQ(m_pane.m_viewPlayer1.Selection().cell, 0);
+    EXPECT_EQ(right.Selection().cell, 3);
 }
 
 TEST_F(PaneTest, PictureOfBothPlayersPrograms)
