@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page in the browser: builds the WebAssembly core and the page into build/web/, serves it,
 # or tests it against the native runner and in headless chromium.
-# Usage: scripts/web.sh [build|serve|test]   (default: serve; PORT=8080)
+# Usage: scripts/web.sh [build|serve|test]   (default: serve; PORT=8080, the test 8089)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,6 +36,8 @@ native_runner() {
 }
 
 test_page() {
+  # A port of its own, so that a page being served beside the test does not answer it.
+  port=${PORT:-8089}
   build
   local runner
   runner=$(native_runner)

@@ -163,7 +163,8 @@ function showTick(tick) {
   $('#seek').value = String(state.tick);
   $('#tick').textContent = `tick ${state.tick} of ${state.played ? state.ticks : 0}`;
   const hits = state.played ? hitsUpTo(state.tick) : [0, 0];
-  $('#score').textContent = `Player 1: ${hits[0]} hits · Player 2: ${hits[1]} hits`;
+  const count = (n) => `${n} ${n === 1 ? 'hit' : 'hits'}`;
+  $('#score').textContent = `Player 1: ${count(hits[0])} · Player 2: ${count(hits[1])}`;
   for (const p of [0, 1]) {
     const cursor = state.line ? state.line[`p${p + 1}`].cursor : [-1, -1];
     showPrograms($('.programs', players[p]), programsAt(p, state.tick), cursor);
