@@ -1,0 +1,152 @@
+#include "shell/net_host_server.h"
+
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace {
+
+/// Qt refuses larger messages and frames before they are buffered whole.
+constexpr quint64 kMaxIncoming = net::kMaxSetMessageBytes + 1024;
+
+}  // namespace
+
+CNetHostServer::CNetHostServer(const net::RandomSource& random, net::HostLimits limits,
+                               QObject* parent)
+    : QObject(parent),
+      m_session(net::CAccessCode::Generate(random), net::CAccessCode::Generate(random), limits)
+{
+    m_clock.start();
+    m_timer.setInterval(250);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Carry(m_session.Timer(Now())); });
+}
+
+CNetHostServer::~CNetHostServer()
+{
+    Stop(QStringLiteral("the host has closed"));
+}
+
+bool CNetHostServer::Listen(quint16 port, const QHostAddress& address)
+{
+    m_server = std::make_unique<QWebSocketServer>(QStringLiteral("Brawlino"),
+                                                  QWebSocketServer::NonSecureMode);
+    connect(m_server.get(), &QWebSocketServer::newConnection, this,
+            &CNetHostServer::OnNewConnection);
+    if (!m_server->listen(address, port)) {
+        m_error = m_server->errorString();
+        m_server.reset();
+        return false;
+    }
+    m_timer.start();
+    return true;
+}
+
+quint16 CNetHostServer::Port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+void CNetHostServer::Stop(const QString& reason)
+{
+    if (!m_server)
+        return;
+    Carry(m_session.End(reason.toStdString()));
+    m_timer.stop();
+    m_server->close();
+    m_server.reset();
+}
+
+QString CNetHostServer::JoinCode() const
+{
+    return QString::fromStdString(m_session.JoinCode().Shown());
+}
+
+QString CNetHostServer::WatchCode() const
+{
+    return QString::fromStdString(m_session.WatchCode().Shown());
+}
+
+void CNetHostServer::OnNewConnection()
+{
+    while (QWebSocket* socket = m_server->nextPendingConnection()) {
+        const net::ConnId conn = m_nextConn++;
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingMessageSize(kMaxIncoming);
+        socket->setMaxAllowedIncomingFrameSize(kMaxIncoming);
+        m_sockets[conn] = socket;
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, conn](const QString& text) {
+            const QByteArray utf8 = text.toUtf8();
+            Carry(m_session.Received(
+                Now(), conn, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))));
+        });
+        connect(socket, &QWebSocket::binaryMessageReceived, this, [this, conn] {
+            // No message of the protocol is binary: refused as a malformed one.
+            Carry(m_session.Received(Now(), conn, "binary"));
+        });
+        connect(socket, &QWebSocket::disconnected, this, [this, conn] {
+            const auto it = m_sockets.find(conn);
+            if (it == m_sockets.end())
+                return;
+            it->second->deleteLater();
+            m_sockets.erase(it);
+            Carry(m_session.Disconnected(Now(), conn));
+        });
+        Carry(m_session.Connected(Now(), conn, socket->peerAddress().toString().toStdString()));
+    }
+}
+
+void CNetHostServer::Carry(std::vector<net::HostAction> actions)
+{
+    for (net::HostAction& action : actions) {
+        if (const auto* send = std::get_if<net::Send>(&action)) {
+            if (const auto it = m_sockets.find(send->conn); it != m_sockets.end())
+                it->second->sendTextMessage(QString::fromUtf8(
+                    send->text->data(), static_cast<qsizetype>(send->text->size())));
+        } else if (const auto* close = std::get_if<net::Close>(&action)) {
+            const auto it = m_sockets.find(close->conn);
+            const QString reason = QString::fromStdString(close->reason);
+            emit refused(reason);
+            if (it == m_sockets.end())
+                continue;
+            QWebSocket* socket = it->second;
+            m_sockets.erase(it);
+            // A close reason travels in a control frame of at most 123 bytes.
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason.left(120));
+            socket->deleteLater();
+        } else if (auto* apply = std::get_if<net::ApplyEditAction>(&action)) {
+            emit applyEdit(apply->edit);
+        } else if (const auto* run = std::get_if<net::RunControl>(&action)) {
+            emit control(run->action);
+        } else if (std::holds_alternative<net::PauseForDrop>(action)) {
+            emit pauseForDrop();
+        } else if (std::holds_alternative<net::ResumeAfterDrop>(action)) {
+            emit resumeAfterDrop();
+        } else if (const auto* status = std::get_if<net::StatusText>(&action)) {
+            emit statusText(QString::fromStdString(status->text));
+        }
+    }
+}
+
+void CNetHostServer::SetsChanged(const CProgramSet& set1, const CProgramSet& set2)
+{
+    Carry(m_session.SetsChanged(set1, set2));
+}
+
+void CNetHostServer::BoutBegun(const CBoutRecording& recording, const std::string& date)
+{
+    Carry(m_session.BoutBegun(recording, date));
+}
+
+void CNetHostServer::BoutProgressed()
+{
+    Carry(m_session.BoutProgressed());
+}
+
+void CNetHostServer::BoutEnded()
+{
+    Carry(m_session.BoutEnded());
+}
+
+void CNetHostServer::StateChanged(net::GameState state)
+{
+    Carry(m_session.StateChanged(state));
+}

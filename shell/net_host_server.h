@@ -1,0 +1,72 @@
+#pragma once
+
+// The host's WebSocket server: listens only while hosting, hands each connection's events to
+// the host session rules (net/) with the time, and carries out what they answer. What the
+// rules ask of the game (a guest's edit, a control, a pause for a dropped guest, a status
+// text) goes out as signals.
+
+#include "net/host_session.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class QWebSocket;
+class QWebSocketServer;
+
+class CNetHostServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kDefaultPort = 47800;
+
+    /// Codes from `random` (the system's random device in the game).
+    CNetHostServer(const net::RandomSource& random, net::HostLimits limits = {},
+                   QObject* parent = nullptr);
+    ~CNetHostServer() override;
+
+    /// Starts listening on every address at `port` (0: any free port); false with the
+    /// reason in Error() when it cannot.
+    bool Listen(quint16 port, const QHostAddress& address = QHostAddress::Any);
+    quint16 Port() const;
+    QString Error() const { return m_error; }
+    /// Tells everybody the game ends, closes every connection and stops listening.
+    void Stop(const QString& reason);
+
+    QString JoinCode() const;
+    QString WatchCode() const;
+    net::CHostSession& Session() { return m_session; }
+
+    // The game's events, under its lock (see net::CHostSession).
+    void SetsChanged(const CProgramSet& set1, const CProgramSet& set2);
+    void BoutBegun(const CBoutRecording& recording, const std::string& date);
+    void BoutProgressed();
+    void BoutEnded();
+    void EditApplied(int64_t id) { m_session.EditApplied(id); }
+    void StateChanged(net::GameState state);
+
+signals:
+    void applyEdit(const net::EditCommand& edit);
+    void control(net::Control action);
+    void pauseForDrop();
+    void resumeAfterDrop();
+    void statusText(const QString& text);
+    /// A connection was closed by the rules, with the reason (for the log).
+    void refused(const QString& reason);
+
+private:
+    void OnNewConnection();
+    void Carry(std::vector<net::HostAction> actions);
+    net::Millis Now() const { return m_clock.elapsed(); }
+
+    net::CHostSession m_session;
+    std::unique_ptr<QWebSocketServer> m_server;
+    std::map<net::ConnId, QWebSocket*> m_sockets;
+    net::ConnId m_nextConn = 1;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    QString m_error;
+};
