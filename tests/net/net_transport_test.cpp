@@ -2,7 +2,6 @@
 // replay that verifies; hostile clients (wrong code, no code, oversized, malformed, flood)
 // are closed with a reason while the host's sets and bout go on unchanged. Every wait is
 // bounded.
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
 #include "net/replay_feed.h"
@@ -62,8 +61,6 @@ class NetTransport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedSpeed = g_nSpeed.load();
-        g_nSpeed = 0;
         set1 = Sample("endless.prg");
         set2 = Sample("kicker.prg");
         GameWorld world;
@@ -72,14 +69,12 @@ protected:
         world.m_set2 = set1;
         CSilentBoutDisplay display;
         CBout bout(world, display);
-        bout.SetMaxSpeed(true);
         bout.SetTickLimit(300);
         bout.RunHere();
         played = bout.Recording();
         ASSERT_TRUE(server.Listen(0, QHostAddress::LocalHost)) << server.Error().toStdString();
         server.SetsChanged(set1, set2);
     }
-    void TearDown() override { g_nSpeed = m_savedSpeed; }
 
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(server.Port()); }
 
@@ -91,7 +86,6 @@ protected:
         server.BoutProgressed();
     }
 
-    int32_t m_savedSpeed = 1;
     uint32_t m_seed = 7;
     CNetHostServer server{[this] { return m_seed = m_seed * 1664525u + 1013904223u; }};
     CProgramSet set1;

@@ -1,7 +1,6 @@
 // Host, guest and spectators together: the guest's edits reach the host's copy of its set, a
 // mismatch fetches the whole sets, a spectator who comes in mid-bout rebuilds the host's
 // replay exactly, and a guest that drops pauses the bout and comes back where it left.
-#include "fighter/speed.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
 #include "net/replay_feed.h"
@@ -39,7 +38,6 @@ CBoutRecording PlayBout(const CProgramSet& set1, const CProgramSet& set2,
     world.m_set2 = set2;
     CSilentBoutDisplay display;
     CBout bout(world, display);
-    bout.SetMaxSpeed(true);
     bout.SetScriptedEdits({SetChange{at, 1, changed}});
     bout.SetTickLimit(ticks);
     bout.RunHere();
@@ -50,18 +48,14 @@ class NetFlow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedSpeed = g_nSpeed.load();
-        g_nSpeed = 0;
         net.set1 = Sample("endless.prg");
         net.Host(net.host.SetsChanged(net.set1, net.set2));
         own = Sample("endless.prg");
     }
-    void TearDown() override { g_nSpeed = m_savedSpeed; }
 
     NetHarness net;
     CProgramSet own;  ///< the guest's programs, as its file holds them
     CProgramEditor ownEditor{own};
-    int32_t m_savedSpeed = 1;
 };
 
 TEST_F(NetFlow, TheGuestsEditsReachTheHostThroughItsEditor)
