@@ -33,14 +33,16 @@ QString Xdotool(const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-/// The game's main window, found by its process and title; 0 until it shows.
-QString WaitForWindow(qint64 pid)
+/// A window of the game's process whose title matches `title` (a regular expression), once
+/// it shows; empty when none shows within `ms`.
+QString WaitForWindow(qint64 pid, const QString& title = QStringLiteral("^Brawlino$"),
+                      int ms = 20000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
-        const QString found = Xdotool(
-            {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Brawlino$"});
+    while (timer.elapsed() < ms) {
+        const QString found =
+            Xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", title});
         if (!found.isEmpty())
             return found.split(QLatin1Char('\n')).constFirst();
         QThread::msleep(100);
@@ -167,6 +169,45 @@ public:
         m_game.waitForFinished(20000);
     }
     bool Shown() const { return !m_window.isEmpty(); }
+    bool Running() const { return m_game.state() == QProcess::Running; }
+    /// A window of the game titled as `title` (a regular expression) shows within `ms`.
+    bool Shows(const QString& title, int ms = 20000) const
+    {
+        return !WaitForWindow(m_game.processId(), title, ms).isEmpty();
+    }
+    /// Ends the game with SIGTERM; its exit code, or -1 when it crashed or hung.
+    int Finish()
+    {
+        m_game.terminate();
+        if (!m_game.waitForFinished(20000) || m_game.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_game.exitCode();
+    }
+    /// The game's visible windows whose title matches `title` (a regular expression), oldest
+    /// first. xdotool may list the main window too: a dialog is the last.
+    QStringList Windows(const QString& title) const
+    {
+        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(m_game.processId()),
+                        "--name", title})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    /// Clicks the newest window titled as `title` at `fromBottomRight` pixels left of and
+    /// above its bottom-right corner: where a dialog keeps its buttons.
+    void ClickNearCorner(const QString& title, QPoint fromBottomRight) const
+    {
+        const QStringList found = Windows(title);
+        if (found.isEmpty())
+            return;
+        const QPoint at = Geometry(found.constLast()).bottomRight() - fromBottomRight;
+        Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        QThread::msleep(300);
+    }
+    /// Types `text` into the window with the keyboard focus.
+    void Type(const QString& text) const
+    {
+        Xdotool({"type", "--delay", "30", text});
+        QThread::msleep(300);
+    }
     void Click(QPoint inFrame) const
     {
         const QPoint at = m_frame.topLeft() + inFrame;
@@ -271,6 +312,82 @@ TEST(GameOnX11, StepShowsTheTicksThatTheReplayOfTheSameBoutShows)
         game.Shot(QRect(0, 0, 900, 700))
             .save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_replay_end.png"));
     }
+}
+
+TEST(GameOnX11, EveryDialogUsedThenBothLanguagesThenABout)
+{
+    // Fresh settings; each dialog opened, used and closed, then the window rebuilt in Russian
+    // and back, then a bout: the game must still be there and end cleanly.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString samples = QStringLiteral(BRAWLINO_SAMPLES_DIR);
+    RunningGame game(dir, {});
+    ASSERT_TRUE(game.Shown());
+    game.Click(QPoint(600, 600));  // the keyboard goes to the window
+    const auto step = [&](const char* what) {
+        ASSERT_TRUE(game.Running()) << "the game died after " << what;
+    };
+
+    // Game > Tournament...: the folder of the samples, the bouts played, Close.
+    // "t" is also Step's letter: the second press moves on to Tournament.
+    game.Keys({"alt+g", "t", "t", "Return"});
+    ASSERT_TRUE(game.Shows(QStringLiteral("Folder of program files")));
+    game.Keys({"ctrl+a"});
+    game.Type(samples);
+    game.Keys({"Return"});
+    ASSERT_TRUE(game.Shows(QStringLiteral("^Tournament: ")));
+    QThread::msleep(8000);
+    // A modeless dialog: its Close button, in the corner.
+    const qsizetype open = game.Windows(QStringLiteral("^Tournament: ")).size();
+    game.ClickNearCorner(QStringLiteral("^Tournament: "), QPoint(45, 20));
+    EXPECT_EQ(game.Windows(QStringLiteral("^Tournament: ")).size(), open - 1) << "it closed";
+    game.Click(QPoint(600, 600));
+    step("the tournament");
+
+    // Game > Find Counter...: the result discarded, then a second one used.
+    for (const char* close : {"Escape", "Return"}) {
+        game.Keys({"alt+g", "c"});
+        ASSERT_TRUE(game.Shows(QStringLiteral("^Find Counter$")));
+        QThread::msleep(14000);  // a ten-second search and its summary bouts
+        game.Keys({close});
+        step("Find Counter");
+    }
+
+    // Help, About, and the file dialog: a sample opened for player 1.
+    game.Keys({"F1"});
+    ASSERT_TRUE(game.Shows(QStringLiteral("^Help$")));
+    game.Keys({"Escape", "alt+h", "a"});
+    ASSERT_TRUE(game.Shows(QStringLiteral("^About Brawlino$")));
+    game.Keys({"Escape", "ctrl+o"});
+    QThread::msleep(3000);  // the file dialog reads its folder first
+    game.Keys({"ctrl+a"});
+    game.Type(samples + QStringLiteral("/kicker.prg"));
+    game.Keys({"Return"});
+    step("the file dialog");
+
+    // Help > Language > Русский, and back to English through the Russian menu.
+    game.Keys({"alt+h", "l", "Down", "Return"});
+    step("the switch to Russian");
+    game.Keys({"alt+Cyrillic_es", "Cyrillic_ya", "Return"});
+    step("the switch back to English");
+    game.Keys({"F1"});
+    EXPECT_TRUE(game.Shows(QStringLiteral("^Help$"), 5000)) << "the window is in English again";
+    game.Keys({"Escape"});
+
+    // A bout: the arena moves.
+    const QRect arena(240, 60, 540, 220);
+    game.Click(QPoint(600, 600));
+    const QImage before = game.Shot(arena);
+    game.Keys({"ctrl+n"});
+    QThread::msleep(2500);
+    const QImage after = game.Shot(arena);
+    EXPECT_FALSE(after == before) << "the bout moves the fighters";
+    const QByteArray keep = qgetenv("BRAWLINO_SHOT_DIR");
+    if (!keep.isEmpty())
+        game.Shot(QRect(0, 0, 900, 700))
+            .save(QString::fromLocal8Bit(keep) + QStringLiteral("/x11_route_bout.png"));
+    step("the bout");
+    EXPECT_EQ(game.Finish(), 0);
 }
 
 }  // namespace
