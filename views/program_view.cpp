@@ -45,8 +45,7 @@ public:
         const int S = m_nCellSize;
         if (S <= 0 || at.y >= m_visible.bottom || at.y + S <= m_visible.top)
             return;
-        const auto n =
-            static_cast<int>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+        const auto n = static_cast<int>(m_set.Program(program).m_cells.size());
         const int first = std::max(0, (m_visible.left - at.x) / S);
         const int last = std::min(n, (m_visible.right - at.x + S - 1) / S);
         for (int j = first; j < last; ++j) {
@@ -103,6 +102,7 @@ CProgramView::CProgramView(QWidget* parent) : QAbstractScrollArea(parent)
 void CProgramView::SetProgramSet(CProgramSet* pSet, CGameLock* pLock)
 {
     m_pProgramSet = pSet;
+    m_rows.clear();
     m_pEditor = nullptr;
     m_pLock = pLock;
 }
@@ -110,6 +110,7 @@ void CProgramView::SetProgramSet(CProgramSet* pSet, CGameLock* pLock)
 void CProgramView::SetEditor(CProgramEditor* pEditor, CGameLock* pLock)
 {
     m_pProgramSet = pEditor != nullptr ? &pEditor->Set() : nullptr;
+    m_rows.clear();
     m_pEditor = pEditor;
     m_pLock = pLock;
 }
@@ -143,7 +144,7 @@ void CProgramView::DrawView(QPainter& painter)
         const EditorSelection selection = Selection();
         VisibleCollector collector(*m_pProgramSet, S, visible, selection.program, selection.cell,
                                    ops);
-        layout::DrawTrees(*m_pProgramSet, S, collector);
+        layout::DrawTrees(*m_pProgramSet, S, collector, m_rows);
     }
 
     // Paint in content coordinates; the paper is tiled from the content origin, so any
@@ -215,7 +216,7 @@ int CProgramView::MeasureTrees(int& width)
         h = layout::MeasureTrees(*m_pProgramSet, S, w);
     } else {
         CProgramSet none;  // nothing shown: the bare margins
-        none.m_programs.clear();
+        none.Assign({});
         h = layout::MeasureTrees(none, S, w);
     }
     width = w;
@@ -331,7 +332,7 @@ bool CProgramView::HitTest(QPoint contentPoint, int& program, int& cell)
     const std::unique_lock<CGameLock> guard = LockSet();
     int32_t p = 0;
     int32_t c = 0;
-    if (!layout::HitTest(*m_pProgramSet, {contentPoint.x(), contentPoint.y()}, S, p, c))
+    if (!layout::HitTest(*m_pProgramSet, m_rows, {contentPoint.x(), contentPoint.y()}, S, p, c))
         return false;
     program = p;
     cell = c;
