@@ -29,12 +29,11 @@ constexpr int kSteps = 1000;
 /// IF-conditions) apiece.
 CProgramSet LargeSet()
 {
-    CProgramSet set;
-    set.m_programs.assign(kPrograms, CProgram{});
-    for (size_t i = 0; i < set.m_programs.size(); ++i) {
-        CProgram& p = set.m_programs[i];
+    std::vector<CProgram> programs(kPrograms);
+    for (size_t i = 0; i < programs.size(); ++i) {
+        CProgram& p = programs[i];
         p.m_nParent = i == 0 ? 0 : static_cast<int32_t>((i - 1) / 3);
-        for (size_t c = 3 * i + 1; c <= 3 * i + 3 && c < set.m_programs.size(); ++c)
+        for (size_t c = 3 * i + 1; c <= 3 * i + 3 && c < programs.size(); ++c)
             p.m_descendants.push_back(static_cast<int32_t>(c));
         if (i == 0)
             continue;
@@ -45,6 +44,8 @@ CProgramSet LargeSet()
             p.m_cells.push_back({-1, static_cast<int32_t>(k % 6), 0});
         }
     }
+    CProgramSet set;
+    set.Assign(std::move(programs));
     return set;
 }
 
@@ -59,14 +60,14 @@ void SingleCellEdit(CProgramEditor& editor, int step)
 {
     editor.Select(ProgramOf(step), 0);
     const ProgramCell& cell =
-        editor.Set().m_programs[static_cast<size_t>(ProgramOf(step))].m_cells[0];
+        editor.Set().Programs()[static_cast<size_t>(ProgramOf(step))].m_cells[0];
     if (step % 2 == 0) {
         editor.SetCellBodyPart((std::max(cell.part, 0) + 1) % 15);
     } else {
         // The first element's kind cell, or an IF's part cell, whose element's state changes.
         editor.Select(ProgramOf(step), 1);
         const ProgramCell& next =
-            editor.Set().m_programs[static_cast<size_t>(ProgramOf(step))].m_cells[1];
+            editor.Set().Programs()[static_cast<size_t>(ProgramOf(step))].m_cells[1];
         editor.SetCellKind(next.kind == MK_NONE ? MK_UP : (next.kind + 1) % 6);
     }
 }
@@ -93,7 +94,7 @@ void MixedEdit(CProgramEditor& editor, int step, const std::vector<uint8_t>& cli
     case 4:
         // The newest program, a leaf somewhere in the middle of the numbers' range after a
         // paste; or the program just added.
-        editor.Select(static_cast<int32_t>(editor.Set().m_programs.size()) - 1, 0);
+        editor.Select(static_cast<int32_t>(editor.Set().Programs().size()) - 1, 0);
         editor.DeleteSelectedProgram();
         break;
     case 5:

@@ -53,9 +53,9 @@ void Load(benchmark::State& state)
         const LoadReport report = LoadProgramFile(f.loadPath, set);
         if (!report.ok())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(set.m_programs.data());
+        benchmark::DoNotOptimize(set.Programs().data());
     }
-    if (set.m_programs != f.set.m_programs)
+    if (set.Programs() != f.set.Programs())
         state.SkipWithError("the loaded set differs");
     SetBytes(state);
 }
@@ -69,7 +69,7 @@ void LoadIntoNewSet(benchmark::State& state)
         CProgramSet set;
         if (!LoadProgramFile(f.loadPath, set).ok())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(set.m_programs.data());
+        benchmark::DoNotOptimize(set.Programs().data());
     }
     SetBytes(state);
 }

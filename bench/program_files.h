@@ -24,13 +24,12 @@ namespace bench {
 /// of moves and IF-conditions.
 inline CProgramSet LargeSet()
 {
-    CProgramSet set;
-    set.m_programs.assign(kProgramFileMaxCount, CProgram{});
-    for (size_t i = 0; i < set.m_programs.size(); ++i) {
-        CProgram& p = set.m_programs[i];
+    std::vector<CProgram> programs(kProgramFileMaxCount);
+    for (size_t i = 0; i < programs.size(); ++i) {
+        CProgram& p = programs[i];
         p.m_nParent = i == 0 ? 0 : static_cast<int32_t>((i - 1) / 3);
         p.m_nShownPos = static_cast<int32_t>(i % 7);
-        for (size_t c = 3 * i + 1; c <= 3 * i + 3 && c < set.m_programs.size(); ++c)
+        for (size_t c = 3 * i + 1; c <= 3 * i + 3 && c < programs.size(); ++c)
             p.m_descendants.push_back(static_cast<int32_t>(c));
         for (size_t k = 0; k < i % 7; ++k) {
             if (k % 3 == 2) {
@@ -43,6 +42,8 @@ inline CProgramSet LargeSet()
             }
         }
     }
+    CProgramSet set;
+    set.Assign(std::move(programs));
     return set;
 }
 

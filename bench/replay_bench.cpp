@@ -106,7 +106,7 @@ void Seek(benchmark::State& state)
         world.m_set1 = recording.SetAt(0, t);
         world.m_set2 = recording.SetAt(1, t);
         benchmark::DoNotOptimize(recording.HitsUpTo(0, t) + recording.HitsUpTo(1, t));
-        benchmark::DoNotOptimize(world.m_set1.m_programs.data());
+        benchmark::DoNotOptimize(world.m_set1.Programs().data());
     }
     state.counters["MB held"] = static_cast<double>(recording.TickBytes()) / 1e6;
 }

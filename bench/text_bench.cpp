@@ -20,8 +20,9 @@ namespace {
 /// Shown positions within their lists and a move in every program, as the editor keeps them.
 CProgramSet WellFormed(CProgramSet set)
 {
-    for (size_t i = 1; i < set.m_programs.size(); ++i) {
-        CProgram& p = set.m_programs[i];
+    std::vector<CProgram> programs = set.Programs();
+    for (size_t i = 1; i < programs.size(); ++i) {
+        CProgram& p = programs[i];
         if (p.m_cells.empty()) {
             p.m_cells.push_back({static_cast<int32_t>(i % 15), -1, 0});
             p.m_cells.push_back({-1, static_cast<int32_t>(i % 6), 0});
@@ -29,6 +30,7 @@ CProgramSet WellFormed(CProgramSet set)
         const auto count = static_cast<int32_t>(p.m_descendants.size());
         p.m_nShownPos = count == 0 ? 0 : p.m_nShownPos % count;
     }
+    set.Assign(std::move(programs));
     return set;
 }
 
@@ -58,7 +60,7 @@ Fixture& TheFixture()
 
 void Counters(benchmark::State& state)
 {
-    state.counters["programs"] = static_cast<double>(TheFixture().set.m_programs.size());
+    state.counters["programs"] = static_cast<double>(TheFixture().set.Programs().size());
     state.counters["prg_bytes"] = static_cast<double>(TheFixture().image.size());
     state.counters["text_bytes"] = static_cast<double>(TheFixture().text.size());
 }
@@ -73,9 +75,9 @@ void TextLoad(benchmark::State& state)
     for (auto _ : state) {
         if (!LoadPlayerFile(f.textPath, set).ok())
             state.SkipWithError("text load failed");
-        benchmark::DoNotOptimize(set.m_programs.data());
+        benchmark::DoNotOptimize(set.Programs().data());
     }
-    if (set.m_programs != f.set.m_programs)
+    if (set.Programs() != f.set.Programs())
         state.SkipWithError("the text loaded another set");
     Counters(state);
 }
@@ -97,7 +99,7 @@ void ReadEach(benchmark::State& state, const std::string& text, const CProgramSe
     CProgramSet set;
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadProgramText(text, set).ok);
-    if (set.m_programs != expected.m_programs)
+    if (set.Programs() != expected.Programs())
         state.SkipWithError("the text read another set");
 }
 
@@ -148,7 +150,7 @@ void BinaryLoad(benchmark::State& state)
     for (auto _ : state) {
         if (!LoadProgramFile(f.prgPath, set).ok())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(set.m_programs.data());
+        benchmark::DoNotOptimize(set.Programs().data());
     }
     Counters(state);
 }

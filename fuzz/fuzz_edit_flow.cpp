@@ -6,7 +6,9 @@
 // to the byte and redo to the set after it; and undoing everything must give back the set
 // the history started from, to the byte (the shown positions that the bout and clicks
 // unfold in between aside), and redoing it all the set as it was: after every step while
-// the history is short, after every 32nd step once it is long, and at the end.
+// the history is short, after every 32nd step once it is long, and at the end. Every bout
+// is recorded, and its recording, and the replay file written from it, must replay to the
+// same ticks: an edit that the recording does not hear of shows as a difference.
 //
 // The script is a run of 4-byte records {code, a, b, c}:
 //   code & 0x0F  action: 0 resume the bout, 1 Add Move, 2 Add Descendant Program,
@@ -24,6 +26,7 @@
 #include "fuzz_support.h"
 #include "match/bout.h"
 #include "match/game_world.h"
+#include "match/replay_file.h"
 #include "programs/program_file.h"
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -195,7 +199,7 @@ private:
     /// had unfolded since the step before folded back, to the byte; and redoes to the set
     /// after it, to every field.
     void CheckStep(int player, const std::vector<uint8_t>& before,
-                   const std::vector<std::pair<int32_t, StoredProgram>>& unfolded)
+                   const std::vector<std::pair<int32_t, CProgram>>& unfolded)
     {
         CProgramEditor& editor = Editor(player);
         CProgramSet& set = Set(player);
@@ -210,17 +214,18 @@ private:
     }
 
     /// The image with the branches that clicks unfolded folded back.
-    static std::vector<uint8_t>
-    Folded(const std::vector<uint8_t>& image,
-           const std::vector<std::pair<int32_t, StoredProgram>>& unfolded)
+    static std::vector<uint8_t> Folded(const std::vector<uint8_t>& image,
+                                       const std::vector<std::pair<int32_t, CProgram>>& unfolded)
     {
         if (unfolded.empty())
             return image;
         CProgramSet folded;
         (void)DecodeProgramSet(image, folded);
         for (const auto& [index, program] : unfolded) {
-            if (folded.IsProgram(index))
-                StoredProgram(program).SwapWith(folded.m_programs[static_cast<size_t>(index)]);
+            if (folded.IsProgram(index)) {
+                CProgram copy = program;
+                folded.SwapProgram(index, copy);
+            }
         }
         return Image(folded);
     }
@@ -240,7 +245,7 @@ private:
         const EditorSelection selection = editor.Selection();
         const size_t done = editor.History().UndoCount();
         const size_t undone = editor.History().RedoCount();
-        const std::vector<std::pair<int32_t, StoredProgram>> unfolded = editor.Unfolded();
+        const std::vector<std::pair<int32_t, CProgram>> unfolded = editor.Unfolded();
         for (size_t i = 0; i < done; ++i) {
             if (!editor.Undo().changed)
                 fuzz::Fail("a step could not be undone");
@@ -258,8 +263,10 @@ private:
             (void)DecodeProgramSet(first, a);
             (void)DecodeProgramSet(m_first[player], b);
             for (CProgramSet* s : {&a, &b}) {
-                for (CProgram& p : s->m_programs)
+                std::vector<CProgram> programs = s->Programs();
+                for (CProgram& p : programs)
                     p.m_nShownPos = 0;
+                s->Assign(std::move(programs));
             }
             if (Image(a) != Image(b))
                 fuzz::Fail("undoing everything did not give back the first set");
@@ -292,20 +299,20 @@ private:
         const int player = r.Player();
         CProgramSet& set = Set(player);
         CProgramEditor& editor = Editor(player);
-        const auto n = static_cast<int32_t>(set.m_programs.size());
+        const auto n = static_cast<int32_t>(set.Programs().size());
         // The editor never selects the root; a stale selection may lie past the end.
         int32_t program = static_cast<int32_t>(r.a % (static_cast<uint32_t>(n) + 1));
         if (program == 0)
             program = -1;
         const int32_t cells =
             set.IsProgram(program)
-                ? static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())
+                ? static_cast<int32_t>(set.Programs()[static_cast<size_t>(program)].m_cells.size())
                 : 0;
         const int32_t cell = static_cast<int32_t>(r.b % (static_cast<uint32_t>(cells) + 3)) - 1;
         const int32_t kind = r.c % kMoveKinds;
         const int32_t part = (r.c / kMoveKinds) % kBodyParts;
         const std::vector<uint8_t> before = Image(set);
-        const std::vector<std::pair<int32_t, StoredProgram>> unfolded = editor.Unfolded();
+        const std::vector<std::pair<int32_t, CProgram>> unfolded = editor.Unfolded();
         const size_t steps = editor.History().UndoCount() + editor.History().Forgotten();
         const bool redoable = editor.CanRedo();
         // A new step: one more done, nothing left to redo (or a load's fresh history).
@@ -351,7 +358,7 @@ private:
             if (m_wellFormed[player] && cell >= 0 && cell < cells &&
                 (selected < 0 ||
                  selected >= static_cast<int32_t>(
-                                 set.m_programs[static_cast<size_t>(program)].m_cells.size())))
+                                 set.Programs()[static_cast<size_t>(program)].m_cells.size())))
                 fuzz::Fail("a kind button selected a cell that does not exist");
             break;
         }
@@ -408,7 +415,7 @@ private:
             const bool load = r.Action() == 10 || r.Action() == 11 || r.Action() >= 14;
             if (r.Action() != 8 && stepped())
                 CheckStep(player, before,
-                          load ? std::vector<std::pair<int32_t, StoredProgram>>{} : unfolded);
+                          load ? std::vector<std::pair<int32_t, CProgram>>{} : unfolded);
             CheckHistory(player);
         }
     }
@@ -441,6 +448,19 @@ private:
     size_t m_nChecksSkipped = 0;
 };
 
+/// The bout as recorded re-plays tick for tick, from memory and from its replay file.
+void CheckRecording(const CBoutRecording& recording)
+{
+    if (!VerifyReplay(recording).ok())
+        fuzz::Fail("the bout's recording does not replay");
+    const std::string text = ReplayText(recording, "2026-01-01T00:00:00Z");
+    if (text.empty())
+        return;  // a set beyond what a file holds
+    CBoutRecording read;
+    if (!ReadReplay(text, read).ok() || !VerifyReplay(read).ok())
+        fuzz::Fail("the bout's replay file does not replay");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -457,6 +477,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game.CheckSets();
         bout.RunHere();
         game.BoutShowed();
+        CheckRecording(bout.Recording());
     }
     game.EditPause();
     game.CheckSets();

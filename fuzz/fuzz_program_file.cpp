@@ -37,7 +37,7 @@ private:
 
 void Edit(CProgramSet& set, Choices& c)
 {
-    const auto n = static_cast<int32_t>(set.m_programs.size());
+    const auto n = static_cast<int32_t>(set.Programs().size());
     const int32_t program = c.Next(-2, n + 1);
     const int32_t cell = c.Next(-2, 10);
     switch (c.Next(0, 7)) {
@@ -68,7 +68,7 @@ void Edit(CProgramSet& set, Choices& c)
     }
 }
 
-/// A set with more programs, cells and bout state than most inputs hold: a load over it
+/// A set with more programs, cells and display state than most inputs hold: a load over it
 /// must leave nothing of it behind.
 const CProgramSet& BusySet()
 {
@@ -76,13 +76,12 @@ const CProgramSet& BusySet()
         CProgramSet set;
         for (int32_t i = 0; i < 24; ++i)
             set.AddDescendant(i % 5, i % 7, i % 15);
-        for (CProgram& p : set.m_programs) {
+        std::vector<CProgram> programs = set.Programs();
+        for (CProgram& p : programs) {
             for (int32_t j = 0; j < 6; ++j)
                 p.m_cells.push_back({j, -1, 7});
-            p.m_nSeqPos = 3;
-            p.m_nIfChoice = 5;
-            p.m_rcRow = {1, 2, 3, 4};
         }
+        set.Assign(std::move(programs));
         set.m_nRunProgram = 4;
         set.m_nRunCell = 2;
         return set;
@@ -149,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CProgramSet over = BusySet();
     if (!SameReport(DecodeProgramSet(bytes, over), report))
         fuzz::Fail("the report depends on what the set held before");
-    if (replaced ? over.m_programs != world.m_set1.m_programs : over != BusySet())
+    if (replaced ? over.Programs() != world.m_set1.Programs() : over != BusySet())
         fuzz::Fail("a load left something of the set it replaced");
     if (over.m_nRunProgram != BusySet().m_nRunProgram || over.m_nRunCell != BusySet().m_nRunCell)
         fuzz::Fail("a load moved the run cursor");
@@ -158,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CProgramSet loaded = BusySet();
         if (!SameReport(LoadProgramFile(path, loaded), report))
             fuzz::Fail("the file reader and the byte reader report differently");
-        if (replaced ? loaded.m_programs != world.m_set1.m_programs : loaded != BusySet())
+        if (replaced ? loaded.Programs() != world.m_set1.Programs() : loaded != BusySet())
             fuzz::Fail("the file reader and the byte reader load differently");
     }
     if (!replaced) {
@@ -185,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Choices choices(bytes);
     for (int i = 0; i < 32; ++i) {
         Edit(world.m_set1, choices);
-        const auto n = static_cast<int32_t>(world.m_set1.m_programs.size());
+        const auto n = static_cast<int32_t>(world.m_set1.Programs().size());
         fuzz::ViewProbe probe;
         probe.selProgram = choices.Next(-1, n);
         probe.selCell = choices.Next(-1, 8);

@@ -26,7 +26,7 @@ void SameAfterRewriting(const CProgramSet& set, const char* origin)
     const ProgramTextReport report = ReadProgramText(*text, again);
     if (!report.ok)
         fuzz::Fail("a written text does not read");
-    if (again.m_programs != set.m_programs)
+    if (again.Programs() != set.Programs())
         fuzz::Fail("a written text reads to another set");
     if (WriteProgramText(again) != text)
         fuzz::Fail("a set read from a written text is written differently");

@@ -25,11 +25,11 @@ namespace fuzz {
 /// The fields that a program file keeps.
 inline bool SameStoredFields(const CProgramSet& a, const CProgramSet& b)
 {
-    if (a.m_programs.size() != b.m_programs.size())
+    if (a.Programs().size() != b.Programs().size())
         return false;
-    for (size_t i = 0; i < a.m_programs.size(); ++i) {
-        const CProgram& p = a.m_programs[i];
-        const CProgram& q = b.m_programs[i];
+    for (size_t i = 0; i < a.Programs().size(); ++i) {
+        const CProgram& p = a.Programs()[i];
+        const CProgram& q = b.Programs()[i];
         if (p.m_cells != q.m_cells || p.m_descendants != q.m_descendants ||
             p.m_nShownPos != q.m_nShownPos || p.m_nParent != q.m_nParent)
             return false;
@@ -58,7 +58,7 @@ inline void ViewWalks(CProgramSet& set, const ViewProbe& probe)
             if (!m_set.IsProgram(program))
                 Fail("a row for a program outside the set");
             const auto n =
-                static_cast<int32_t>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+                static_cast<int32_t>(m_set.Programs()[static_cast<size_t>(program)].m_cells.size());
             for (int32_t j = 0; j < n; ++j)
                 (void)layout::LookOfCell(m_set, program, j, style, m_probe.selProgram,
                                          m_probe.selCell);
@@ -72,24 +72,25 @@ inline void ViewWalks(CProgramSet& set, const ViewProbe& probe)
         const CProgramSet& m_set;
         const ViewProbe& m_probe;
     } painter(set, probe);
-    layout::DrawTrees(set, kCell, painter);
+    layout::RowRects rows;
+    layout::DrawTrees(set, kCell, painter, rows);
 
     int32_t width = 0;
     (void)layout::MeasureTrees(set, kCell, width);
 
     layout::Point points[2] = {probe.free, {}};
     if (set.IsProgram(probe.rowProgram)) {
-        const RowRect& r = set.m_programs[static_cast<size_t>(probe.rowProgram)].m_rcRow;
+        const RowRect& r = rows[static_cast<size_t>(probe.rowProgram)];
         points[1] = {r.left / 2 + r.right / 2, r.top / 2 + r.bottom / 2};
     }
     for (const layout::Point at : points) {
         int32_t program = 0;
         int32_t cell = 0;
-        if (!layout::HitTest(set, at, kCell, program, cell))
+        if (!layout::HitTest(set, rows, at, kCell, program, cell))
             continue;
         if (!set.IsProgram(program) || cell < 0 ||
             static_cast<size_t>(cell) >=
-                set.m_programs[static_cast<size_t>(program)].m_cells.size())
+                set.Programs()[static_cast<size_t>(program)].m_cells.size())
             Fail("a click on a row named a cell that does not exist");
     }
 }

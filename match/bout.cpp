@@ -180,8 +180,9 @@ void CBout::RunOneBout()
     m_display.ScoreChanged(Score());
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        m_world.m_set1.ClearChoices(0);
-        m_world.m_set2.ClearChoices(0);
+        m_flow = m_startFlows;
+        m_world.m_set1.ClearChoices(m_flow[0], 0);
+        m_world.m_set2.ClearChoices(m_flow[1], 0);
         for (CFighter* f : {&m_world.m_fighter1, &m_world.m_fighter2}) {
             f->ResetPosture();
             f->m_posture.fill(-1);
@@ -282,7 +283,8 @@ void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bo
         m_display.ScoreChanged(Score());
         m_display.Hit(player, step.hit);
     }
-    if (!record.m_played && set.AdvanceProgram(cursor, opponent)) {
+    if (!record.m_played &&
+        set.AdvanceProgram(cursor, m_flow[static_cast<size_t>(player)], opponent)) {
         boutOver = true;
         record.m_end = true;
     }
@@ -292,11 +294,11 @@ void CBout::RecordStart()
 {
     m_nTick = 0;
     m_nNextScripted = 0;
-    m_recordedEdits = {m_world.m_set1.m_nEdits.Value(), m_world.m_set2.m_nEdits.Value()};
+    m_recordedEdits = {m_world.m_set1.Edits(), m_world.m_set2.Edits()};
     m_recordedPoses = CurrentPoses();
     if (m_bRecord) {
         m_recording.Begin(m_world.m_set1, m_world.m_set2, m_recordedPoses[0], m_recordedPoses[1],
-                          m_nSpeed.load());
+                          m_nSpeed.load(), m_flow);
     }
 }
 
@@ -304,12 +306,12 @@ void CBout::RecordSetChange(int player)
 {
     const CProgramSet& set = player == 0 ? m_world.m_set1 : m_world.m_set2;
     uint64_t& seen = m_recordedEdits[static_cast<size_t>(player)];
-    if (!m_bRecord || set.m_nEdits.Value() == seen)
+    if (!m_bRecord || set.Edits() == seen)
         return;
-    seen = set.m_nEdits.Value();
+    seen = set.Edits();
     // An edit that was refused, or undone again, changed nothing worth a copy.
     if (!SameProgramContent(set, m_recording.SetAt(player, m_nTick)))
-        m_recording.AddSetChange(m_nTick, player, set);
+        m_recording.AddSetChange(m_nTick, player, set, m_flow[static_cast<size_t>(player)]);
 }
 
 void CBout::RecordForeignMoves()
@@ -356,8 +358,10 @@ void CBout::ApplyScriptedEdits(int player)
         const SetChange& edit = m_scripted[m_nNextScripted];
         if (edit.m_tick > m_nTick || (edit.m_tick == m_nTick && edit.m_player > player))
             return;
-        if (edit.m_tick == m_nTick && edit.m_player == player)
+        if (edit.m_tick == m_nTick && edit.m_player == player) {
             (player == 0 ? m_world.m_set1 : m_world.m_set2) = edit.m_set;
+            m_flow[static_cast<size_t>(player)] = edit.m_flow;
+        }
         ++m_nNextScripted;
     }
 }

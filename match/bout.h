@@ -58,6 +58,9 @@ public:
     /// Set changes to make before the players' steps at their ticks, as a recording holds
     /// them (re-playing a recorded bout); only while no bout runs.
     void SetScriptedEdits(std::vector<SetChange> edits) { m_scripted = std::move(edits); }
+    /// The flow choices the players' sets start a bout with (re-playing a recorded bout);
+    /// otherwise every bout starts them afresh. Only while no bout runs.
+    void SetStartFlows(const std::array<ProgramFlow, 2>& flows) { m_startFlows = flows; }
     /// The current or last bout as recorded. Read it under the world's game lock.
     const CBoutRecording& Recording() const { return m_recording; }
 
@@ -125,6 +128,8 @@ private:
     std::array<uint64_t, 2> m_recordedEdits{};   ///< the sets' edit counts last looked at
     std::array<FighterPose, 2> m_recordedPoses;  ///< the poses as the bout last left them
     std::vector<SetChange> m_scripted;
+    std::array<ProgramFlow, 2> m_startFlows;
+    std::array<ProgramFlow, 2> m_flow;  ///< the players' flow choices (the worker's)
     size_t m_nNextScripted = 0;
 
     std::mutex m_gameState;  ///< orders taking and showing the score between threads

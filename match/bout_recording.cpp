@@ -116,8 +116,9 @@ int32_t BoutOutcome::Winner() const
 CBoutRecording::CBoutRecording(const CBoutRecording& other)
     : m_wide(other.m_wide), m_nTicks(other.m_nTicks), m_bBegun(other.m_bBegun),
       m_bTruncated(other.m_bTruncated), m_startSets(other.m_startSets),
-      m_startPoses(other.m_startPoses), m_changes(other.m_changes), m_hitTicks(other.m_hitTicks),
-      m_nFirstDrag(other.m_nFirstDrag), m_nSpeed(other.m_nSpeed), m_outcome(other.m_outcome)
+      m_startFlows(other.m_startFlows), m_startPoses(other.m_startPoses),
+      m_changes(other.m_changes), m_hitTicks(other.m_hitTicks), m_nFirstDrag(other.m_nFirstDrag),
+      m_nSpeed(other.m_nSpeed), m_outcome(other.m_outcome)
 {
     const size_t used = (static_cast<size_t>(m_nTicks) + kChunkTicks - 1) / kChunkTicks;
     for (size_t i = 0; i < used; ++i)
@@ -161,7 +162,8 @@ PlayerTick CBoutRecording::Unpack(const Packed& packed) const
 }
 
 void CBoutRecording::Begin(const CProgramSet& set1, const CProgramSet& set2,
-                           const FighterPose& pose1, const FighterPose& pose2, int32_t speed)
+                           const FighterPose& pose1, const FighterPose& pose2, int32_t speed,
+                           const std::array<ProgramFlow, 2>& flows)
 {
     // Memory of a long bout is given back, a short one's kept for the next.
     if (m_chunks.size() > 4)
@@ -173,6 +175,7 @@ void CBoutRecording::Begin(const CProgramSet& set1, const CProgramSet& set2,
     // Assigned in place, so a set's arrays reuse the storage of the last bout's copy.
     m_startSets[0] = set1;
     m_startSets[1] = set2;
+    m_startFlows = flows;
     m_startPoses = {pose1, pose2};
     m_changes.clear();
     for (auto& hits : m_hitTicks)
@@ -200,9 +203,10 @@ void CBoutRecording::AddTick(const TickState& tick)
     ++m_nTicks;
 }
 
-void CBoutRecording::AddSetChange(int64_t tick, int32_t player, const CProgramSet& set)
+void CBoutRecording::AddSetChange(int64_t tick, int32_t player, const CProgramSet& set,
+                                  const ProgramFlow& flow)
 {
-    m_changes.push_back({tick, player, set});
+    m_changes.push_back({tick, player, set, flow});
 }
 
 void CBoutRecording::MarkDrag(int64_t tick)
@@ -254,11 +258,11 @@ size_t CBoutRecording::TickBytes() const
 
 bool SameProgramContent(const CProgramSet& a, const CProgramSet& b)
 {
-    if (a.m_programs.size() != b.m_programs.size())
+    if (a.Programs().size() != b.Programs().size())
         return false;
-    for (size_t i = 0; i < a.m_programs.size(); ++i) {
-        const CProgram& x = a.m_programs[i];
-        const CProgram& y = b.m_programs[i];
+    for (size_t i = 0; i < a.Programs().size(); ++i) {
+        const CProgram& x = a.Programs()[i];
+        const CProgram& y = b.Programs()[i];
         if (x.m_cells != y.m_cells || x.m_descendants != y.m_descendants ||
             x.m_nParent != y.m_nParent)
             return false;

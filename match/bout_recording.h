@@ -47,11 +47,12 @@ struct TickState {
 };
 
 /// A set as an edit or a load left it during a bout, in effect from the step of `m_player`
-/// in tick `m_tick` on.
+/// in tick `m_tick` on, with the player's flow choices at that moment.
 struct SetChange {
     int64_t m_tick = 0;
     int32_t m_player = 0;  ///< 0 or 1
     CProgramSet m_set;
+    ProgramFlow m_flow;
 };
 
 /// The recording. Written by the bout while it runs and read by displays, both under the
@@ -70,13 +71,15 @@ public:
     CBoutRecording& operator=(CBoutRecording&&) noexcept = default;
     ~CBoutRecording() = default;
 
-    /// Starts a new recording: the sets and poses as the bout starts them.
+    /// Starts a new recording: the sets, flow choices and poses as the bout starts them.
     void Begin(const CProgramSet& set1, const CProgramSet& set2, const FighterPose& pose1,
-               const FighterPose& pose2, int32_t speed);
+               const FighterPose& pose2, int32_t speed,
+               const std::array<ProgramFlow, 2>& flows = {});
     /// Adds the next tick (ticks beyond kMaxTicks are dropped and Truncated() says so).
     void AddTick(const TickState& tick);
     /// A set changed before the given player's step of `tick`.
-    void AddSetChange(int64_t tick, int32_t player, const CProgramSet& set);
+    void AddSetChange(int64_t tick, int32_t player, const CProgramSet& set,
+                      const ProgramFlow& flow = {});
     /// The user moved a fighter during `tick` (only the first one is kept).
     void MarkDrag(int64_t tick);
     void SetOutcome(const BoutOutcome& outcome) { m_outcome = outcome; }
@@ -89,6 +92,10 @@ public:
     const CProgramSet& StartSet(int32_t player) const
     {
         return m_startSets[static_cast<size_t>(player)];
+    }
+    const ProgramFlow& StartFlow(int32_t player) const
+    {
+        return m_startFlows[static_cast<size_t>(player)];
     }
     /// The set as it was during `tick` (the start set or the last change up to that tick).
     const CProgramSet& SetAt(int32_t player, int64_t tick) const;
@@ -128,6 +135,7 @@ private:
     bool m_bBegun = false;
     bool m_bTruncated = false;
     std::array<CProgramSet, 2> m_startSets;
+    std::array<ProgramFlow, 2> m_startFlows;
     std::array<FighterPose, 2> m_startPoses;
     std::vector<SetChange> m_changes;
     std::array<std::vector<int64_t>, 2> m_hitTicks;

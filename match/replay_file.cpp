@@ -72,12 +72,12 @@ std::optional<std::vector<uint8_t>> FromBase64(const std::string& text)
 }
 
 /// The flow's choices, which the program file does not hold: [seq, if, seq, if, ...].
-Json FlowOf(const CProgramSet& set)
+Json FlowOf(const CProgramSet& set, const ProgramFlow& choices)
 {
     Json flow = Json::array();
-    for (const CProgram& p : set.m_programs) {
-        flow.push_back(p.m_nSeqPos);
-        flow.push_back(p.m_nIfChoice);
+    for (const FlowChoice& c : choices.List(set.Programs().size())) {
+        flow.push_back(c.seqPos);
+        flow.push_back(c.ifChoice);
     }
     return flow;
 }
@@ -187,7 +187,8 @@ PlayerTick ReadPlayer(const Json& object, const char* name)
     return p;
 }
 
-CProgramSet ReadSet(const Json& object, const char* setKey, const char* flowKey, const char* who)
+CProgramSet ReadSet(const Json& object, const char* setKey, const char* flowKey, const char* who,
+                    ProgramFlow& choices)
 {
     const Json& text = Field(object, setKey);
     if (!text.is_string())
@@ -200,13 +201,15 @@ CProgramSet ReadSet(const Json& object, const char* setKey, const char* flowKey,
     if (!report.ok())
         Fail(std::string(who) + "'s set does not load whole (" + DescribeLoadReport(report) + ")");
     const Json& flow = Field(object, flowKey);
-    if (!flow.is_array() || flow.size() != 2 * set.m_programs.size())
+    if (!flow.is_array() || flow.size() != 2 * set.Programs().size())
         Fail(std::string(flowKey) + " does not fit the set's " +
-             std::to_string(set.m_programs.size()) + " programs");
-    for (size_t i = 0; i < set.m_programs.size(); ++i) {
-        set.m_programs[i].m_nSeqPos = static_cast<int32_t>(Int(flow[2 * i], flowKey));
-        set.m_programs[i].m_nIfChoice = static_cast<int32_t>(Int(flow[2 * i + 1], flowKey));
+             std::to_string(set.Programs().size()) + " programs");
+    std::vector<FlowChoice> list(set.Programs().size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i].seqPos = static_cast<int32_t>(Int(flow[2 * i], flowKey));
+        list[i].ifChoice = static_cast<int32_t>(Int(flow[2 * i + 1], flowKey));
     }
+    choices.Assign(std::move(list));
     return set;
 }
 
@@ -256,7 +259,7 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
         if (!set)
             return {};
         header[p == 0 ? "set1" : "set2"] = *set;
-        header[p == 0 ? "flow1" : "flow2"] = FlowOf(recording.StartSet(p));
+        header[p == 0 ? "flow1" : "flow2"] = FlowOf(recording.StartSet(p), recording.StartFlow(p));
     }
     std::string text = header.dump() + '\n';
     if (text.size() > kReplayMaxLineBytes)
@@ -274,11 +277,12 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
             line["set-change"] = {{"tick", t},
                                   {"player", change.m_player + 1},
                                   {"prg", *set},
-                                  {"flow", FlowOf(change.m_set)}};
+                                  {"flow", FlowOf(change.m_set, change.m_flow)}};
             const std::string dumped = line.dump();
             if (dumped.size() > kReplayMaxLineBytes)
                 return {};
-            text += dumped + '\n';
+            text += dumped + '
+';
         }
         text += TraceLine(recording.Tick(t)) + '\n';
     }
@@ -333,10 +337,11 @@ ReplayReadReport ReadReplayLines(CJsonLinesReader& lines, CBoutRecording& record
                     Fail("date is not a string");
                 const auto speed = static_cast<int32_t>(Int(Field(json, "speed"), "speed", 0, 3));
                 const bool drags = Bool(Field(json, "drags"), "drags");
-                const CProgramSet set1 = ReadSet(json, "set1", "flow1", "player 1");
-                const CProgramSet set2 = ReadSet(json, "set2", "flow2", "player 2");
+                std::array<ProgramFlow, 2> flows;
+                const CProgramSet set1 = ReadSet(json, "set1", "flow1", "player 1", flows[0]);
+                const CProgramSet set2 = ReadSet(json, "set2", "flow2", "player 2", flows[1]);
                 const std::array<FighterPose, 2> poses = BoutStartPoses();
-                read.Begin(set1, set2, poses[0], poses[1], speed);
+                read.Begin(set1, set2, poses[0], poses[1], speed, flows);
                 if (drags)
                     read.MarkDrag(Int(Field(json, "first-drag"), "first-drag", 1,
                                       CBoutRecording::kMaxTicks + 1));
@@ -357,9 +362,10 @@ ReplayReadReport ReadReplayLines(CJsonLinesReader& lines, CBoutRecording& record
                 if (!earlier.empty() && earlier.back().m_tick == tick &&
                     earlier.back().m_player >= player - 1)
                     Fail("set changes out of order");
-                read.AddSetChange(
-                    tick, player - 1,
-                    ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2"));
+                ProgramFlow flow;
+                const CProgramSet set =
+                    ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2", flow);
+                read.AddSetChange(tick, player - 1, set, flow);
                 continue;
             }
             if (json.contains("tick")) {
@@ -455,6 +461,7 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
     CSilentBoutDisplay display;
     CBout bout(world, display);
     bout.SetScriptedEdits(recording.SetChanges());
+    bout.SetStartFlows({recording.StartFlow(0), recording.StartFlow(1)});
     const BoutOutcome& recorded = recording.Outcome();
     // One tick more than recorded for a bout that ended by itself, to see one that does not.
     const int64_t limit = recording.TickCount() + (recorded.m_end == BoutEnd::ProgramEnd ? 1 : 0);

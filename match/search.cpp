@@ -174,7 +174,7 @@ std::vector<Member> Select(std::vector<Member>&& children, std::vector<Member>&&
             break;
         bool seen = false;
         for (auto k = kept.rbegin(); k != kept.rend() && k->fitness == m.fitness; ++k) {
-            if (k->set.m_programs == m.set.m_programs) {
+            if (k->set.Programs() == m.set.Programs()) {
                 seen = true;
                 break;
             }
@@ -188,20 +188,20 @@ std::vector<Member> Select(std::vector<Member>&& children, std::vector<Member>&&
 int32_t CellCount(const CProgramSet& set)
 {
     size_t cells = 0;
-    for (const CProgram& p : set.m_programs)
+    for (const CProgram& p : set.Programs())
         cells += p.m_cells.size();
     return static_cast<int32_t>(cells);
 }
 
 int32_t CellsOf(const CProgramSet& set, int32_t program)
 {
-    return static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size());
+    return static_cast<int32_t>(set.Programs()[static_cast<size_t>(program)].m_cells.size());
 }
 
 /// Where InsertMove puts an element after `cell`, so that the new IF's state can be set.
 int32_t InsertPosition(const CProgramSet& set, int32_t program, int32_t cell)
 {
-    const std::vector<ProgramCell>& cells = set.m_programs[static_cast<size_t>(program)].m_cells;
+    const std::vector<ProgramCell>& cells = set.Programs()[static_cast<size_t>(program)].m_cells;
     const auto n = static_cast<int32_t>(cells.size());
     if (cell < 0 || cell >= n)
         return n;
@@ -220,17 +220,17 @@ void AppendElement(CProgramSet& set, int32_t program, bool isIf, int32_t part, i
 
 int32_t SubtreeSize(const CProgramSet& set, int32_t root, int32_t depth)
 {
-    if (!set.IsProgram(root) || depth > static_cast<int32_t>(set.m_programs.size()))
+    if (!set.IsProgram(root) || depth > static_cast<int32_t>(set.Programs().size()))
         return 0;
     int32_t size = 1;
-    for (const int32_t d : set.m_programs[static_cast<size_t>(root)].m_descendants)
+    for (const int32_t d : set.Programs()[static_cast<size_t>(root)].m_descendants)
         size += SubtreeSize(set, d, depth + 1);
     return size;
 }
 
 void CopySubtree(CProgramSet& into, int32_t parent, const CProgramSet& from, int32_t root)
 {
-    const std::vector<ProgramCell>& cells = from.m_programs[static_cast<size_t>(root)].m_cells;
+    const std::vector<ProgramCell>& cells = from.Programs()[static_cast<size_t>(root)].m_cells;
     int32_t copy = -1;
     for (size_t i = 0; i + 1 < cells.size();) {
         const bool isIf = cells[i].kind == MK_IF;
@@ -239,7 +239,7 @@ void CopySubtree(CProgramSet& into, int32_t parent, const CProgramSet& from, int
             isIf ? (i + 2 < cells.size() ? cells[i + 2].kind : MK_ATTACK) : cells[i + 1].kind;
         if (copy < 0) {
             into.AddDescendant(parent, isIf ? MK_IF : kind, part);
-            copy = static_cast<int32_t>(into.m_programs.size()) - 1;
+            copy = static_cast<int32_t>(into.Programs().size()) - 1;
             if (isIf && kind != MK_ATTACK)
                 into.SetKindAt(copy, 2, kind);
         } else {
@@ -249,7 +249,7 @@ void CopySubtree(CProgramSet& into, int32_t parent, const CProgramSet& from, int
     }
     if (copy < 0)
         return;
-    for (const int32_t d : from.m_programs[static_cast<size_t>(root)].m_descendants)
+    for (const int32_t d : from.Programs()[static_cast<size_t>(root)].m_descendants)
         CopySubtree(into, copy, from, d);
 }
 
@@ -277,9 +277,9 @@ int32_t CSearchRng::Below(int32_t n)
 
 bool WithinLimits(const CProgramSet& set, const SearchLimits& limits)
 {
-    if (set.m_programs.size() > static_cast<size_t>(limits.maxPrograms))
+    if (set.Programs().size() > static_cast<size_t>(limits.maxPrograms))
         return false;
-    for (const CProgram& p : set.m_programs) {
+    for (const CProgram& p : set.Programs()) {
         if (p.m_cells.size() > static_cast<size_t>(limits.maxCells))
             return false;
     }
@@ -288,7 +288,7 @@ bool WithinLimits(const CProgramSet& set, const SearchLimits& limits)
 
 void MutateSet(CProgramSet& set, CSearchRng& rng, const SearchLimits& limits)
 {
-    const auto count = static_cast<int32_t>(set.m_programs.size());
+    const auto count = static_cast<int32_t>(set.Programs().size());
     if (count < 2)
         return;
     const int32_t program = 1 + rng.Below(count - 1);
@@ -334,7 +334,7 @@ bool GraftSubtree(CProgramSet& into, int32_t parent, const CProgramSet& from, in
     if (!into.IsProgram(parent) || !from.IsProgram(root) || root == 0)
         return false;
     const int32_t size = SubtreeSize(from, root, 0);
-    if (static_cast<int64_t>(into.m_programs.size()) + size > limits.maxPrograms)
+    if (static_cast<int64_t>(into.Programs().size()) + size > limits.maxPrograms)
         return false;
     CopySubtree(into, parent, from, root);
     return true;
@@ -343,14 +343,14 @@ bool GraftSubtree(CProgramSet& into, int32_t parent, const CProgramSet& from, in
 CProgramSet Crossover(const CProgramSet& a, const CProgramSet& b, CSearchRng& rng,
                       const SearchLimits& limits)
 {
-    const auto countA = static_cast<int32_t>(a.m_programs.size());
-    const auto countB = static_cast<int32_t>(b.m_programs.size());
+    const auto countA = static_cast<int32_t>(a.Programs().size());
+    const auto countB = static_cast<int32_t>(b.Programs().size());
     if (countA < 2 || countB < 2)
         return a;
     const int32_t replaced = 1 + rng.Below(countA - 1);
     const int32_t donor = 1 + rng.Below(countB - 1);
     CProgramSet child = a;
-    const int32_t parent = child.m_programs[static_cast<size_t>(replaced)].m_nParent;
+    const int32_t parent = child.Programs()[static_cast<size_t>(replaced)].m_nParent;
     child.DeleteProgram(replaced);  // the last top-level program stays: the graft goes beside
     if (!GraftSubtree(child, parent, b, donor, limits))
         return a;

@@ -35,8 +35,8 @@ uint64_t HashSet(const CProgramSet& set)
             hash *= 0x100000001b3ull;
         }
     };
-    add(static_cast<int64_t>(set.m_programs.size()));
-    for (const CProgram& program : set.m_programs) {
+    add(static_cast<int64_t>(set.Programs().size()));
+    for (const CProgram& program : set.Programs()) {
         add(static_cast<int64_t>(program.m_cells.size()));
         for (const ProgramCell& cell : program.m_cells) {
             add(cell.part);

@@ -8,25 +8,6 @@
 #include <type_traits>
 #include <utility>
 
-StoredProgram StoredProgram::Of(const CProgram& program)
-{
-    return {program.m_cells, program.m_descendants, program.m_nShownPos, program.m_nParent};
-}
-
-bool StoredProgram::SameAs(const CProgram& program) const
-{
-    return shownPos == program.m_nShownPos && parent == program.m_nParent &&
-           descendants == program.m_descendants && cells == program.m_cells;
-}
-
-void StoredProgram::SwapWith(CProgram& program)
-{
-    cells.swap(program.m_cells);
-    descendants.swap(program.m_descendants);
-    std::swap(shownPos, program.m_nShownPos);
-    std::swap(parent, program.m_nParent);
-}
-
 namespace history {
 
 int32_t RenumberOut(const std::vector<int32_t>& removed, int32_t u)
@@ -65,18 +46,6 @@ size_t ProgramsBytes(const std::vector<CProgram>& programs)
     return bytes;
 }
 
-void Renumber(std::vector<CProgram>& programs, const std::vector<int32_t>& removed, bool out)
-{
-    const auto map = [&](int32_t v) {
-        return out ? RenumberOut(removed, v) : RenumberIn(removed, v);
-    };
-    for (CProgram& p : programs) {
-        for (int32_t& d : p.m_descendants)
-            d = map(d);
-        p.m_nParent = map(p.m_nParent);
-    }
-}
-
 /// How many programs the set holds after the operation, or -1 when it does not fit a set
 /// of `size` programs.
 int64_t SizeAfter(const Op& op, int64_t size)
@@ -98,56 +67,21 @@ int64_t SizeAfter(const Op& op, int64_t size)
                : -1;
 }
 
-void Apply(Op& op, std::vector<CProgram>& programs)
+void Apply(Op& op, CProgramSet& set)
 {
     if (auto* swap = std::get_if<SwapOp>(&op)) {
-        swap->other.SwapWith(programs[static_cast<size_t>(swap->index)]);
+        set.SwapProgram(swap->index, swap->other);
         return;
     }
     if (auto* tail = std::get_if<TailOp>(&op)) {
-        const auto from = programs.begin() + tail->from;
-        std::vector<CProgram> cut(std::make_move_iterator(from),
-                                  std::make_move_iterator(programs.end()));
-        programs.erase(from, programs.end());
-        programs.insert(programs.end(), std::make_move_iterator(tail->other.begin()),
-                        std::make_move_iterator(tail->other.end()));
-        tail->other = std::move(cut);
+        set.SwapTail(tail->from, tail->other);
         return;
     }
     auto& splice = std::get<SpliceOp>(op);
-    const std::vector<int32_t>& at = splice.indices;
-    std::vector<CProgram> merged;
-    if (!splice.out) {
-        // Out: the kept programs close up, then their entries are renumbered.
-        merged.reserve(programs.size() - at.size());
-        splice.held.reserve(at.size());
-        size_t next = 0;
-        for (size_t i = 0; i < programs.size(); ++i) {
-            if (next < at.size() && static_cast<size_t>(at[next]) == i) {
-                splice.held.push_back(std::move(programs[i]));
-                ++next;
-            } else {
-                merged.push_back(std::move(programs[i]));
-            }
-        }
-        Renumber(merged, at, true);
-    } else {
-        // In: the kept programs are renumbered back, then the held ones slot in between.
-        Renumber(programs, at, false);
-        const size_t total = programs.size() + at.size();
-        merged.reserve(total);
-        size_t next = 0;
-        size_t kept = 0;
-        for (size_t i = 0; i < total; ++i) {
-            if (next < at.size() && static_cast<size_t>(at[next]) == i)
-                merged.push_back(std::move(splice.held[next++]));
-            else
-                merged.push_back(std::move(programs[kept++]));
-        }
-        splice.held.clear();
-        splice.held.shrink_to_fit();
-    }
-    programs = std::move(merged);
+    if (splice.out)
+        set.PutBack(splice.indices, splice.held);
+    else
+        set.TakeOut(splice.indices, splice.held);
     splice.out = !splice.out;
 }
 
@@ -158,7 +92,7 @@ size_t StepBytes(const Step& step)
     size_t bytes = sizeof(Step) + step.ops.capacity() * sizeof(Op);
     for (const Op& op : step.ops) {
         if (const auto* swap = std::get_if<SwapOp>(&op))
-            bytes += ProgramBytes(swap->other.cells, swap->other.descendants);
+            bytes += ProgramBytes(swap->other.m_cells, swap->other.m_descendants);
         else if (const auto* tail = std::get_if<TailOp>(&op))
             bytes += ProgramsBytes(tail->other);
         else if (const auto* splice = std::get_if<SpliceOp>(&op))
@@ -205,7 +139,7 @@ bool CEditHistory::Toggle(CProgramSet& set, history::Step& step, bool forward)
 {
     // Every operation is checked against the set's size as the ones before leave it, so a
     // set changed behind the editor's back is never read or written out of range.
-    int64_t size = static_cast<int64_t>(set.m_programs.size());
+    int64_t size = static_cast<int64_t>(set.Programs().size());
     const size_t n = step.ops.size();
     for (size_t k = 0; k < n; ++k) {
         size = history::SizeAfter(step.ops[forward ? k : n - 1 - k], size);
@@ -213,7 +147,7 @@ bool CEditHistory::Toggle(CProgramSet& set, history::Step& step, bool forward)
             return false;
     }
     for (size_t k = 0; k < n; ++k)
-        history::Apply(step.ops[forward ? k : n - 1 - k], set.m_programs);
+        history::Apply(step.ops[forward ? k : n - 1 - k], set);
     m_nBytes -= step.bytes;
     step.bytes = history::StepBytes(step);
     m_nBytes += step.bytes;

@@ -2,8 +2,7 @@
 
 // The undo history of one program set: each step keeps only what it changed, as operations
 // that swap the set's content with what they hold, so the same operation undoes and redoes.
-// Only what a program file keeps is ever swapped (cells, descendants, shown position,
-// parent); the bout's fields stay with the programs that carry them.
+// Programs hold only what a program file keeps, so a step holds nothing of a bout's flow.
 
 #include "programs/program.h"
 
@@ -23,27 +22,12 @@ struct EditorSelection {
     friend bool operator==(const EditorSelection&, const EditorSelection&) = default;
 };
 
-/// The fields of one program that a program file keeps.
-struct StoredProgram {
-    std::vector<ProgramCell> cells;
-    std::vector<int32_t> descendants;
-    int32_t shownPos = 0;
-    int32_t parent = 0;
-
-    static StoredProgram Of(const CProgram& program);
-    bool SameAs(const CProgram& program) const;
-    /// Trades these fields with the program's.
-    void SwapWith(CProgram& program);
-
-    friend bool operator==(const StoredProgram&, const StoredProgram&) = default;
-};
-
 namespace history {
 
-/// One program's stored fields, traded with the set's.
+/// One program, traded with the set's.
 struct SwapOp {
     int32_t index = 0;
-    StoredProgram other;
+    CProgram other;
 };
 
 /// The programs from `from` to the end, traded with `other` (appended programs going and

@@ -17,7 +17,7 @@ bool Below(int32_t cell, size_t count)
 }  // namespace
 
 StepResult CProgramSet::ExecuteCell(ProgramCursor& cursor, CFighter& self, CFighter& opponent,
-                                    MoveHooks& hooks, const MoveKernels& kernels)
+                                    MoveHooks& hooks, const MoveKernels& kernels) const
 {
     for (;;) {
         if (!IsProgram(cursor.program))

@@ -2,7 +2,10 @@
 
 #include "fighter/move_kind.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 /// One cell of a program: a body part (kind -1) or a kind (part -1).
@@ -24,16 +27,15 @@ struct RowRect {
     friend bool operator==(const RowRect&, const RowRect&) = default;
 };
 
-/// One program: its elements, its descendant programs and the flow's bookkeeping.
+/// One program as a program file holds it: its elements, its descendant programs, which
+/// descendant the view unfolds and its parent. What a bout or a view keeps about a program
+/// lives with them (ProgramFlow, the layout's rows).
 class CProgram {
 public:
     std::vector<ProgramCell> m_cells;
-    std::vector<int32_t> m_descendants;  ///< indices into the set's m_programs
-    int32_t m_nSeqPos = 0;
-    int32_t m_nIfChoice = 0;
+    std::vector<int32_t> m_descendants;  ///< indices into the set's programs
     int32_t m_nShownPos = 0;
     int32_t m_nParent = 0;
-    RowRect m_rcRow;  ///< where the program view last drew this row; not stored
 
     friend bool operator==(const CProgram&, const CProgram&) = default;
 };
@@ -45,4 +47,53 @@ struct ProgramCursor {
     int32_t cell = 0;
 
     friend bool operator==(const ProgramCursor&, const ProgramCursor&) = default;
+};
+
+/// The flow's choices for one program during a bout: the last descendant entered in order
+/// and the last one chosen by its IFs.
+struct FlowChoice {
+    int32_t seqPos = 0;
+    int32_t ifChoice = 0;
+
+    friend bool operator==(const FlowChoice&, const FlowChoice&) = default;
+};
+
+/// One player's flow choices during a bout, by program number, beside the set. A program
+/// that has none yet has a loaded program's: 0 and 0. Edits of the set leave them as they
+/// are, like the bout's cursor: an edit between ticks renumbers the programs, not these.
+class ProgramFlow {
+public:
+    FlowChoice Of(int32_t program) const
+    {
+        return program >= 0 && static_cast<size_t>(program) < m_choices.size()
+                   ? m_choices[static_cast<size_t>(program)]
+                   : FlowChoice{};
+    }
+    /// The choices of a program of the set (program >= 0), made room for.
+    FlowChoice& At(int32_t program)
+    {
+        const auto i = static_cast<size_t>(program);
+        if (i >= m_choices.size())
+            m_choices.resize(i + 1);
+        return m_choices[i];
+    }
+    /// The choices of programs 0 .. count - 1, in order.
+    std::vector<FlowChoice> List(size_t count) const
+    {
+        std::vector<FlowChoice> list(count);
+        for (size_t i = 0; i < count && i < m_choices.size(); ++i)
+            list[i] = m_choices[i];
+        return list;
+    }
+    void Assign(std::vector<FlowChoice> list) { m_choices = std::move(list); }
+
+    /// Equal when every program has the same choices.
+    friend bool operator==(const ProgramFlow& a, const ProgramFlow& b)
+    {
+        const size_t n = std::max(a.m_choices.size(), b.m_choices.size());
+        return a.List(n) == b.List(n);
+    }
+
+private:
+    std::vector<FlowChoice> m_choices;
 };

@@ -159,12 +159,10 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         report.firstByte = magic;
         return report;
     }
-    set.m_nEdits.Bump();
-
     // The set's programs are replaced by the records read. Programs already there are
     // reused as new ones, so that loading over a set does not free and allocate again
     // what it will need once more; whatever is not reused goes at the end.
-    std::vector<CProgram>& programs = set.m_programs;
+    std::vector<CProgram> programs = set.TakePrograms();
     const size_t reusable = programs.size();
     size_t used = 0;
     const auto nextProgram = [&]() -> CProgram& {
@@ -177,6 +175,7 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
     };
     const auto done = [&](LoadStatus status) {
         programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(used), programs.end());
+        set.Assign(std::move(programs));
         report.status = status;
         return report;
     };
@@ -257,9 +256,9 @@ LoadReport DecodeProgramSet(std::span<const uint8_t> bytes, CProgramSet& set)
 
 bool FitsProgramFile(const CProgramSet& set)
 {
-    if (set.m_programs.size() > kProgramFileMaxCount)
+    if (set.Programs().size() > kProgramFileMaxCount)
         return false;
-    for (const CProgram& program : set.m_programs) {
+    for (const CProgram& program : set.Programs()) {
         if (program.m_descendants.size() > kProgramFileMaxCount ||
             program.m_cells.size() > kProgramFileMaxCount)
             return false;
@@ -272,14 +271,14 @@ std::optional<std::vector<uint8_t>> EncodeProgramSet(const CProgramSet& set)
     if (!FitsProgramFile(set))
         return std::nullopt;
     size_t size = 3;
-    for (const CProgram& program : set.m_programs)
+    for (const CProgram& program : set.Programs())
         size += 12 + 4 * program.m_descendants.size() + kCellBytes * program.m_cells.size();
 
     std::vector<uint8_t> out;
     out.reserve(size);
     out.push_back(kProgramFileMagic);
-    PutU16(out, set.m_programs.size());
-    for (const CProgram& program : set.m_programs) {
+    PutU16(out, set.Programs().size());
+    for (const CProgram& program : set.Programs()) {
         PutI32(out, program.m_nShownPos);
         PutI32(out, program.m_nParent);
         PutU16(out, program.m_descendants.size());

@@ -20,11 +20,11 @@ struct Skeleton {
 
     explicit Skeleton(const CProgramSet& set)
     {
-        const size_t n = set.m_programs.size();
+        const size_t n = set.Programs().size();
         parent.reserve(n);
         shown.reserve(n);
         first.reserve(n + 1);
-        for (const CProgram& p : set.m_programs) {
+        for (const CProgram& p : set.Programs()) {
             parent.push_back(p.m_nParent);
             shown.push_back(p.m_nShownPos);
             first.push_back(entries.size());
@@ -42,7 +42,7 @@ struct Skeleton {
 
 /// The step of a deletion that `removed` reports, on a set that held `before`.
 std::vector<history::Op> DeletionOps(const Skeleton& before, CProgramSet::RemovedPrograms removed,
-                                     std::vector<CProgram>& programs)
+                                     const std::vector<CProgram>& programs)
 {
     // Which of the programs before went, by their numbers then.
     std::vector<int32_t> alive(before.parent.size());
@@ -98,10 +98,10 @@ std::vector<history::Op> DeletionOps(const Skeleton& before, CProgramSet::Remove
                 static_cast<int32_t>(i),
                 {now.m_cells, before.Entries(i), before.shown[i], before.parent[i]}});
         if (!renumbered) {
-            StoredProgram then{
+            CProgram then{
                 now.m_cells, {}, before.shown[i], history::RenumberOut(out, before.parent[i])};
             for (size_t k = 0; k < count; ++k)
-                then.descendants.push_back(history::RenumberOut(out, entries[k]));
+                then.m_descendants.push_back(history::RenumberOut(out, entries[k]));
             afterSwaps.emplace_back(history::SwapOp{static_cast<int32_t>(j), std::move(then)});
         }
     }
@@ -125,15 +125,15 @@ EditResult CProgramEditor::Click(int32_t program, int32_t cell)
     const int32_t parent = m_set.ParentOf(program);
     if (!m_set.IsProgram(parent))
         return Result(false, ViewUpdate::Repaint);
-    CProgram& owner = m_set.m_programs[static_cast<size_t>(parent)];
+    const CProgram& owner = m_set.Program(parent);
     const int32_t shown = owner.m_nShownPos;
     m_set.MarkCurrent(parent, program);
     const bool first =
         std::none_of(m_unfolded.begin(), m_unfolded.end(),
                      [parent](const auto& unfolded) { return unfolded.first == parent; });
     if (owner.m_nShownPos != shown && first) {
-        StoredProgram before = StoredProgram::Of(owner);
-        before.shownPos = shown;
+        CProgram before = owner;
+        before.m_nShownPos = shown;
         m_unfolded.emplace_back(parent, std::move(before));
     }
     return Result(false, ViewUpdate::Repaint);
@@ -167,9 +167,9 @@ bool CProgramEditor::EditInPlace(int32_t program, Edit&& edit)
         edit();
         return false;
     }
-    StoredProgram old = StoredProgram::Of(m_set.m_programs[static_cast<size_t>(program)]);
+    CProgram old = m_set.Program(program);
     edit();
-    if (old.SameAs(m_set.m_programs[static_cast<size_t>(program)]))
+    if (old == m_set.Program(program))
         return false;
     std::vector<history::Op> ops;
     ops.emplace_back(history::SwapOp{program, std::move(old)});
@@ -181,8 +181,8 @@ bool CProgramEditor::AddUnder(int32_t parent, int32_t kind, int32_t part)
 {
     if (!m_set.IsProgram(parent))
         return false;
-    const auto n = static_cast<int32_t>(m_set.m_programs.size());
-    StoredProgram old = StoredProgram::Of(m_set.m_programs[static_cast<size_t>(parent)]);
+    const auto n = static_cast<int32_t>(m_set.Programs().size());
+    CProgram old = m_set.Program(parent);
     m_set.AddDescendant(parent, kind, part);
     std::vector<history::Op> ops;
     ops.emplace_back(history::SwapOp{parent, std::move(old)});
@@ -223,8 +223,7 @@ EditResult CProgramEditor::DeleteSelectedMove()
         m_set.DeleteMove(program, m_selection.cell);
         // Deleting the last element leaves the selection past the end: pull it back.
         if (m_set.IsProgram(program)) {
-            const auto n =
-                static_cast<int32_t>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+            const auto n = static_cast<int32_t>(m_set.Program(program).m_cells.size());
             if (n > 0 && m_selection.cell >= n)
                 m_selection.cell = n - 1;
         }
@@ -242,7 +241,7 @@ EditResult CProgramEditor::DeleteSelectedProgram()
     m_set.DeleteProgram(program, &removed);
     if (removed.empty())
         return Result(false, ViewUpdate::Refresh);
-    Record(DeletionOps(before, std::move(removed), m_set.m_programs), m_selection);
+    Record(DeletionOps(before, std::move(removed), m_set.Programs()), m_selection);
     return Result(true, ViewUpdate::Refresh);
 }
 
@@ -276,23 +275,15 @@ PasteResult CProgramEditor::PasteProgram(std::span<const uint8_t> image)
         m_set.IsProgram(m_selection.program) ? m_set.ParentOf(m_selection.program) : 0;
     if (!m_set.IsProgram(parent))
         return {PasteStatus::NoPlace, Result(false, ViewUpdate::None)};
-    const size_t count = copy->m_programs.size() - 1;
-    const size_t n = m_set.m_programs.size();
+    const size_t count = copy->Programs().size() - 1;
+    const size_t n = m_set.Programs().size();
     if (n + count > kProgramFileMaxCount ||
-        m_set.m_programs[static_cast<size_t>(parent)].m_descendants.size() + 1 >
-            kProgramFileMaxCount)
+        m_set.Program(parent).m_descendants.size() + 1 > kProgramFileMaxCount)
         return {PasteStatus::TooMany, Result(false, ViewUpdate::None)};
 
-    // The copy's program c becomes program n + c - 1; its top hangs under the parent.
     const auto first = static_cast<int32_t>(n);
-    StoredProgram old = StoredProgram::Of(m_set.m_programs[static_cast<size_t>(parent)]);
-    for (size_t c = 1; c < copy->m_programs.size(); ++c) {
-        CProgram& p = m_set.m_programs.emplace_back(std::move(copy->m_programs[c]));
-        for (int32_t& d : p.m_descendants)
-            d += first - 1;
-        p.m_nParent = c == 1 ? parent : p.m_nParent + first - 1;
-    }
-    m_set.m_programs[static_cast<size_t>(parent)].m_descendants.push_back(first);
+    CProgram old = m_set.Program(parent);
+    m_set.AddCopy(parent, *copy);
     std::vector<history::Op> ops;
     ops.emplace_back(history::SwapOp{parent, std::move(old)});
     ops.emplace_back(history::TailOp{first, {}});
@@ -303,33 +294,21 @@ PasteResult CProgramEditor::PasteProgram(std::span<const uint8_t> image)
 EditResult CProgramEditor::Replace(const CProgramSet& content)
 {
     ClearHistory();
-    std::vector<CProgram>& programs = m_set.m_programs;
-    const size_t common = std::min(programs.size(), content.m_programs.size());
+    const std::vector<CProgram>& to = m_set.Programs();
+    const std::vector<CProgram>& from = content.Programs();
+    const size_t common = std::min(to.size(), from.size());
     std::vector<history::Op> ops;
     for (size_t i = 0; i < common; ++i) {
-        const CProgram& from = content.m_programs[i];
-        CProgram& to = programs[i];
-        // What a load sets afresh besides the stored fields; never undone.
-        to.m_nSeqPos = from.m_nSeqPos;
-        to.m_nIfChoice = from.m_nIfChoice;
-        to.m_rcRow = from.m_rcRow;
-        StoredProgram stored = StoredProgram::Of(from);
-        if (stored.SameAs(to))
+        if (from[i] == to[i])
             continue;
-        stored.SwapWith(to);
-        ops.emplace_back(history::SwapOp{static_cast<int32_t>(i), std::move(stored)});
+        CProgram other = from[i];
+        m_set.SwapProgram(static_cast<int32_t>(i), other);
+        ops.emplace_back(history::SwapOp{static_cast<int32_t>(i), std::move(other)});
     }
-    if (programs.size() != content.m_programs.size()) {
+    if (to.size() != from.size()) {
         history::TailOp tail{static_cast<int32_t>(common), {}};
-        tail.other.assign(content.m_programs.begin() + static_cast<std::ptrdiff_t>(common),
-                          content.m_programs.end());
-        std::vector<CProgram> cut(
-            std::make_move_iterator(programs.begin() + static_cast<std::ptrdiff_t>(common)),
-            std::make_move_iterator(programs.end()));
-        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(common), programs.end());
-        programs.insert(programs.end(), std::make_move_iterator(tail.other.begin()),
-                        std::make_move_iterator(tail.other.end()));
-        tail.other = std::move(cut);
+        tail.other.assign(from.begin() + static_cast<std::ptrdiff_t>(common), from.end());
+        m_set.SwapTail(tail.from, tail.other);
         ops.emplace_back(std::move(tail));
     }
     if (ops.empty())

@@ -39,8 +39,8 @@ struct PasteResult {
 /// One player's editor: the selection (a program and a cell) and every edit command on the
 /// player's set, with the selection rules of the program pane, and the undo history. Each
 /// command that changes the set is one undo step; one that changes nothing records nothing.
-/// Undo and Redo restore what a program file keeps, and the selection; the bout's cursor and
-/// its per-program choices are left as they are. Safe on damaged sets: every walk is
+/// Undo and Redo restore the programs and the selection; the bout's cursor and its flow
+/// choices are the bout's and are left as they are. Safe on damaged sets: every walk is
 /// bounded and every index checked.
 ///
 /// The editor does not lock: callers hold the game lock around every command, as around
@@ -103,7 +103,7 @@ public:
     const CEditHistory& History() const { return m_history; }
     /// The programs whose shown position clicks changed since the last step, as they were
     /// before: the next step takes them along. Undo and Redo forget them.
-    const std::vector<std::pair<int32_t, StoredProgram>>& Unfolded() const { return m_unfolded; }
+    const std::vector<std::pair<int32_t, CProgram>>& Unfolded() const { return m_unfolded; }
 
 private:
     EditResult Result(bool changed, ViewUpdate update) const
@@ -121,5 +121,5 @@ private:
     EditorSelection m_selection;
     CEditHistory m_history;
     /// Programs whose shown position clicks changed since the last step, as they were before.
-    std::vector<std::pair<int32_t, StoredProgram>> m_unfolded;
+    std::vector<std::pair<int32_t, CProgram>> m_unfolded;
 };

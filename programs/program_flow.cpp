@@ -5,24 +5,25 @@
 
 #include <cstddef>
 
-void CProgramSet::ClearChoices(int32_t program)
+void CProgramSet::ClearChoices(ProgramFlow& flow, int32_t program) const
 {
     if (!IsProgram(program))
         return;
-    m_programs[static_cast<size_t>(program)].m_nSeqPos = -1;
-    m_programs[static_cast<size_t>(program)].m_nIfChoice = -1;
+    flow.At(program) = {-1, -1};
 }
 
-bool CProgramSet::ChooseDescendant(int32_t& program, const CFighter& opponent)
+bool CProgramSet::ChooseDescendant(ProgramFlow& flow, int32_t& program,
+                                   const CFighter& opponent) const
 {
     if (!IsProgram(program))
         return false;
     const CProgram& parent = m_programs[static_cast<size_t>(program)];
+    const int32_t last = flow.Of(program).ifChoice;
     size_t best = 0;
     int32_t chosen = -1;
     for (const int32_t c : parent.m_descendants) {
         // The descendant chosen last time waits, so two whose IFs keep holding alternate.
-        if (c == parent.m_nIfChoice || !IsProgram(c))
+        if (c == last || !IsProgram(c))
             continue;
         const std::vector<ProgramCell>& cells = m_programs[static_cast<size_t>(c)].m_cells;
         size_t j = 0;
@@ -42,18 +43,18 @@ bool CProgramSet::ChooseDescendant(int32_t& program, const CFighter& opponent)
     }
     if (best == 0)
         return false;
-    m_programs[static_cast<size_t>(program)].m_nIfChoice = chosen;
+    flow.At(program).ifChoice = chosen;
     program = chosen;
     return true;
 }
 
-bool CProgramSet::NextDescendant(int32_t& program)
+bool CProgramSet::NextDescendant(ProgramFlow& flow, int32_t& program) const
 {
     if (!IsProgram(program))
         return false;
-    CProgram& parent = m_programs[static_cast<size_t>(program)];
+    const CProgram& parent = m_programs[static_cast<size_t>(program)];
     // A damaged position below -1 simply starts the search at the first entry or later.
-    for (int64_t i = static_cast<int64_t>(parent.m_nSeqPos) + 1;
+    for (int64_t i = static_cast<int64_t>(flow.Of(program).seqPos) + 1;
          i < static_cast<int64_t>(parent.m_descendants.size()); ++i) {
         if (i < 0)
             continue;
@@ -63,7 +64,7 @@ bool CProgramSet::NextDescendant(int32_t& program)
         const std::vector<ProgramCell>& cells = m_programs[static_cast<size_t>(c)].m_cells;
         // Descendants that begin with an IF run only when chosen by their conditions.
         if (!cells.empty() && cells[0].kind != MK_IF) {
-            parent.m_nSeqPos = static_cast<int32_t>(i);
+            flow.At(program).seqPos = static_cast<int32_t>(i);
             program = c;
             return true;
         }
@@ -76,11 +77,12 @@ int32_t CProgramSet::ParentOf(int32_t program) const
     return IsProgram(program) ? m_programs[static_cast<size_t>(program)].m_nParent : 0;
 }
 
-bool CProgramSet::AdvanceProgram(ProgramCursor& cursor, const CFighter& opponent)
+bool CProgramSet::AdvanceProgram(ProgramCursor& cursor, ProgramFlow& flow,
+                                 const CFighter& opponent) const
 {
     int32_t p = cursor.program;
-    if (ChooseDescendant(p, opponent) || NextDescendant(p)) {
-        ClearChoices(p);
+    if (ChooseDescendant(flow, p, opponent) || NextDescendant(flow, p)) {
+        ClearChoices(flow, p);
         cursor = {p, 0};
         return false;
     }
@@ -94,5 +96,5 @@ void CProgramSet::ShowCursor(const ProgramCursor& cursor)
 {
     m_nRunProgram = cursor.program;
     m_nRunCell = cursor.cell;
-    MarkCurrent(ParentOf(cursor.program), cursor.program);
+    Unfold(ParentOf(cursor.program), cursor.program);
 }

@@ -31,7 +31,7 @@ bool ElementsWellFormed(const std::vector<ProgramCell>& cells)
 
 const char* BreachOfInvariants(const CProgramSet& set)
 {
-    const std::vector<CProgram>& programs = set.m_programs;
+    const std::vector<CProgram>& programs = set.Programs();
     if (programs.empty())
         return "no root";
     if (!programs[0].m_cells.empty() || programs[0].m_nParent != 0)

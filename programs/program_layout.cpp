@@ -60,14 +60,14 @@ int32_t ShownNext(const CProgramSet& set, const CProgram& program, ChainMarks& m
 /// column: the programs along the chain whose descendants make the next column.
 class ChainWalk {
 public:
-    explicit ChainWalk(const CProgramSet& set) : m_set(set), m_marks(set.m_programs.size()) {}
+    explicit ChainWalk(const CProgramSet& set) : m_set(set), m_marks(set.Programs().size()) {}
 
     /// Starts the next top-level program's chain; false when there is none left.
     bool NextChain(int32_t& top)
     {
-        if (m_set.m_programs.empty())
+        if (m_set.Programs().empty())
             return false;
-        const std::vector<int32_t>& tops = m_set.m_programs[0].m_descendants;
+        const std::vector<int32_t>& tops = m_set.Programs()[0].m_descendants;
         while (m_nextTop < tops.size()) {
             const int32_t candidate = tops[m_nextTop++];
             if (!m_set.IsProgram(candidate))
@@ -86,7 +86,7 @@ public:
     {
         if (m_nextColumn < 0)
             return false;
-        const CProgram& program = m_set.m_programs[static_cast<size_t>(m_nextColumn)];
+        const CProgram& program = m_set.Programs()[static_cast<size_t>(m_nextColumn)];
         if (program.m_descendants.empty()) {
             m_nextColumn = -1;
             return false;
@@ -108,8 +108,13 @@ bool Contains(const RowRect& r, Point p)
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
+void Walk(const CProgramSet& set, int32_t S, TreeVisitor* visitor, RowRects& rows)
 {
+    if (rows.size() < set.Programs().size())
+        rows.resize(set.Programs().size());
+    const auto place = [&rows](int32_t program, RowRect r) {
+        rows[static_cast<size_t>(program)] = r;
+    };
     const auto row = [&](int32_t program, Point at, RowStyle style) {
         if (visitor)
             visitor->Row(program, at, style);
@@ -124,16 +129,17 @@ void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
     int32_t bandRows = 0;
     for (int32_t top = 0; walk.NextChain(top);) {
         const int32_t y0 = kGap + pitch * bandRows;
-        CProgram& first = set.m_programs[static_cast<size_t>(top)];
-        first.m_rcRow = {kGap, y0, kGap + S * CellCount(first), y0 + S};
+        const CProgram& first = set.Program(top);
+        const int32_t firstEnd = kGap + S * CellCount(first);
+        place(top, {kGap, y0, firstEnd, y0 + S});
         row(top, {kGap, y0}, RowStyle::Full);
-        int32_t parentEnd = first.m_rcRow.right;
+        int32_t parentEnd = firstEnd;
         int32_t parentRow = 0;
         int32_t colLeft = parentEnd;
         int32_t used = 1;
 
         for (int32_t p = 0; walk.NextColumn(p);) {
-            const CProgram& parent = set.m_programs[static_cast<size_t>(p)];
+            const CProgram& parent = set.Program(p);
             const int32_t m = Count(parent.m_descendants);
             const int32_t shown = parent.m_nShownPos;
             const int32_t x = colLeft + kGap;
@@ -151,9 +157,9 @@ void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
                 if (!set.IsProgram(d))
                     continue;
                 const int32_t y = y0 + k * pitch;
-                CProgram& child = set.m_programs[static_cast<size_t>(d)];
+                const CProgram& child = set.Program(d);
                 const int32_t right = x + S * CellCount(child);
-                child.m_rcRow = {x, y, right, y + S};
+                place(d, {x, y, right, y + S});
                 if (CellCount(child) > 0)
                     line({x, y + S / 2}, {x - kTick, y + S / 2});
                 row(d, {x, y}, k == shown ? RowStyle::Full : RowStyle::Plain);
@@ -171,14 +177,14 @@ void Walk(CProgramSet& set, int32_t S, TreeVisitor* visitor)
 
 }  // namespace
 
-void DrawTrees(CProgramSet& set, int32_t cellSize, TreeVisitor& visitor)
+void DrawTrees(const CProgramSet& set, int32_t cellSize, TreeVisitor& visitor, RowRects& rows)
 {
-    Walk(set, cellSize, &visitor);
+    Walk(set, cellSize, &visitor, rows);
 }
 
-void PlaceRows(CProgramSet& set, int32_t cellSize)
+void PlaceRows(const CProgramSet& set, int32_t cellSize, RowRects& rows)
 {
-    Walk(set, cellSize, nullptr);
+    Walk(set, cellSize, nullptr, rows);
 }
 
 int32_t MeasureTrees(const CProgramSet& set, int32_t cellSize, int32_t& width)
@@ -188,15 +194,15 @@ int32_t MeasureTrees(const CProgramSet& set, int32_t cellSize, int32_t& width)
     int32_t totalRows = 0;
     ChainWalk walk(set);
     for (int32_t top = 0; walk.NextChain(top);) {
-        int32_t cells = CellCount(set.m_programs[static_cast<size_t>(top)]);
+        int32_t cells = CellCount(set.Program(top));
         int32_t columns = 1;
         int32_t rows = 1;
         for (int32_t p = 0; walk.NextColumn(p);) {
-            const CProgram& parent = set.m_programs[static_cast<size_t>(p)];
+            const CProgram& parent = set.Program(p);
             int32_t widest = 0;
             for (const int32_t d : parent.m_descendants) {
                 if (set.IsProgram(d))
-                    widest = std::max(widest, CellCount(set.m_programs[static_cast<size_t>(d)]));
+                    widest = std::max(widest, CellCount(set.Program(d)));
             }
             cells += widest;
             columns += 1;
@@ -212,12 +218,14 @@ int32_t MeasureTrees(const CProgramSet& set, int32_t cellSize, int32_t& width)
     return (cellSize + kGap) * totalRows + 2 * kGap;
 }
 
-bool HitTest(const CProgramSet& set, Point point, int32_t cellSize, int32_t& program, int32_t& cell)
+bool HitTest(const CProgramSet& set, const RowRects& rows, Point point, int32_t cellSize,
+             int32_t& program, int32_t& cell)
 {
-    if (set.m_programs.empty() || cellSize <= 0)
+    if (set.Programs().empty() || cellSize <= 0)
         return false;
     const auto hit = [&](int32_t p) {
-        const RowRect& r = set.m_programs[static_cast<size_t>(p)].m_rcRow;
+        const auto i = static_cast<size_t>(p);
+        const RowRect r = i < rows.size() ? rows[i] : RowRect{};
         if (!Contains(r, point))
             return false;
         program = p;
@@ -230,7 +238,7 @@ bool HitTest(const CProgramSet& set, Point point, int32_t cellSize, int32_t& pro
         if (hit(top))
             return true;
         for (int32_t p = 0; walk.NextColumn(p);) {
-            for (const int32_t d : set.m_programs[static_cast<size_t>(p)].m_descendants) {
+            for (const int32_t d : set.Program(p).m_descendants) {
                 if (set.IsProgram(d) && hit(d))
                     return true;
             }
@@ -265,8 +273,7 @@ CellLook IconOfCell(const ProgramCell& cell)
 CellLook LookOfCell(const CProgramSet& set, int32_t program, int32_t cell, RowStyle style,
                     int32_t selProgram, int32_t selCell)
 {
-    const ProgramCell& c =
-        set.m_programs[static_cast<size_t>(program)].m_cells[static_cast<size_t>(cell)];
+    const ProgramCell& c = set.Program(program).m_cells[static_cast<size_t>(cell)];
     CellLook look = IconOfCell(c);
     if (program == set.m_nRunProgram && cell == set.m_nRunCell)
         look.tile = CellTile::Running;

@@ -31,30 +31,35 @@ struct Point {
 /// shows raised icons and only the execution mark.
 enum class RowStyle : uint8_t { Full, Plain };
 
+/// Where the last layout put each program's row, by program number (content coordinates).
+/// A program that the layout did not draw keeps the row it had; rows of programs past the
+/// end are empty.
+using RowRects = std::vector<RowRect>;
+
 /// Receives what DrawTrees draws, in drawing order (later items cover earlier ones).
 class TreeVisitor {
 public:
     virtual ~TreeVisitor() = default;
-    /// A program's row; its m_rcRow is already written. Called for rows without cells too.
+    /// A program's row; its row rectangle is already written. Called for rows without cells too.
     virtual void Row(int32_t program, Point topLeft, RowStyle style) = 0;
     /// A one-pixel line from `from` up to but not including `to` (always axis-aligned).
     virtual void Line(Point from, Point to) = 0;
 };
 
-/// Lays out every shown program with cells of `cellSize` pixels, writes the m_rcRow of
-/// each program drawn and reports rows and lines to the visitor.
-void DrawTrees(CProgramSet& set, int32_t cellSize, TreeVisitor& visitor);
+/// Lays out every shown program with cells of `cellSize` pixels, writes the row of each
+/// program drawn into `rows` and reports rows and lines to the visitor.
+void DrawTrees(const CProgramSet& set, int32_t cellSize, TreeVisitor& visitor, RowRects& rows);
 
-/// As DrawTrees, only writing the m_rcRow fields.
-void PlaceRows(CProgramSet& set, int32_t cellSize);
+/// As DrawTrees, only writing the rows.
+void PlaceRows(const CProgramSet& set, int32_t cellSize, RowRects& rows);
 
 /// The content extent: returns the height and stores the width. 20x20 with no programs.
 int32_t MeasureTrees(const CProgramSet& set, int32_t cellSize, int32_t& width);
 
-/// The program and cell under a content point, from the m_rcRow of the last layout,
-/// visiting rows in drawing order. False when no row holds the point.
-bool HitTest(const CProgramSet& set, Point point, int32_t cellSize, int32_t& program,
-             int32_t& cell);
+/// The program and cell under a content point, from the rows of the last layout, visiting
+/// rows in drawing order. False when no row holds the point.
+bool HitTest(const CProgramSet& set, const RowRects& rows, Point point, int32_t cellSize,
+             int32_t& program, int32_t& cell);
 
 /// The pixels a line from `from` to `to` colours, end point excluded, as a rectangle with
 /// left and top inclusive, right and bottom exclusive; empty when the points coincide.

@@ -1,8 +1,12 @@
 // The default program set and the editing operations.
 #include "programs/program_set.h"
 
+#include "programs/edit_history.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -226,6 +230,12 @@ void CProgramSet::SetPartAt(int32_t program, int32_t cell, int32_t part)
 
 void CProgramSet::MarkCurrent(int32_t parent, int32_t program)
 {
+    m_nEdits.Bump();
+    Unfold(parent, program);
+}
+
+void CProgramSet::Unfold(int32_t parent, int32_t program)
+{
     if (!IsProgram(parent))
         return;
     CProgram& owner = m_programs[parent];
@@ -233,4 +243,110 @@ void CProgramSet::MarkCurrent(int32_t parent, int32_t program)
         if (owner.m_descendants[i] == program)
             owner.m_nShownPos = static_cast<int32_t>(i);
     }
+}
+
+void CProgramSet::AddCopy(int32_t parent, const CProgramSet& copy)
+{
+    m_nEdits.Bump();
+    if (!IsProgram(parent) || copy.m_programs.size() < 2)
+        return;
+    // The copy's program c becomes program n + c - 1; its top hangs under the parent.
+    const auto first = static_cast<int32_t>(m_programs.size());
+    m_programs.reserve(m_programs.size() + copy.m_programs.size() - 1);
+    for (size_t c = 1; c < copy.m_programs.size(); ++c) {
+        CProgram& p = m_programs.emplace_back(copy.m_programs[c]);
+        for (int32_t& d : p.m_descendants)
+            d += first - 1;
+        p.m_nParent = c == 1 ? parent : p.m_nParent + first - 1;
+    }
+    m_programs[static_cast<size_t>(parent)].m_descendants.push_back(first);
+}
+
+void CProgramSet::Assign(std::vector<CProgram> programs)
+{
+    m_nEdits.Bump();
+    m_programs = std::move(programs);
+}
+
+std::vector<CProgram> CProgramSet::TakePrograms()
+{
+    m_nEdits.Bump();
+    std::vector<CProgram> programs = std::move(m_programs);
+    m_programs.clear();
+    return programs;
+}
+
+void CProgramSet::SwapProgram(int32_t index, CProgram& other)
+{
+    m_nEdits.Bump();
+    std::swap(m_programs[static_cast<size_t>(index)], other);
+}
+
+void CProgramSet::SwapTail(int32_t from, std::vector<CProgram>& other)
+{
+    m_nEdits.Bump();
+    const auto at = m_programs.begin() + from;
+    std::vector<CProgram> cut(std::make_move_iterator(at),
+                              std::make_move_iterator(m_programs.end()));
+    m_programs.erase(at, m_programs.end());
+    m_programs.insert(m_programs.end(), std::make_move_iterator(other.begin()),
+                      std::make_move_iterator(other.end()));
+    other = std::move(cut);
+}
+
+namespace {
+
+void Renumber(std::vector<CProgram>& programs, const std::vector<int32_t>& removed, bool out)
+{
+    const auto map = [&](int32_t v) {
+        return out ? history::RenumberOut(removed, v) : history::RenumberIn(removed, v);
+    };
+    for (CProgram& p : programs) {
+        for (int32_t& d : p.m_descendants)
+            d = map(d);
+        p.m_nParent = map(p.m_nParent);
+    }
+}
+
+}  // namespace
+
+void CProgramSet::TakeOut(const std::vector<int32_t>& indices, std::vector<CProgram>& held)
+{
+    m_nEdits.Bump();
+    // The kept programs close up, then their entries are renumbered.
+    std::vector<CProgram> kept;
+    kept.reserve(m_programs.size() - indices.size());
+    held.reserve(indices.size());
+    size_t next = 0;
+    for (size_t i = 0; i < m_programs.size(); ++i) {
+        if (next < indices.size() && static_cast<size_t>(indices[next]) == i) {
+            held.push_back(std::move(m_programs[i]));
+            ++next;
+        } else {
+            kept.push_back(std::move(m_programs[i]));
+        }
+    }
+    Renumber(kept, indices, true);
+    m_programs = std::move(kept);
+}
+
+void CProgramSet::PutBack(const std::vector<int32_t>& indices, std::vector<CProgram>& held)
+{
+    m_nEdits.Bump();
+    // The kept programs are renumbered back, then the held ones slot in between.
+    Renumber(m_programs, indices, false);
+    const size_t total = m_programs.size() + indices.size();
+    std::vector<CProgram> merged;
+    merged.reserve(total);
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < total; ++i) {
+        if (next < indices.size() && static_cast<size_t>(indices[next]) == i)
+            merged.push_back(std::move(held[next++]));
+        else
+            merged.push_back(std::move(m_programs[kept++]));
+    }
+    held.clear();
+    held.shrink_to_fit();
+    m_programs = std::move(merged);
 }

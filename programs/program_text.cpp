@@ -84,7 +84,7 @@ void WriteCells(const std::vector<ProgramCell>& cells, std::string& out)
 /// The cells may be anything but none: raw cells are written in either form.
 bool TreeOrder(const CProgramSet& set, std::vector<int32_t>& order, std::vector<uint32_t>& depth)
 {
-    const std::vector<CProgram>& programs = set.m_programs;
+    const std::vector<CProgram>& programs = set.Programs();
     const size_t n = programs.size();
     if (n < 2)
         return false;
@@ -145,13 +145,13 @@ void WriteTree(const CProgramSet& set, const std::vector<int32_t>& order,
 
     out += "# Brawlino program set\n";
     for (size_t k = 0; k < order.size(); ++k) {
-        const CProgram& p = set.m_programs[static_cast<size_t>(order[k])];
+        const CProgram& p = set.Programs()[static_cast<size_t>(order[k])];
         out.append(2 * size_t{depth[k]}, ' ');
         if (numbered) {
             AppendInt(out, order[k]);
             out += ": ";
         }
-        const CProgram& parent = set.m_programs[static_cast<size_t>(p.m_nParent)];
+        const CProgram& parent = set.Programs()[static_cast<size_t>(p.m_nParent)];
         if (parent.m_nShownPos > 0 &&
             parent.m_descendants[static_cast<size_t>(parent.m_nShownPos)] == order[k])
             out += "* ";
@@ -164,8 +164,8 @@ void WriteFlat(const CProgramSet& set, std::string& out)
 {
     out += "# Brawlino program set, program by program: it is not a tree the editor makes\n";
     out += "flat\n";
-    for (size_t i = 0; i < set.m_programs.size(); ++i) {
-        const CProgram& p = set.m_programs[i];
+    for (size_t i = 0; i < set.Programs().size(); ++i) {
+        const CProgram& p = set.Programs()[i];
         AppendInt(out, static_cast<int64_t>(i));
         out += ':';
         if (p.m_nParent != 0) {
@@ -212,10 +212,10 @@ std::optional<std::string> WriteProgramText(const CProgramSet& set)
     if (!FitsProgramFile(set))
         return std::nullopt;
     size_t cells = 0;
-    for (const CProgram& p : set.m_programs)
+    for (const CProgram& p : set.Programs())
         cells += p.m_cells.size();
     std::string out;
-    out.reserve(64 + 12 * set.m_programs.size() + 9 * cells);
+    out.reserve(64 + 12 * set.Programs().size() + 9 * cells);
     std::vector<int32_t> order;
     std::vector<uint32_t> depth;
     if (TreeOrder(set, order, depth))

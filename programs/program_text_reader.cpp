@@ -991,7 +991,7 @@ void Reader::Build(CProgramSet& set) const
             children[next[static_cast<size_t>(m_drafts[k].parent)]++] = index[k];
     }
 
-    std::vector<CProgram>& programs = set.m_programs;
+    std::vector<CProgram> programs = set.TakePrograms();
     programs.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const Draft& d = m_drafts[k];
@@ -1011,10 +1011,8 @@ void Reader::Build(CProgramSet& set) const
             p.m_nParent = index[static_cast<size_t>(d.parent)];
         }
         p.m_nShownPos = d.shown;
-        p.m_nSeqPos = 0;
-        p.m_nIfChoice = 0;
-        p.m_rcRow = {};
     }
+    set.Assign(std::move(programs));
 }
 
 }  // namespace

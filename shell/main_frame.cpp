@@ -529,7 +529,7 @@ void CMainFrame::ShowSelectedMeaning()
     std::vector<ProgramCell> cells;
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
-        const auto& programs = editor.Set().m_programs;
+        const auto& programs = editor.Set().Programs();
         if (selection.program > 0 && static_cast<size_t>(selection.program) < programs.size())
             cells = programs[static_cast<size_t>(selection.program)].m_cells;
     }

@@ -180,7 +180,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << against << ": " << Side(result.best, target, 1) << ", "
-              << Side(result.best, target, 2) << " (" << result.best.m_programs.size() - 1
+              << Side(result.best, target, 2) << " (" << result.best.Programs().size() - 1
               << " programs, " << result.fitness.cells << " cells, " << result.generations
               << " generations, " << result.bouts << " bouts)\n";
     std::cout.flush();

@@ -49,8 +49,7 @@ public:
         const int S = m_nCellSize;
         if (S <= 0 || at.y >= m_visible.bottom || at.y + S <= m_visible.top)
             return;
-        const auto n =
-            static_cast<int>(m_set.m_programs[static_cast<size_t>(program)].m_cells.size());
+        const auto n = static_cast<int>(m_set.Program(program).m_cells.size());
         const int first = std::max(0, (m_visible.left - at.x) / S);
         const int last = std::min(n, (m_visible.right - at.x + S - 1) / S);
         for (int j = first; j < last; ++j) {
@@ -108,6 +107,7 @@ CProgramView::CProgramView(QWidget* parent) : QAbstractScrollArea(parent)
 void CProgramView::SetProgramSet(CProgramSet* pSet, CGameLock* pLock)
 {
     m_pProgramSet = pSet;
+    m_rows.clear();
     m_pEditor = nullptr;
     m_pLock = pLock;
 }
@@ -115,6 +115,7 @@ void CProgramView::SetProgramSet(CProgramSet* pSet, CGameLock* pLock)
 void CProgramView::SetEditor(CProgramEditor* pEditor, CGameLock* pLock)
 {
     m_pProgramSet = pEditor != nullptr ? &pEditor->Set() : nullptr;
+    m_rows.clear();
     m_pEditor = pEditor;
     m_pLock = pLock;
 }
@@ -146,9 +147,9 @@ QString CProgramView::CellTip(QPoint viewportPoint)
     {
         // The bout may have changed the set since the hit test let go of the lock.
         const std::unique_lock<CGameLock> guard = LockSet();
-        if (static_cast<size_t>(program) >= m_pProgramSet->m_programs.size())
+        if (static_cast<size_t>(program) >= m_pProgramSet->Programs().size())
             return {};
-        cells = m_pProgramSet->m_programs[static_cast<size_t>(program)].m_cells;
+        cells = m_pProgramSet->Programs()[static_cast<size_t>(program)].m_cells;
     }
     return cell_meaning::Describe(program, cells, cell);
 }
@@ -186,7 +187,7 @@ void CProgramView::DrawView(QPainter& painter)
         const EditorSelection selection = Selection();
         VisibleCollector collector(*m_pProgramSet, S, visible, selection.program, selection.cell,
                                    ops);
-        layout::DrawTrees(*m_pProgramSet, S, collector);
+        layout::DrawTrees(*m_pProgramSet, S, collector, m_rows);
     }
 
     // Paint in content coordinates; the paper is tiled from the content origin, so any
@@ -258,7 +259,7 @@ int CProgramView::MeasureTrees(int& width)
         h = layout::MeasureTrees(*m_pProgramSet, S, w);
     } else {
         CProgramSet none;  // nothing shown: the bare margins
-        none.m_programs.clear();
+        none.Assign({});
         h = layout::MeasureTrees(none, S, w);
     }
     width = w;
@@ -374,7 +375,7 @@ bool CProgramView::HitTest(QPoint contentPoint, int& program, int& cell)
     const std::unique_lock<CGameLock> guard = LockSet();
     int32_t p = 0;
     int32_t c = 0;
-    if (!layout::HitTest(*m_pProgramSet, {contentPoint.x(), contentPoint.y()}, S, p, c))
+    if (!layout::HitTest(*m_pProgramSet, m_rows, {contentPoint.x(), contentPoint.y()}, S, p, c))
         return false;
     program = p;
     cell = c;
@@ -421,13 +422,13 @@ void CProgramView::keyPressEvent(QKeyEvent* event)
     {
         const std::unique_lock<CGameLock> guard = LockSet();
         const EditorSelection selection = m_pEditor->Selection();
-        const auto& programs = m_pProgramSet->m_programs;
+        const auto& programs = m_pProgramSet->Programs();
         if (selection.program <= 0 || static_cast<size_t>(selection.program) >= programs.size())
             return;
         const CProgram& program = programs[static_cast<size_t>(selection.program)];
         cells = static_cast<int>(program.m_cells.size());
-        centre =
-            QPoint(program.m_rcRow.left + selection.cell * S + S / 2, program.m_rcRow.top + S / 2);
+        const RowRect row = RowOf(selection.program);
+        centre = QPoint(row.left + selection.cell * S + S / 2, row.top + S / 2);
     }
     const EditorSelection selection = Selection();
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
@@ -474,10 +475,9 @@ void CProgramView::EnsureSelectionVisible()
     {
         const std::unique_lock<CGameLock> guard = LockSet();
         const EditorSelection selection = Selection();
-        const auto& programs = m_pProgramSet->m_programs;
-        if (selection.program <= 0 || static_cast<size_t>(selection.program) >= programs.size())
+        if (selection.program <= 0 || !m_pProgramSet->IsProgram(selection.program))
             return;
-        const RowRect& row = programs[static_cast<size_t>(selection.program)].m_rcRow;
+        const RowRect row = RowOf(selection.program);
         cell = QRect(row.left + selection.cell * S, row.top, S, S);
     }
     const QRect shown(m_nScrollX, m_nScrollY, viewport()->width(), viewport()->height());

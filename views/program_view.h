@@ -2,6 +2,7 @@
 
 #include "match/game_lock.h"
 #include "programs/program_editor.h"
+#include "programs/program_layout.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
@@ -16,7 +17,7 @@ class QPainter;
 /// with the bout's executing cell in red and the editor's selection. Scrolls both ways; a
 /// left click selects a (program, cell) and unfolds the clicked program's branch. The
 /// selection is the player's editor's; the view only shows it, and a click goes to the
-/// editor. The view never edits the programs itself: it only writes the rows' rectangles.
+/// editor. The view never edits the programs itself: where it drew the rows is its own.
 ///
 /// The set is shared with the bout worker, so every read or write of it happens under the
 /// game lock; painting copies the visible cells under the lock and draws after releasing it.
@@ -83,6 +84,14 @@ public:
     CProgramSet* m_pProgramSet = nullptr;
     CProgramEditor* m_pEditor = nullptr;
     CGameLock* m_pLock = nullptr;
+    layout::RowRects m_rows;  ///< where the last paint drew each program's row
+    /// The row the last paint drew for `program`; empty when it drew none.
+    RowRect RowOf(int32_t program) const
+    {
+        return program >= 0 && static_cast<size_t>(program) < m_rows.size()
+                   ? m_rows[static_cast<size_t>(program)]
+                   : RowRect{};
+    }
 
 signals:
     /// A left click hit `cell` of `program`; emitted before the editor's selection moves,

@@ -219,7 +219,7 @@ public:
         const CProgramSet& set = m_recording.Empty()
                                      ? m_sets[player & 1]
                                      : m_recording.SetAt(player & 1, static_cast<int64_t>(tick));
-        const auto& programs = set.m_programs;
+        const auto& programs = set.Programs();
         std::vector<bool> seen(programs.size());
         std::vector<std::pair<int32_t, int32_t>> stack;
         const auto push = [&](const std::vector<int32_t>& list, int32_t depth) {

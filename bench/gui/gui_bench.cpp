@@ -71,7 +71,7 @@ int64_t PeakHeapOf(Paint&& paint)
 void AppendMove(CProgramSet& set, int32_t program, int32_t kind, int32_t part)
 {
     const auto end =
-        static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size());
+        static_cast<int32_t>(set.Programs()[static_cast<size_t>(program)].m_cells.size());
     set.InsertMove(program, end, kind, part);
 }
 
@@ -83,24 +83,25 @@ void AppendMove(CProgramSet& set, int32_t program, int32_t kind, int32_t part)
 CProgramSet MakeLargeSet()
 {
     CProgramSet set;
-    set.m_programs.assign(1, CProgram{});  // the root alone
+    set.Assign(std::vector<CProgram>(1));  // the root alone
     for (int32_t t = 0; t < kTopLevelPrograms; ++t) {
-        const auto top = static_cast<int32_t>(set.m_programs.size());
+        const auto top = static_cast<int32_t>(set.Programs().size());
         set.AddDescendant(0, t % MK_IF, t % 15);
         AppendMove(set, top, (t + 1) % MK_IF, (t + 4) % 15);
         AppendMove(set, top, (t + 2) % MK_IF, (t + 9) % 15);
         AppendMove(set, top, (t + 3) % MK_IF, (t + 12) % 15);
         for (int32_t d = 0; d < kDescendantsEach; ++d) {
-            const auto child = static_cast<int32_t>(set.m_programs.size());
+            const auto child = static_cast<int32_t>(set.Programs().size());
             set.AddDescendant(top, (t + d) % MK_IF, (t + 2 * d) % 15);
             for (int32_t m = 0; m < d; ++m)
                 AppendMove(set, child, (t + m + 3) % MK_IF, (t + m + 5) % 15);
             if (d == 1)
                 AppendMove(set, child, MK_IF, (t + 7) % 15);
         }
-        set.m_programs[static_cast<size_t>(top)].m_nShownPos = t % kDescendantsEach;
+        set.MarkCurrent(top,
+                        set.Program(top).m_descendants[static_cast<size_t>(t % kDescendantsEach)]);
     }
-    set.m_nRunProgram = set.m_programs[0].m_descendants.back();
+    set.m_nRunProgram = set.Programs()[0].m_descendants.back();
     set.m_nRunCell = 0;
     return set;
 }
@@ -202,7 +203,7 @@ void MeasureTrees(benchmark::State& state)
         height = rig.View().MeasureTrees(width);
         benchmark::DoNotOptimize(height);
     }
-    state.counters["programs"] = static_cast<double>(Large().set.m_programs.size() - 1);
+    state.counters["programs"] = static_cast<double>(Large().set.Programs().size() - 1);
     state.counters["content_w"] = width;
     state.counters["content_h"] = height;
 }

@@ -29,7 +29,7 @@ void RandomUserAction(GameWorld& world, std::mt19937& rng)
     std::lock_guard<CGameLock> guard(world.m_lock);
     CProgramSet& set = pick(0, 1) == 0 ? world.m_set1 : world.m_set2;
     CFighter& fighter = pick(0, 1) == 0 ? world.m_fighter1 : world.m_fighter2;
-    const int programs = static_cast<int>(set.m_programs.size());
+    const int programs = static_cast<int>(set.Programs().size());
     const int program = pick(-1, programs);
     const int cell = pick(-1, 8);
     switch (pick(0, 10)) {

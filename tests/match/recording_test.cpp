@@ -124,15 +124,20 @@ TEST_F(RecordingTest, EditsAndLoadsDuringTheBoutAreKeptAtTheirTicksAndReplay)
     CProgramSet loaded;
     ASSERT_TRUE(loaded.Load(Sample("boxer.prg")));
     CProgramSet edited;
+    // Through the players' editors, as the window edits.
     const CBoutRecording& recording = Run([&](int64_t tick) {
         if (tick == 2) {
-            m_world.m_set2.InsertMove(1, 0, MK_BACK, 9);
+            m_world.m_editor2.Select(1, 0);
+            ASSERT_TRUE(m_world.m_editor2.AddMove(MK_BACK, 9).changed);
             edited = m_world.m_set2;
         }
-        if (tick == 3)
-            m_world.m_set2.DeleteMove(9999, 0);  // refused: nothing to keep
-        if (tick == 4)
-            m_world.m_set1 = loaded;
+        if (tick == 3) {
+            m_world.m_editor2.Select(9999, 0);
+            EXPECT_FALSE(m_world.m_editor2.DeleteSelectedMove().changed);  // nothing to keep
+        }
+        if (tick == 4) {
+            ASSERT_TRUE(m_world.m_editor1.Replace(loaded).changed);
+        }
     });
     ASSERT_EQ(recording.SetChanges().size(), 2u);
     EXPECT_EQ(recording.SetChanges()[0].m_tick, 3);

@@ -41,7 +41,7 @@ TEST(SearchEdits, ManyGenerationsOfEditsKeepEverySetWellFormedAndWithinLimits)
     }
     // The edits reached the limits and came back: the sets are not stuck as they began.
     for (const CProgramSet& set : sets)
-        EXPECT_NE(set.m_programs, CProgramSet().m_programs);
+        EXPECT_NE(set.Programs(), CProgramSet().Programs());
 }
 
 TEST(SearchEdits, GraftCopiesTheWholeSubtreeWithItsIfStatesAsTheLastDescendant)
@@ -55,13 +55,13 @@ TEST(SearchEdits, GraftCopiesTheWholeSubtreeWithItsIfStatesAsTheLastDescendant)
     CProgramSet into;  // the default set: nine programs
     ASSERT_TRUE(GraftSubtree(into, 2, from, 1, SearchLimits{}));
     ASSERT_EQ(BreachOfInvariants(into), nullptr);
-    ASSERT_EQ(into.m_programs.size(), 12u);
-    EXPECT_EQ(into.m_programs[2].m_descendants, (std::vector<int32_t>{6, 7, 9}));
+    ASSERT_EQ(into.Programs().size(), 12u);
+    EXPECT_EQ(into.Programs()[2].m_descendants, (std::vector<int32_t>{6, 7, 9}));
     for (int32_t k = 0; k < 3; ++k) {
-        const CProgram& copy = into.m_programs[static_cast<size_t>(9 + k)];
-        EXPECT_EQ(copy.m_cells, from.m_programs[static_cast<size_t>(1 + k)].m_cells) << k;
+        const CProgram& copy = into.Programs()[static_cast<size_t>(9 + k)];
+        EXPECT_EQ(copy.m_cells, from.Programs()[static_cast<size_t>(1 + k)].m_cells) << k;
     }
-    EXPECT_EQ(into.m_programs[9].m_descendants, (std::vector<int32_t>{10, 11}));
+    EXPECT_EQ(into.Programs()[9].m_descendants, (std::vector<int32_t>{10, 11}));
 
     // Too big for the limits: nothing changes.
     CProgramSet small;

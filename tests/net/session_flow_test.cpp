@@ -5,6 +5,7 @@
 #include "match/replay_file.h"
 #include "net/replay_feed.h"
 #include "net_harness.h"
+#include "program_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,10 @@ TEST_F(NetFlow, ADifferingSetIsFetchedWholeAndSaidSo)
     const ConnId watching = net.Connect(watcher);
 
     // The host's copy of player 2's set changes behind the guest's back.
-    net.set2.m_programs.pop_back();
-    net.set2.m_programs[0].m_descendants.pop_back();
+    test::ChangePrograms(net.set2, [](std::vector<CProgram>& programs) {
+        programs.pop_back();
+        programs[0].m_descendants.pop_back();
+    });
     net.Host(net.host.SetsChanged(net.set1, net.set2));
     net.Pump();
 

@@ -41,17 +41,15 @@ std::vector<Damaged> DamagedSets()
     CProgramSet empty = MakeSet({});
     sets.push_back({"no programs", empty});
     CProgramSet shown = MakeSet({{0, {1, 1}, {}}, {0, {1}, kOdd}});
-    shown.m_programs[0].m_nShownPos = 1000;
-    shown.m_programs[0].m_nSeqPos = -9;
-    shown.m_programs[0].m_nIfChoice = 1;
-    sets.push_back({"bout state out of range", shown});
+    ChangePrograms(shown, [](std::vector<CProgram>& programs) { programs[0].m_nShownPos = 1000; });
+    sets.push_back({"shown position out of range", shown});
     return sets;
 }
 
 std::vector<int32_t> ProgramIndices(const CProgramSet& set)
 {
     std::vector<int32_t> all{-2, -1};
-    for (int32_t i = 0; i <= static_cast<int32_t>(set.m_programs.size()) + 1; ++i)
+    for (int32_t i = 0; i <= static_cast<int32_t>(set.Programs().size()) + 1; ++i)
         all.push_back(i);
     return all;
 }
@@ -61,7 +59,7 @@ std::vector<int32_t> CellIndices(const CProgramSet& set, int32_t program)
     std::vector<int32_t> all{-2, -1};
     const int32_t n =
         set.IsProgram(program)
-            ? static_cast<int32_t>(set.m_programs[static_cast<size_t>(program)].m_cells.size())
+            ? static_cast<int32_t>(set.Programs()[static_cast<size_t>(program)].m_cells.size())
             : 3;
     for (int32_t i = 0; i <= n + 1; ++i)
         all.push_back(i);
@@ -95,7 +93,7 @@ TEST(DamagedSet, EveryEditingOperationStaysInside)
             set.DeleteProgram(program);
             set = d.set;
             set.DeleteSubtree(program);
-            EXPECT_LE(set.m_programs.size(), d.set.m_programs.size());
+            EXPECT_LE(set.Programs().size(), d.set.Programs().size());
         }
     }
 }
@@ -105,17 +103,17 @@ TEST(DamagedSet, DeletingAProgramInALoopRemovesItsReachablePrograms)
     // A program listing itself goes alone; the later one moves down into its place.
     CProgramSet self = MakeSet({{0, {1, 2}, {}}, {0, {1}, kMove}, {0, {}, Move(5, 1)}});
     self.DeleteProgram(1);
-    ASSERT_EQ(self.m_programs.size(), 2u);
-    EXPECT_EQ(self.m_programs[0].m_descendants, (std::vector<int32_t>{1}));
-    EXPECT_EQ(self.m_programs[1].m_cells, Move(5, 1));
+    ASSERT_EQ(self.Programs().size(), 2u);
+    EXPECT_EQ(self.Programs()[0].m_descendants, (std::vector<int32_t>{1}));
+    EXPECT_EQ(self.Programs()[1].m_cells, Move(5, 1));
 
     // 1 -> 2 -> 1: both go, each once.
     CProgramSet cycle =
         MakeSet({{0, {1, 3}, {}}, {0, {2}, kMove}, {1, {1}, kMove}, {0, {}, Move(5, 1)}});
     cycle.DeleteProgram(1);
-    ASSERT_EQ(cycle.m_programs.size(), 2u);
-    EXPECT_EQ(cycle.m_programs[0].m_descendants, (std::vector<int32_t>{1}));
-    EXPECT_EQ(cycle.m_programs[1].m_cells, Move(5, 1));
+    ASSERT_EQ(cycle.Programs().size(), 2u);
+    EXPECT_EQ(cycle.Programs()[0].m_descendants, (std::vector<int32_t>{1}));
+    EXPECT_EQ(cycle.Programs()[1].m_cells, Move(5, 1));
 }
 
 TEST(DamagedSet, BoutsOnDamagedSetsKeepRunning)
@@ -125,11 +123,14 @@ TEST(DamagedSet, BoutsOnDamagedSetsKeepRunning)
         CProgramSet set = d.set;
         Fighters f;
         ProgramCursor cursor{0, 0};
-        set.ClearChoices(0);
+        // Choices out of range too, as a replay file may bring them.
+        ProgramFlow flow;
+        flow.Assign(std::vector<FlowChoice>(set.Programs().size() + 1, FlowChoice{-9, 1}));
+        set.ClearChoices(flow, 0);
         for (int32_t tick = 0; tick < 200; ++tick) {
             const StepResult step = set.ExecuteCell(cursor, f.p1, f.p2);
             const int32_t hitCode = step.hit;
-            if (!step.played && set.AdvanceProgram(cursor, f.p2))
+            if (!step.played && set.AdvanceProgram(cursor, flow, f.p2))
                 break;
             set.ShowCursor(cursor);
             EXPECT_GE(hitCode, -1);

@@ -129,20 +129,24 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         report.firstByte = magic;
         return report;
     }
-    set.m_programs.clear();
-    report.status = LoadStatus::CutShort;
+    // What was read before a failure stays in the set.
+    std::vector<CProgram> programs;
+    const auto done = [&](LoadStatus status) {
+        set.Assign(std::move(programs));
+        report.status = status;
+        return report;
+    };
     uint16_t count = 0;
     if (!ReadU16(source, count))
-        return report;
+        return done(LoadStatus::CutShort);
     report.countRead = true;
     report.announced = count;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!ReadProgram(source, set.m_programs.emplace_back()))
-            return report;
+        if (!ReadProgram(source, programs.emplace_back()))
+            return done(LoadStatus::CutShort);
         ++report.programsRead;
     }
-    report.status = LoadStatus::Ok;
-    return report;
+    return done(LoadStatus::Ok);
 }
 
 LoadReport Decode(std::span<const uint8_t> bytes, CProgramSet& set)
@@ -206,16 +210,15 @@ namespace {
 std::vector<CProgramSet> StartingSets(std::mt19937& rng)
 {
     CProgramSet empty;
-    empty.m_programs.clear();
-    CProgramSet large;
-    large.m_programs.resize(40);
-    for (CProgram& p : large.m_programs) {
-        p.m_nSeqPos = 3;
-        p.m_nIfChoice = 2;
-        p.m_rcRow = {1, 2, 3, 4};
+    empty.Assign({});
+    std::vector<CProgram> programs(40);
+    for (CProgram& p : programs) {
+        p.m_nShownPos = 3;
         p.m_cells.assign(rng() % 20, ProgramCell{1, 2, 3});
         p.m_descendants.assign(rng() % 5, 7);
     }
+    CProgramSet large;
+    large.Assign(std::move(programs));
     large.m_nRunProgram = 5;
     large.m_nRunCell = 2;
     return {CProgramSet(), empty, large};
@@ -226,9 +229,8 @@ CProgramSet RandomSet(std::mt19937& rng, int programs)
     const auto pick = [&](int32_t low, int32_t high) {
         return std::uniform_int_distribution<int32_t>(low, high)(rng);
     };
-    CProgramSet set;
-    set.m_programs.resize(static_cast<size_t>(programs));
-    for (CProgram& p : set.m_programs) {
+    std::vector<CProgram> list(static_cast<size_t>(programs));
+    for (CProgram& p : list) {
         p.m_nShownPos = pick(-3, 9);
         p.m_nParent = pick(-1, programs);
         for (int d = pick(0, 4); d > 0; --d)
@@ -236,6 +238,8 @@ CProgramSet RandomSet(std::mt19937& rng, int programs)
         for (int c = pick(0, 9); c > 0; --c)
             p.m_cells.push_back({pick(-1, 16), pick(-1, 7), static_cast<uint8_t>(pick(0, 255))});
     }
+    CProgramSet set;
+    set.Assign(std::move(list));
     return set;
 }
 
@@ -264,7 +268,7 @@ TEST(FileEquivalence, DecodingMatchesAtEveryCutAndOnDamagedBytes)
                 const LoadReport plainReport = plain::Decode(input, plain);
                 ASSERT_TRUE(SameOutcome(fastReport, fast, plainReport, plain))
                     << "round " << round << ", " << input.size() << " of " << image.size()
-                    << " bytes, " << start.m_programs.size() << " programs before";
+                    << " bytes, " << start.Programs().size() << " programs before";
             }
         }
     }

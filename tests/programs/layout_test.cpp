@@ -61,16 +61,18 @@ public:
     std::vector<Drawn> drawn;
 };
 
-std::vector<Drawn> Draw(CProgramSet& set)
+/// What DrawTrees draws; `rows`, when given, receives where it put the rows.
+std::vector<Drawn> Draw(const CProgramSet& set, layout::RowRects* rows = nullptr)
 {
     Recorder r;
-    layout::DrawTrees(set, S, r);
+    layout::RowRects placed;
+    layout::DrawTrees(set, S, r, rows != nullptr ? *rows : placed);
     return r.drawn;
 }
 
-RowRect RectOf(const CProgramSet& set, int32_t program)
+RowRect RectOf(const layout::RowRects& rows, int32_t program)
 {
-    return set.m_programs[static_cast<size_t>(program)].m_rcRow;
+    return rows.at(static_cast<size_t>(program));
 }
 
 const Cells kMove = Move(0, MK_ATTACK);
@@ -105,12 +107,13 @@ TEST(ProgramLayout, DefaultSetDrawsThreeBandsWithTheirConnectors)
         Line(80, 185, 75, 185),
         Row(8, 80, 170, RowStyle::Full),
     };
-    EXPECT_EQ(Draw(set), expected);
+    layout::RowRects rows;
+    EXPECT_EQ(Draw(set, &rows), expected);
 
-    EXPECT_EQ(RectOf(set, 1), (RowRect{10, 10, 70, 40}));
-    EXPECT_EQ(RectOf(set, 5), (RowRect{80, 50, 140, 80}));
-    EXPECT_EQ(RectOf(set, 8), (RowRect{80, 170, 140, 200}));
-    EXPECT_EQ(RectOf(set, 0), (RowRect{}));  // the root is never drawn
+    EXPECT_EQ(RectOf(rows, 1), (RowRect{10, 10, 70, 40}));
+    EXPECT_EQ(RectOf(rows, 5), (RowRect{80, 50, 140, 80}));
+    EXPECT_EQ(RectOf(rows, 8), (RowRect{80, 170, 140, 200}));
+    EXPECT_EQ(RectOf(rows, 0), (RowRect{}));  // the root is never drawn
 
     int32_t width = 0;
     EXPECT_EQ(layout::MeasureTrees(set, S, width), 220);
@@ -152,7 +155,7 @@ TEST(ProgramLayout, VerticalConnectorRunsDownToAParentRowBelowTheColumn)
                                {1, {}, kMove},
                                {1, {5}, kMove},
                                {4, {}, kMove}});
-    set.m_programs[1].m_nShownPos = 2;
+    ChangePrograms(set, [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 2; });
     const std::vector<Drawn> expected{
         Row(1, 10, 10, RowStyle::Full),  Line(70, 25, 76, 25),
         Line(75, 25, 75, 106),           Line(80, 25, 75, 25),
@@ -176,14 +179,15 @@ TEST(ProgramLayout, RowWithoutCellsHasAnEmptyRectAndNoTickButUnfolds)
         Line(20, 25, 86, 25),           Line(85, 25, 85, 26), Line(90, 25, 85, 25),
         Row(4, 90, 10, RowStyle::Full),
     };
-    EXPECT_EQ(Draw(set), expected);
-    EXPECT_EQ(RectOf(set, 1), (RowRect{10, 10, 10, 40}));
+    layout::RowRects rows;
+    EXPECT_EQ(Draw(set, &rows), expected);
+    EXPECT_EQ(RectOf(rows, 1), (RowRect{10, 10, 10, 40}));
 
     int32_t program = -1;
     int32_t cell = -1;
-    EXPECT_FALSE(layout::HitTest(set, {10, 20}, S, program, cell));
-    EXPECT_FALSE(layout::HitTest(set, {20, 20}, S, program, cell));
-    EXPECT_TRUE(layout::HitTest(set, {90, 20}, S, program, cell));
+    EXPECT_FALSE(layout::HitTest(set, rows, {10, 20}, S, program, cell));
+    EXPECT_FALSE(layout::HitTest(set, rows, {20, 20}, S, program, cell));
+    EXPECT_TRUE(layout::HitTest(set, rows, {90, 20}, S, program, cell));
     EXPECT_EQ(program, 4);
 }
 
@@ -227,7 +231,8 @@ TEST(ProgramLayout, MeasuresTheWidestBandFirstOneWinningATie)
 TEST(ProgramLayout, HitTestFindsCellsAndMissesTheGaps)
 {
     CProgramSet set;
-    layout::PlaceRows(set, S);
+    layout::RowRects rows;
+    layout::PlaceRows(set, S, rows);
     struct Case {
         layout::Point point;
         bool hit;
@@ -245,7 +250,7 @@ TEST(ProgramLayout, HitTestFindsCellsAndMissesTheGaps)
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
         int32_t program = -7;
         int32_t cell = -7;
-        ASSERT_EQ(layout::HitTest(set, c.point, S, program, cell), c.hit);
+        ASSERT_EQ(layout::HitTest(set, rows, c.point, S, program, cell), c.hit);
         if (c.hit) {
             EXPECT_EQ(program, c.program);
             EXPECT_EQ(cell, c.cell);
@@ -261,13 +266,14 @@ TEST(ProgramLayout, HitTestIgnoresStaleRowsOffTheShownChain)
     // no longer on any chain and must not answer, even before the next layout.
     CProgramSet set = MakeSet(
         {{0, {1}, {}}, {0, {2, 3}, kMove}, {1, {4}, kMove}, {1, {}, kMove}, {2, {}, kMove}});
-    layout::PlaceRows(set, S);
+    layout::RowRects rows;
+    layout::PlaceRows(set, S, rows);
     int32_t program = 0;
     int32_t cell = 0;
-    ASSERT_TRUE(layout::HitTest(set, {150, 20}, S, program, cell));
+    ASSERT_TRUE(layout::HitTest(set, rows, {150, 20}, S, program, cell));
     EXPECT_EQ(program, 4);
     set.MarkCurrent(1, 3);
-    EXPECT_FALSE(layout::HitTest(set, {150, 20}, S, program, cell));
+    EXPECT_FALSE(layout::HitTest(set, rows, {150, 20}, S, program, cell));
 }
 
 TEST(ProgramLayout, CellLooksFollowRunSelectionAndRowStyle)
@@ -329,8 +335,10 @@ std::vector<Damaged> DamagedSets()
     sets.push_back({"entries out of range",
                     MakeSet({{0, {7, 1, -3}, {}}, {0, {99, -1, 2}, kMove}, {-5, {2000}, kMove}})});
     CProgramSet shownOut = MakeSet({{0, {1, 2}, {}}, {0, {2}, kMove}, {0, {1}, kMove}});
-    shownOut.m_programs[1].m_nShownPos = 1000;
-    shownOut.m_programs[2].m_nShownPos = -3;
+    ChangePrograms(shownOut,
+                   [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 1000; });
+    ChangePrograms(shownOut,
+                   [&](std::vector<CProgram>& programs) { programs[2].m_nShownPos = -3; });
     sets.push_back({"shown position outside its list", shownOut});
     sets.push_back({"odd cells", WithCells({{-1, -1, 0}, {77, 3, 0}, {-1, 99, 0}})});
     return sets;
@@ -342,14 +350,15 @@ TEST(ProgramLayout, DamagedSetsLayOutWithinTheirExtentAndTerminate)
 {
     for (Damaged& d : DamagedSets()) {
         SCOPED_TRACE(d.what);
-        const std::vector<Drawn> drawn = Draw(d.set);
+        layout::RowRects rows;
+        const std::vector<Drawn> drawn = Draw(d.set, &rows);
         EXPECT_LT(drawn.size(), 100u);
         int32_t width = 0;
         const int32_t height = layout::MeasureTrees(d.set, S, width);
         for (const Drawn& item : drawn) {
             if (!item.isRow)
                 continue;
-            const RowRect r = RectOf(d.set, item.program);
+            const RowRect r = RectOf(rows, item.program);
             EXPECT_LE(r.right, width - 2 * 10) << item;
             EXPECT_LE(r.bottom, height - 2 * 10) << item;
         }
@@ -357,10 +366,10 @@ TEST(ProgramLayout, DamagedSetsLayOutWithinTheirExtentAndTerminate)
             for (int32_t x = -5; x < width; x += 7) {
                 int32_t program = -1;
                 int32_t cell = -1;
-                if (layout::HitTest(d.set, {x, y}, S, program, cell)) {
+                if (layout::HitTest(d.set, rows, {x, y}, S, program, cell)) {
                     ASSERT_TRUE(d.set.IsProgram(program));
                     EXPECT_GE(cell, 0);
-                    EXPECT_LT(cell, static_cast<int32_t>(d.set.m_programs[program].m_cells.size()));
+                    EXPECT_LT(cell, static_cast<int32_t>(d.set.Programs()[program].m_cells.size()));
                 }
             }
         }
@@ -371,16 +380,17 @@ TEST(ProgramLayout, DamagedChainsStopBeforeRevisitingAndSkipOutOfRangeEntries)
 {
     // 1 -> 2 -> 3 -> 1: each program's column is drawn once, then the chain stops.
     CProgramSet loop = MakeSet({{0, {1}, {}}, {0, {2}, kMove}, {1, {3}, kMove}, {2, {1}, kMove}});
-    const std::vector<Drawn> drawn = Draw(loop);
+    layout::RowRects rects;
+    const std::vector<Drawn> drawn = Draw(loop, &rects);
     int32_t rows = 0;
     for (const Drawn& d : drawn)
         rows += d.isRow ? 1 : 0;
     EXPECT_EQ(rows, 4);  // 1, 2, 3, then 1 again in 3's column
-    EXPECT_EQ(RectOf(loop, 1), (RowRect{220, 10, 280, 40}));
+    EXPECT_EQ(RectOf(rects, 1), (RowRect{220, 10, 280, 40}));
 
     // Out-of-range entries keep their slot but draw nothing.
     CProgramSet holes = MakeSet({{0, {5, 1}, {}}, {0, {99, 2}, kMove}, {1, {}, kMove}});
-    holes.m_programs[1].m_nShownPos = 1;
+    ChangePrograms(holes, [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 1; });
     const std::vector<Drawn> expected{
         Row(1, 10, 10, RowStyle::Full), Line(70, 25, 76, 25),           Line(75, 25, 75, 66),
         Line(80, 65, 75, 65),           Row(2, 80, 50, RowStyle::Full),

@@ -68,7 +68,7 @@ TEST_F(PlayerFileDir, SavedByNameAsTextOrBinaryAndLoadedBackTheSame)
     EXPECT_TRUE(report.ok()) << report.message;
     EXPECT_EQ(report.format, PlayerFileFormat::Text);
     EXPECT_EQ(fromText, fromBinary);
-    EXPECT_EQ(fromText.m_programs, edited.m_programs);
+    EXPECT_EQ(fromText.Programs(), edited.Programs());
 }
 
 TEST_F(PlayerFileDir, FailuresAreOneLineNamingTheFile)
@@ -117,7 +117,7 @@ TEST(PlayerFile, BytesInMemoryReadAsTheFormatSays)
     EXPECT_TRUE(ReadPlayerBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()},
                                 PlayerFileFormat::Text, "<stdin>", set)
                     .ok());
-    EXPECT_EQ(set.m_programs.size(), 2u);
+    EXPECT_EQ(set.Programs().size(), 2u);
     EXPECT_EQ(ReadPlayerBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()},
                               PlayerFileFormat::Binary, "<stdin>", set)
                   .message,

@@ -17,12 +17,12 @@ const Cells kMixed = Join({Move(1, MK_BLOCK), If(4, MK_UP), Move(5, MK_BACK)});
 
 void ExpectStructure(const CProgramSet& set, const std::vector<ProgramDef>& expected)
 {
-    ASSERT_EQ(set.m_programs.size(), expected.size());
+    ASSERT_EQ(set.Programs().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(set.m_programs[i].m_nParent, expected[i].parent);
-        EXPECT_EQ(set.m_programs[i].m_descendants, expected[i].descendants);
-        EXPECT_EQ(set.m_programs[i].m_cells, expected[i].cells);
+        EXPECT_EQ(set.Programs()[i].m_nParent, expected[i].parent);
+        EXPECT_EQ(set.Programs()[i].m_descendants, expected[i].descendants);
+        EXPECT_EQ(set.Programs()[i].m_cells, expected[i].cells);
     }
 }
 
@@ -40,11 +40,8 @@ TEST(ProgramSet, DefaultSetHoldsNineBodyAttackPrograms)
                           {2, {}, kAttack},
                           {2, {}, kAttack},
                           {3, {}, kAttack}});
-    for (const CProgram& p : set.m_programs) {
+    for (const CProgram& p : set.Programs()) {
         EXPECT_EQ(p.m_nShownPos, 0);
-        EXPECT_EQ(p.m_nSeqPos, 0);
-        EXPECT_EQ(p.m_nIfChoice, 0);
-        EXPECT_EQ(p.m_rcRow, RowRect{});
     }
     EXPECT_EQ(set.m_nRunProgram, -1);
     EXPECT_EQ(set.m_nRunCell, -1);
@@ -68,7 +65,7 @@ TEST(ProgramSet, InsertMovePutsTheElementAfterTheOneHoldingTheCell)
             Cells expected = kMixed;
             expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.pos), element.begin(),
                             element.end());
-            EXPECT_EQ(set.m_programs[1].m_cells, expected);
+            EXPECT_EQ(set.Programs()[1].m_cells, expected);
         }
     }
 }
@@ -76,12 +73,12 @@ TEST(ProgramSet, InsertMovePutsTheElementAfterTheOneHoldingTheCell)
 TEST(ProgramSet, AddDescendantAppendsANewLastProgram)
 {
     CProgramSet set;
-    set.m_programs[2].m_nShownPos = 1;
+    ChangePrograms(set, [&](std::vector<CProgram>& programs) { programs[2].m_nShownPos = 1; });
     set.AddDescendant(2, MK_IF, 3);
-    ASSERT_EQ(set.m_programs.size(), 10u);
-    EXPECT_EQ(set.m_programs[2].m_descendants, (std::vector<int32_t>{6, 7, 9}));
-    EXPECT_EQ(set.m_programs[2].m_nShownPos, 1);  // the view keeps its branch
-    const CProgram& added = set.m_programs[9];
+    ASSERT_EQ(set.Programs().size(), 10u);
+    EXPECT_EQ(set.Programs()[2].m_descendants, (std::vector<int32_t>{6, 7, 9}));
+    EXPECT_EQ(set.Programs()[2].m_nShownPos, 1);  // the view keeps its branch
+    const CProgram& added = set.Programs()[9];
     EXPECT_EQ(added.m_cells, If(3, MK_ATTACK));
     EXPECT_EQ(added.m_nParent, 2);
     EXPECT_TRUE(added.m_descendants.empty());
@@ -137,14 +134,14 @@ TEST(ProgramSet, DeleteMoveRemovesTheWholeElement)
         SCOPED_TRACE(::testing::Message() << c.cells.size() << " cells, cell " << c.cell);
         CProgramSet set = WithCells(c.cells);
         set.DeleteMove(1, c.cell);
-        EXPECT_EQ(set.m_programs[1].m_cells, c.expected);
+        EXPECT_EQ(set.Programs()[1].m_cells, c.expected);
     }
 }
 
 TEST(ProgramSet, DeleteProgramRemovesTheSubtreeAndRenumbers)
 {
     CProgramSet set;
-    set.m_programs[0].m_nShownPos = 2;
+    ChangePrograms(set, [&](std::vector<CProgram>& programs) { programs[0].m_nShownPos = 2; });
     set.DeleteProgram(1);
     ExpectStructure(set, {{0, {1, 2}, {}},
                           {0, {3, 4}, kAttack},
@@ -152,11 +149,11 @@ TEST(ProgramSet, DeleteProgramRemovesTheSubtreeAndRenumbers)
                           {1, {}, kAttack},
                           {1, {}, kAttack},
                           {2, {}, kAttack}});
-    EXPECT_EQ(set.m_programs[0].m_nShownPos, 0);
+    EXPECT_EQ(set.Programs()[0].m_nShownPos, 0);
 
     CProgramSet middle;
-    middle.m_programs[2].m_nShownPos = 1;
-    middle.m_programs[1].m_nShownPos = 1;
+    ChangePrograms(middle, [&](std::vector<CProgram>& programs) { programs[2].m_nShownPos = 1; });
+    ChangePrograms(middle, [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 1; });
     middle.DeleteProgram(6);
     ExpectStructure(middle, {{0, {1, 2, 3}, {}},
                              {0, {4, 5}, kAttack},
@@ -166,8 +163,8 @@ TEST(ProgramSet, DeleteProgramRemovesTheSubtreeAndRenumbers)
                              {1, {}, kAttack},
                              {2, {}, kAttack},
                              {3, {}, kAttack}});
-    EXPECT_EQ(middle.m_programs[2].m_nShownPos, 0);  // only the parent's position resets
-    EXPECT_EQ(middle.m_programs[1].m_nShownPos, 1);
+    EXPECT_EQ(middle.Programs()[2].m_nShownPos, 0);  // only the parent's position resets
+    EXPECT_EQ(middle.Programs()[1].m_nShownPos, 1);
 }
 
 TEST(ProgramSet, DeleteProgramKeepsTheRootAndTheLastTopLevelProgram)
@@ -228,7 +225,7 @@ TEST(ProgramSet, SetKindAtChangesKindsAndTurnsMovesIntoIfs)
         SCOPED_TRACE(::testing::Message() << "cell " << c.cell << " kind " << c.kind);
         CProgramSet set = WithCells(c.cells);
         EXPECT_EQ(set.SetKindAt(1, c.cell, c.kind), c.selected);
-        EXPECT_EQ(set.m_programs[1].m_cells, c.expected);
+        EXPECT_EQ(set.Programs()[1].m_cells, c.expected);
     }
 }
 
@@ -249,7 +246,7 @@ TEST(ProgramSet, SetPartAtChangesTheElementsBodyPart)
     for (const Case& c : cases) {
         CProgramSet set = WithCells(kMixed);
         set.SetPartAt(1, c.cell, 9);
-        EXPECT_EQ(set.m_programs[1].m_cells, c.expected) << c.cell;
+        EXPECT_EQ(set.Programs()[1].m_cells, c.expected) << c.cell;
     }
 }
 
@@ -258,11 +255,11 @@ TEST(ProgramSet, MarkCurrentShowsTheLastMatchingPosition)
     CProgramSet set =
         MakeSet({{0, {1, 2, 1, 3}, {}}, {0, {}, kAttack}, {0, {}, kAttack}, {0, {}, kAttack}});
     set.MarkCurrent(0, 2);
-    EXPECT_EQ(set.m_programs[0].m_nShownPos, 1);
+    EXPECT_EQ(set.Programs()[0].m_nShownPos, 1);
     set.MarkCurrent(0, 1);
-    EXPECT_EQ(set.m_programs[0].m_nShownPos, 2);
+    EXPECT_EQ(set.Programs()[0].m_nShownPos, 2);
     set.MarkCurrent(0, 7);  // not a descendant: unchanged
-    EXPECT_EQ(set.m_programs[0].m_nShownPos, 2);
+    EXPECT_EQ(set.Programs()[0].m_nShownPos, 2);
     set.MarkCurrent(0, 0);
-    EXPECT_EQ(set.m_programs[0].m_nShownPos, 2);
+    EXPECT_EQ(set.Programs()[0].m_nShownPos, 2);
 }

@@ -328,28 +328,17 @@ TEST(ProgramEditor, UndoLeavesTheBoutAlone)
     ASSERT_TRUE(editor.Undo().changed);
     ASSERT_TRUE(editor.Redo().changed);
     // The bout runs on the set as it is now.
+    // The bout runs on the set as it is now; its flow choices are its own, beside the set.
     set.m_nRunProgram = 1;
     set.m_nRunCell = 1;
-    for (size_t i = 0; i < set.m_programs.size(); ++i) {
-        set.m_programs[i].m_nSeqPos = static_cast<int32_t>(10 + i);
-        set.m_programs[i].m_nIfChoice = static_cast<int32_t>(20 + i);
-    }
     editor.Select(2, 1);
     ASSERT_TRUE(editor.SetCellKind(MK_DOWN).changed);
-    set.m_programs[2].m_nSeqPos = -1;
 
     ASSERT_TRUE(editor.Undo().changed);  // the kind
     ASSERT_TRUE(editor.Undo().changed);  // the deletion
     EXPECT_EQ(ImageOf(set), ImageOf(CProgramSet()));
     EXPECT_EQ(set.m_nRunProgram, 1);
     EXPECT_EQ(set.m_nRunCell, 1);
-    // Each kept program keeps its fields under its new number; the programs that come back
-    // bring theirs.
-    EXPECT_EQ(set.m_programs[2].m_nSeqPos, 11);  // was program 1
-    EXPECT_EQ(set.m_programs[3].m_nSeqPos, -1);  // was program 2
-    EXPECT_EQ(set.m_programs[3].m_nIfChoice, 22);
-    EXPECT_EQ(set.m_programs[0].m_nSeqPos, 10);
-    EXPECT_EQ(set.m_programs[1].m_nSeqPos, 0);  // back from the deletion
 }
 
 TEST(ProgramEditor, LoadStartsAHistoryThatUndoesIt)
@@ -409,8 +398,10 @@ TEST(ProgramEditor, DamagedSetsThroughEveryCommand)
                                                   {0, {}, {}}})},
         {"no programs", MakeSet({})},
     };
-    sets[1].second.m_programs[1].m_nShownPos = 1000;
-    sets[4].second.m_programs[1].m_nShownPos = 2;
+    ChangePrograms(sets[1].second,
+                   [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 1000; });
+    ChangePrograms(sets[4].second,
+                   [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 2; });
     const Cmd commands[] = {{Do::AddProgram, MK_IF, 2},
                             {Do::AddMove, MK_IF, 3},
                             {Do::AddMove, MK_UP, 4},
@@ -422,12 +413,12 @@ TEST(ProgramEditor, DamagedSetsThroughEveryCommand)
                             {Do::Part, 6},
                             {Do::Paste}};
     for (const auto& [what, original] : sets) {
-        const auto n = static_cast<int32_t>(original.m_programs.size());
+        const auto n = static_cast<int32_t>(original.Programs().size());
         for (int32_t program = -1; program <= n; ++program) {
             const int32_t cells =
                 original.IsProgram(program)
                     ? static_cast<int32_t>(
-                          original.m_programs[static_cast<size_t>(program)].m_cells.size())
+                          original.Programs()[static_cast<size_t>(program)].m_cells.size())
                     : 0;
             for (int32_t cell = -1; cell <= cells; ++cell) {
                 CProgramSet set = original;
@@ -455,7 +446,7 @@ TEST(ProgramEditor, CopyTakesEachProgramOnceInVisitingOrder)
                                {0, {}, Move(2, MK_UP)},
                                {1, {1, 4}, Move(3, MK_UP)},
                                {1, {}, If(4, MK_DOWN)}});
-    set.m_programs[1].m_nShownPos = 5;
+    ChangePrograms(set, [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 5; });
     const CProgramSet copy = ExtractSubtree(set, 1);
     // 4 is met first under 3; 1's own entry of 4, its shown one, then names a program
     // already taken, so its shown position falls back to 0.
@@ -464,14 +455,14 @@ TEST(ProgramEditor, CopyTakesEachProgramOnceInVisitingOrder)
                                           {1, {3}, Move(3, MK_UP)},
                                           {2, {}, If(4, MK_DOWN)}});
     EXPECT_EQ(ImageOf(copy), ImageOf(expected));
-    EXPECT_TRUE(ExtractSubtree(set, 0).m_programs.empty());
-    EXPECT_TRUE(ExtractSubtree(set, 5).m_programs.empty());
+    EXPECT_TRUE(ExtractSubtree(set, 0).Programs().empty());
+    EXPECT_TRUE(ExtractSubtree(set, 5).Programs().empty());
 
     // The shown entry keeps its place among those kept.
     CProgramSet shown = MakeSet(
         {{0, {1}, {}}, {0, {99, 2, 3}, Move(1, 1)}, {1, {}, Move(2, 2)}, {1, {}, Move(3, 3)}});
-    shown.m_programs[1].m_nShownPos = 2;
-    EXPECT_EQ(ExtractSubtree(shown, 1).m_programs[1].m_nShownPos, 1);
+    ChangePrograms(shown, [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 2; });
+    EXPECT_EQ(ExtractSubtree(shown, 1).Programs()[1].m_nShownPos, 1);
 }
 
 TEST(ProgramEditor, PasteRefusesWhatIsNotAProgramOrDoesNotFit)
@@ -496,15 +487,17 @@ TEST(ProgramEditor, PasteRefusesWhatIsNotAProgramOrDoesNotFit)
 
     // 65,535 programs at most: 65,532 + 3 fit, one more does not.
     CProgramSet big;
-    big.m_programs.resize(65532);
-    for (size_t i = 1; i < big.m_programs.size(); ++i) {
-        big.m_programs[0].m_descendants.push_back(static_cast<int32_t>(i));
-        big.m_programs[i].m_cells = Move(0, MK_ATTACK);
-    }
+    ChangePrograms(big, [](std::vector<CProgram>& programs) {
+        programs.resize(65532);
+        for (size_t i = 1; i < programs.size(); ++i) {
+            programs[0].m_descendants.push_back(static_cast<int32_t>(i));
+            programs[i].m_cells = Move(0, MK_ATTACK);
+        }
+    });
     CProgramEditor bigEditor(big);
     bigEditor.Select(1, 0);
     EXPECT_EQ(bigEditor.PasteProgram(clip).status, PasteStatus::Pasted);
-    EXPECT_EQ(big.m_programs.size(), 65535u);
+    EXPECT_EQ(big.Programs().size(), 65535u);
     const Image full = ImageOf(big);
     EXPECT_EQ(bigEditor.PasteProgram(clip).status, PasteStatus::TooMany);
     EXPECT_EQ(ImageOf(big), full);

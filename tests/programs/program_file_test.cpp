@@ -1,4 +1,5 @@
 // The .prg file: byte images, round trips, damaged input and saves that fail part-way.
+#include "program_builders.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using test::ChangePrograms;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -37,7 +39,7 @@ CProgramSet EditedSet()
 {
     CProgramSet set;
     set.AddDescendant(2, MK_BLOCK, 7);
-    set.m_programs[3].m_nShownPos = 1;
+    ChangePrograms(set, [&](std::vector<CProgram>& programs) { programs[3].m_nShownPos = 1; });
     set.m_nRunProgram = 4;
     set.m_nRunCell = 1;
     return set;
@@ -106,23 +108,19 @@ TEST_F(ProgramFileDir, DefaultSetIsWrittenAs335DocumentedBytes)
     EXPECT_EQ(image, DefaultImage());
 }
 
-// Everything stored comes back; the flow's bookkeeping and the view's row come back zero,
-// and the set's run cursor is the loader's own.
+// Everything stored comes back, and the set's run cursor is the loader's own.
 TEST_F(ProgramFileDir, SaveThenLoadGivesBackTheStoredFields)
 {
     CProgramSet saved;
     saved.InsertMove(1, 0, MK_IF, 14);
-    saved.m_programs[1].m_cells[0].reserved = 0xFE;
-    saved.m_programs[1].m_cells.push_back(ProgramCell{-7, 123456789, 1});  // odd cells are kept
-    saved.m_programs[2].m_descendants.push_back(-3);
-    saved.m_programs[5].m_nParent = 70000;
-    saved.m_programs[1].m_nShownPos = 1;
-    saved.m_programs[3].m_nShownPos = -2;
-    for (CProgram& program : saved.m_programs) {
-        program.m_nSeqPos = 5;
-        program.m_nIfChoice = 6;
-        program.m_rcRow = RowRect{1, 2, 3, 4};
-    }
+    ChangePrograms(saved, [](std::vector<CProgram>& programs) {
+        programs[1].m_cells[0].reserved = 0xFE;
+        programs[1].m_cells.push_back(ProgramCell{-7, 123456789, 1});  // odd cells are kept
+        programs[2].m_descendants.push_back(-3);
+        programs[5].m_nParent = 70000;
+        programs[1].m_nShownPos = 1;
+        programs[3].m_nShownPos = -2;
+    });
     saved.m_nRunProgram = 2;
     saved.m_nRunCell = 3;
 
@@ -134,11 +132,6 @@ TEST_F(ProgramFileDir, SaveThenLoadGivesBackTheStoredFields)
     ASSERT_TRUE(loaded.Load(path));
 
     CProgramSet expected = saved;
-    for (CProgram& program : expected.m_programs) {
-        program.m_nSeqPos = 0;
-        program.m_nIfChoice = 0;
-        program.m_rcRow = RowRect{};
-    }
     expected.m_nRunProgram = 8;
     expected.m_nRunCell = 9;
     EXPECT_EQ(loaded, expected);
@@ -147,13 +140,13 @@ TEST_F(ProgramFileDir, SaveThenLoadGivesBackTheStoredFields)
 TEST(ProgramFile, EmptySetIsThreeBytesAndLoadsBack)
 {
     CProgramSet empty;
-    empty.m_programs.clear();
+    empty.Assign({});
     const Bytes image = EncodeProgramSet(empty).value();
     EXPECT_EQ(image, (Bytes{0xAD, 0x00, 0x00}));
 
     CProgramSet set;
     EXPECT_TRUE(DecodeProgramSet(image, set).ok());
-    EXPECT_TRUE(set.m_programs.empty());
+    EXPECT_TRUE(set.Programs().empty());
 }
 
 // Damaged and foreign images: what Load reports and what it leaves in the set.
@@ -219,7 +212,7 @@ TEST(ProgramFile, DamagedImagesReportTheirFaultAndKeepWhatWasRead)
         if (c.programs < 0) {
             EXPECT_EQ(set, before);
         } else {
-            EXPECT_EQ(set.m_programs.size(), static_cast<size_t>(c.programs));
+            EXPECT_EQ(set.Programs().size(), static_cast<size_t>(c.programs));
             EXPECT_EQ(set.m_nRunProgram, before.m_nRunProgram);
             EXPECT_EQ(set.m_nRunCell, before.m_nRunCell);
         }
@@ -231,9 +224,9 @@ TEST(ProgramFile, CutAfterTheRootLeavesTheRootAndOneBlankProgram)
     const Bytes def = DefaultImage();
     CProgramSet set;
     EXPECT_FALSE(DecodeProgramSet(std::span(def).first(kRootEnd), set).ok());
-    ASSERT_EQ(set.m_programs.size(), 2u);
-    EXPECT_EQ(set.m_programs[0], CProgramSet().m_programs[0]);
-    EXPECT_EQ(set.m_programs[1], CProgram{});
+    ASSERT_EQ(set.Programs().size(), 2u);
+    EXPECT_EQ(set.Programs()[0], CProgramSet().Programs()[0]);
+    EXPECT_EQ(set.Programs()[1], CProgram{});
 }
 
 // A cut at any byte keeps exactly the values read completely: the complete records, and of
@@ -253,14 +246,14 @@ TEST(ProgramFile, CutAtEveryOffsetKeepsWhatWasReadCompletely)
             EXPECT_EQ(set, EditedSet());
             continue;
         }
-        ASSERT_LE(set.m_programs.size(), full.m_programs.size());
-        EXPECT_EQ(report.programsRead + (report.countRead ? 1u : 0u), set.m_programs.size());
+        ASSERT_LE(set.Programs().size(), full.Programs().size());
+        EXPECT_EQ(report.programsRead + (report.countRead ? 1u : 0u), set.Programs().size());
         for (size_t i = 0; i < report.programsRead; ++i)
-            EXPECT_EQ(set.m_programs[i], full.m_programs[i]);
-        if (set.m_programs.empty())
+            EXPECT_EQ(set.Programs()[i], full.Programs()[i]);
+        if (set.Programs().empty())
             continue;
-        const CProgram& partial = set.m_programs.back();
-        const CProgram& whole = full.m_programs[set.m_programs.size() - 1];
+        const CProgram& partial = set.Programs().back();
+        const CProgram& whole = full.Programs()[set.Programs().size() - 1];
         ASSERT_LE(partial.m_descendants.size(), whole.m_descendants.size());
         ASSERT_LE(partial.m_cells.size(), whole.m_cells.size());
         EXPECT_TRUE(std::equal(partial.m_descendants.begin(), partial.m_descendants.end(),
@@ -278,14 +271,15 @@ TEST(ProgramFile, PaddingBytesOfAnyValueLoadTheSameCells)
         Bytes image = def;
         // Walk the records to each cell's three padding bytes.
         size_t at = 3;
-        for (const CProgram& program : CProgramSet().m_programs) {
+        const CProgramSet defaults;
+        for (const CProgram& program : defaults.Programs()) {
             at += 12 + 4 * program.m_descendants.size();
             for (size_t c = 0; c < program.m_cells.size(); ++c, at += 12)
                 std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(at + 9), 3, fill);
         }
         ASSERT_EQ(at, image.size());
         CProgramSet set;
-        set.m_programs.clear();
+        set.Assign({});
         ASSERT_TRUE(DecodeProgramSet(image, set).ok());
         EXPECT_EQ(set, CProgramSet());
     }
@@ -295,7 +289,7 @@ TEST(ProgramFile, PaddingBytesOfAnyValueLoadTheSameCells)
 TEST_F(ProgramFileDir, SetsBeyondTheCountsAreRefusedAndNothingIsWritten)
 {
     CProgramSet fits;
-    fits.m_programs.assign(65535, CProgram{});
+    fits.Assign(std::vector<CProgram>(65535));
     const auto image = EncodeProgramSet(fits);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), 3u + 65535u * 12u);
@@ -303,11 +297,14 @@ TEST_F(ProgramFileDir, SetsBeyondTheCountsAreRefusedAndNothingIsWritten)
     EXPECT_EQ((*image)[2], 0xFF);
 
     CProgramSet tooManyPrograms;
-    tooManyPrograms.m_programs.resize(65536);
+    tooManyPrograms.Assign(std::vector<CProgram>(65536));
     CProgramSet tooManyCells;
-    tooManyCells.m_programs[1].m_cells.resize(65536);
+    ChangePrograms(tooManyCells,
+                   [](std::vector<CProgram>& programs) { programs[1].m_cells.resize(65536); });
     CProgramSet tooManyDescendants;
-    tooManyDescendants.m_programs[0].m_descendants.resize(65536, 1);
+    ChangePrograms(tooManyDescendants, [](std::vector<CProgram>& programs) {
+        programs[0].m_descendants.resize(65536, 1);
+    });
     const std::string existing = PathOf("old.prg");
     WriteBytes(existing, {1, 2, 3});
     for (const CProgramSet* set : {&tooManyPrograms, &tooManyCells, &tooManyDescendants}) {
@@ -430,10 +427,10 @@ TEST_F(ProgramFileDir, LoadOfACutFileKeepsWhatWasRead)
     CProgramSet set = EditedSet();
     const LoadReport report = LoadProgramFile(path, set);
     EXPECT_EQ(DescribeLoadReport(report), "cut short after 2 of 9 programs");
-    ASSERT_EQ(set.m_programs.size(), 3u);
-    EXPECT_EQ(set.m_programs[1], CProgramSet().m_programs[1]);
-    EXPECT_EQ(set.m_programs[2].m_nShownPos, 0);
-    EXPECT_TRUE(set.m_programs[2].m_descendants.empty());
+    ASSERT_EQ(set.Programs().size(), 3u);
+    EXPECT_EQ(set.Programs()[1], CProgramSet().Programs()[1]);
+    EXPECT_EQ(set.Programs()[2].m_nShownPos, 0);
+    EXPECT_TRUE(set.Programs()[2].m_descendants.empty());
     EXPECT_EQ(set.m_nRunProgram, 4);
 }
 

@@ -24,15 +24,15 @@ std::ostream& operator<<(std::ostream& os, const MoveRun& m)
 
 /// One player's part of a tick: the step, and the flow when the step ran no move.
 /// Returns true when the flow left the root.
-bool PlayerTick(CProgramSet& set, ProgramCursor& cursor, CFighter& self, CFighter& opponent,
-                int32_t tick, std::vector<MoveRun>& moves)
+bool PlayerTick(CProgramSet& set, ProgramCursor& cursor, ProgramFlow& flow, CFighter& self,
+                CFighter& opponent, int32_t tick, std::vector<MoveRun>& moves)
 {
     const int32_t program = cursor.program;
     if (set.ExecuteCell(cursor, self, opponent).played) {
         moves.push_back({tick, program});
         return false;
     }
-    return set.AdvanceProgram(cursor, opponent);
+    return set.AdvanceProgram(cursor, flow, opponent);
 }
 
 struct Solo {
@@ -48,11 +48,12 @@ Solo RunSolo(CProgramSet& set, std::array<int32_t, 5> opponentPosture, int32_t m
     Fighters f;
     f.p2.m_posture = opponentPosture;
     ProgramCursor cursor{0, 0};
-    set.ClearChoices(0);
+    ProgramFlow flow;
+    set.ClearChoices(flow, 0);
     Solo r;
     while (!r.ended && r.ticks < maxTicks) {
         ++r.ticks;
-        r.ended = PlayerTick(set, cursor, f.p1, f.p2, r.ticks, r.moves);
+        r.ended = PlayerTick(set, cursor, flow, f.p1, f.p2, r.ticks, r.moves);
         set.ShowCursor(cursor);
     }
     if (cursorOut)
@@ -76,9 +77,10 @@ TEST(ProgramFlow, DefaultSetsAgainstEachOtherEndAfterTick25)
     CFighter* self[2] = {&f.p1, &f.p2};
     CFighter* opponent[2] = {&f.p2, &f.p1};
     ProgramCursor cursors[2] = {{0, 0}, {0, 0}};
+    ProgramFlow flows[2];
     std::vector<MoveRun> moves[2];
-    for (CProgramSet& s : sets)
-        s.ClearChoices(0);
+    for (int i = 0; i < 2; ++i)
+        sets[i].ClearChoices(flows[i], 0);
 
     int32_t tick = 0;
     bool ended = false;
@@ -86,7 +88,8 @@ TEST(ProgramFlow, DefaultSetsAgainstEachOtherEndAfterTick25)
         ++tick;
         for (int i = 0; i < 2; ++i)
             ended =
-                PlayerTick(sets[i], cursors[i], *self[i], *opponent[i], tick, moves[i]) || ended;
+                PlayerTick(sets[i], cursors[i], flows[i], *self[i], *opponent[i], tick, moves[i]) ||
+                ended;
         for (int i = 0; i < 2; ++i)
             sets[i].ShowCursor(cursors[i]);
     }
@@ -101,8 +104,8 @@ TEST(ProgramFlow, DefaultSetsAgainstEachOtherEndAfterTick25)
         EXPECT_EQ(sets[i].m_nRunProgram, 0);
         EXPECT_EQ(sets[i].m_nRunCell, -1);
         // The views were last told to show program 3's branch and program 8 in it.
-        EXPECT_EQ(sets[i].m_programs[0].m_nShownPos, 2);
-        EXPECT_EQ(sets[i].m_programs[3].m_nShownPos, 0);
+        EXPECT_EQ(sets[i].Programs()[0].m_nShownPos, 2);
+        EXPECT_EQ(sets[i].Programs()[3].m_nShownPos, 0);
     }
 }
 
@@ -141,13 +144,14 @@ TEST(ProgramFlow, ChooseDescendantPrefersMoreLeadingIfsThenTheEarlierOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CProgramSet set = MakeSet({{0, {1, 2}, {}}, {0, {}, c.first}, {0, {}, c.second}});
-        set.ClearChoices(0);
+        ProgramFlow flow;
+        set.ClearChoices(flow, 0);
         Fighters f;
         f.p2.m_posture = kStill;
         int32_t program = 0;
-        EXPECT_EQ(set.ChooseDescendant(program, f.p2), c.chosen != 0);
+        EXPECT_EQ(set.ChooseDescendant(flow, program, f.p2), c.chosen != 0);
         EXPECT_EQ(program, c.chosen);
-        EXPECT_EQ(set.m_programs[0].m_nIfChoice, c.chosen != 0 ? c.chosen : -1);
+        EXPECT_EQ(flow.Of(0).ifChoice, c.chosen != 0 ? c.chosen : -1);
     }
 }
 
@@ -197,13 +201,14 @@ TEST(ProgramFlow, CursorOnADeletedProgramReturnsToTheRoot)
     Fighters f;
     f.p2.m_posture = kStill;
     ProgramCursor cursor{0, 0};
-    set.ClearChoices(0);
+    ProgramFlow flow;
+    set.ClearChoices(flow, 0);
     std::vector<MoveRun> moves;
     bool ended = false;
     int32_t tick = 0;
     while (!ended && tick < 100) {
         ++tick;
-        ended = PlayerTick(set, cursor, f.p1, f.p2, tick, moves);
+        ended = PlayerTick(set, cursor, flow, f.p1, f.p2, tick, moves);
         set.ShowCursor(cursor);
         if (tick == 3) {
             ASSERT_EQ(cursor, (ProgramCursor{3, 0}));
@@ -220,13 +225,15 @@ TEST(ProgramFlow, FlowHelpersIgnoreMissingPrograms)
     const CProgramSet original = set;
     Fighters f;
     for (int32_t program : {-1, 9, 1000}) {
+        ProgramFlow flow;
         int32_t p = program;
-        EXPECT_FALSE(set.ChooseDescendant(p, f.p2));
-        EXPECT_FALSE(set.NextDescendant(p));
+        EXPECT_FALSE(set.ChooseDescendant(flow, p, f.p2));
+        EXPECT_FALSE(set.NextDescendant(flow, p));
         EXPECT_EQ(p, program);
         EXPECT_EQ(set.ParentOf(program), 0);
-        set.ClearChoices(program);
+        set.ClearChoices(flow, program);
         EXPECT_EQ(set, original);
+        EXPECT_EQ(flow, ProgramFlow{});
     }
     EXPECT_EQ(set.ParentOf(5), 1);
 }

@@ -57,7 +57,7 @@ TEST(ProgramText, DefaultSetIsNumberedBecauseItsNumbersAreNotTheLineOrder)
                     "  7: trunk attack\n"
                     "3: trunk attack\n"
                     "  8: trunk attack\n");
-    EXPECT_EQ(Read(text).m_programs, CProgramSet().m_programs);
+    EXPECT_EQ(Read(text).Programs(), CProgramSet().Programs());
 }
 
 TEST(ProgramText, ShownDescendantRawCellsAndReservedBytesAreWritten)
@@ -66,14 +66,14 @@ TEST(ProgramText, ShownDescendantRawCellsAndReservedBytesAreWritten)
                                {0, {2}, Join({Move(3, MK_UP), If(2, MK_BLOCK)})},
                                {1, {}, {{5, 5, 0}, {0, -1, 0}, {-1, 0, 7}}},
                                {0, {}, Join({Move(14, MK_RETURN), {{-1, MK_IF, 0}}})}});
-    set.m_programs[0].m_nShownPos = 1;
+    ChangePrograms(set, [&](std::vector<CProgram>& programs) { programs[0].m_nShownPos = 1; });
     const std::string text = Write(set);
     EXPECT_EQ(text, "# Brawlino program set\n"
                     "front-upper-arm up, if head block\n"
                     "  cell(5, 5), cell(0, -1), cell(-1, 0, 7)\n"
                     "* rear-foot reset, cell(-1, 6)\n");
     bool raw = false;
-    EXPECT_EQ(Read(text, &raw).m_programs, set.m_programs);
+    EXPECT_EQ(Read(text, &raw).Programs(), set.Programs());
     EXPECT_TRUE(raw);
 }
 
@@ -82,16 +82,19 @@ TEST(ProgramText, SetsThatAreNoTreeAreWrittenFlat)
 {
     const Cells move = Move(0, MK_ATTACK);
     CProgramSet chain = MakeSet({{0, {1}, {}}});
-    for (int32_t i = 1; i <= static_cast<int32_t>(kProgramTextMaxIndentDepth) + 1; ++i) {
-        chain.m_programs.push_back(chain.m_programs[0]);
-        chain.m_programs.back().m_nParent = i - 1;
-        chain.m_programs.back().m_cells = move;
-        chain.m_programs.back().m_descendants.clear();
-        if (i > 1)
-            chain.m_programs[static_cast<size_t>(i - 1)].m_descendants = {i};
-    }
+    ChangePrograms(chain, [&](std::vector<CProgram>& programs) {
+        for (int32_t i = 1; i <= static_cast<int32_t>(kProgramTextMaxIndentDepth) + 1; ++i) {
+            programs.push_back(programs[0]);
+            programs.back().m_nParent = i - 1;
+            programs.back().m_cells = move;
+            programs.back().m_descendants.clear();
+            if (i > 1)
+                programs[static_cast<size_t>(i - 1)].m_descendants = {i};
+        }
+    });
     CProgramSet leafShown = WithCells(move);
-    leafShown.m_programs[1].m_nShownPos = 2;
+    ChangePrograms(leafShown,
+                   [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 2; });
     const struct {
         const char* what;
         CProgramSet set;
@@ -111,7 +114,7 @@ TEST(ProgramText, SetsThatAreNoTreeAreWrittenFlat)
         const std::string text = Write(c.set);
         EXPECT_NE(text.find("\nflat\n"), std::string::npos) << text;
         bool raw = false;
-        EXPECT_EQ(Read(text, &raw).m_programs, c.set.m_programs) << text;
+        EXPECT_EQ(Read(text, &raw).Programs(), c.set.Programs()) << text;
         EXPECT_TRUE(raw);
     }
     EXPECT_EQ(Write(cases[2].set),
@@ -131,7 +134,7 @@ TEST(ProgramText, ReaderTakesWhatAPersonWrites)
                  {1, {}, Move(3, MK_UP)},
                  {1, {}, Move(14, MK_DOWN)},
                  {0, {}, Move(9, MK_BACK)}});
-    expected.m_programs[1].m_nShownPos = 1;
+    ChangePrograms(expected, [&](std::vector<CProgram>& programs) { programs[1].m_nShownPos = 1; });
     const std::string texts[] = {
         // as written
         "trunk attack, if head block, neck reset\n  front-upper-arm up\n  * rear-foot "
@@ -156,7 +159,7 @@ TEST(ProgramText, ReaderTakesWhatAPersonWrites)
     };
     for (const std::string& text : texts) {
         bool raw = true;
-        EXPECT_EQ(Read(text, &raw).m_programs, expected.m_programs) << text;
+        EXPECT_EQ(Read(text, &raw).Programs(), expected.Programs()) << text;
         EXPECT_FALSE(raw);
     }
 }
@@ -166,11 +169,11 @@ TEST(ProgramText, NumbersGiveTheOrderOfPrograms)
     // Program 3's line comes after program 4's, as programs added later come in the editor.
     const CProgramSet set =
         Read("1: trunk attack\n  2: neck up\n    4: head down\n  3: rear-foot back\n");
-    ASSERT_EQ(set.m_programs.size(), 5u);
-    EXPECT_EQ(set.m_programs[1].m_descendants, (std::vector<int32_t>{2, 3}));
-    EXPECT_EQ(set.m_programs[2].m_descendants, (std::vector<int32_t>{4}));
-    EXPECT_EQ(set.m_programs[3].m_cells, Move(14, MK_BACK));
-    EXPECT_EQ(set.m_programs[4].m_nParent, 2);
+    ASSERT_EQ(set.Programs().size(), 5u);
+    EXPECT_EQ(set.Programs()[1].m_descendants, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(set.Programs()[2].m_descendants, (std::vector<int32_t>{4}));
+    EXPECT_EQ(set.Programs()[3].m_cells, Move(14, MK_BACK));
+    EXPECT_EQ(set.Programs()[4].m_nParent, 2);
 }
 
 TEST(ProgramText, MistakesGiveOneMessageWithItsPlace)
@@ -270,7 +273,7 @@ TEST(ProgramText, LimitsAreThoseOfTheProgramFile)
         text += "trunk up\n";
     CProgramSet set;
     EXPECT_TRUE(ReadProgramText(text, set).ok);
-    EXPECT_EQ(set.m_programs.size(), kProgramFileMaxCount);
+    EXPECT_EQ(set.Programs().size(), kProgramFileMaxCount);
     text += "# one more\nneck up\n";
     ProgramTextReport report = ReadProgramText(text, set);
     EXPECT_EQ(report.line, kProgramFileMaxCount + 1);
@@ -281,7 +284,7 @@ TEST(ProgramText, LimitsAreThoseOfTheProgramFile)
     for (size_t i = 0; i < kProgramFileMaxCount / 2; ++i)
         line += "neck up ";
     EXPECT_TRUE(ReadProgramText(line + "cell(0, 0)\n", set).ok);
-    EXPECT_EQ(set.m_programs[1].m_cells.size(), kProgramFileMaxCount);
+    EXPECT_EQ(set.Programs()[1].m_cells.size(), kProgramFileMaxCount);
     report = ReadProgramText(line + "head down\n", set);
     EXPECT_EQ(report.column, line.size() + 1);
     EXPECT_NE(report.message.find("too many cells"), std::string::npos);
@@ -291,14 +294,14 @@ TEST(ProgramText, LimitsAreThoseOfTheProgramFile)
     for (size_t i = 1; i < kProgramFileMaxCount; ++i)
         list += ", 1";
     EXPECT_TRUE(ReadProgramText(list + "]\n", set).ok);
-    EXPECT_EQ(set.m_programs[0].m_descendants.size(), kProgramFileMaxCount);
+    EXPECT_EQ(set.Programs()[0].m_descendants.size(), kProgramFileMaxCount);
     report = ReadProgramText(list + ", 7]\n", set);
     EXPECT_EQ(report.column, list.size() - 2);  // the 7, on the line after "flat"
     EXPECT_NE(report.message.find("too many descendants"), std::string::npos);
 
     // A set that no program file holds is not written either.
     CProgramSet huge = MakeSet({{0, {}, {}}});
-    huge.m_programs.resize(kProgramFileMaxCount + 1);
+    huge.Assign(std::vector<CProgram>(kProgramFileMaxCount + 1));
     EXPECT_FALSE(WriteProgramText(huge).has_value());
 }
 
@@ -313,7 +316,7 @@ CProgramSet EditedSet(std::mt19937& rng)
     };
     const int edits = pick(0, 60);
     for (int i = 0; i < edits; ++i) {
-        const auto n = static_cast<int32_t>(set.m_programs.size());
+        const auto n = static_cast<int32_t>(set.Programs().size());
         const int32_t program = pick(1, n - 1);
         const int32_t cell = pick(-1, 6);
         switch (pick(0, 6)) {
@@ -353,10 +356,11 @@ CProgramSet DamagedSet(std::mt19937& rng)
         return pick(0, 9) == 0 ? static_cast<int32_t>(rng()) : pick(lo, hi);
     };
     CProgramSet set = pick(0, 1) == 0 ? EditedSet(rng) : MakeSet({});
-    if (set.m_programs.empty()) {
-        set.m_programs.resize(static_cast<size_t>(pick(0, 8)));
-        for (CProgram& p : set.m_programs) {
-            const auto n = static_cast<int32_t>(set.m_programs.size());
+    std::vector<CProgram> programs = set.Programs();
+    if (programs.empty()) {
+        programs.resize(static_cast<size_t>(pick(0, 8)));
+        for (CProgram& p : programs) {
+            const auto n = static_cast<int32_t>(programs.size());
             p.m_nParent = value(-1, n);
             p.m_nShownPos = value(-1, 3);
             p.m_descendants.resize(static_cast<size_t>(pick(0, 4)));
@@ -367,12 +371,13 @@ CProgramSet DamagedSet(std::mt19937& rng)
                 c = {value(-2, 15), value(-2, 7),
                      static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0)};
         }
+        set.Assign(std::move(programs));
         return set;
     }
     // One to three damaged fields in an edited set.
     for (int k = pick(1, 3); k > 0; --k) {
-        CProgram& p = set.m_programs[static_cast<size_t>(
-            pick(0, static_cast<int32_t>(set.m_programs.size()) - 1))];
+        CProgram& p =
+            programs[static_cast<size_t>(pick(0, static_cast<int32_t>(programs.size()) - 1))];
         switch (pick(0, 5)) {
         case 0:
             p.m_nParent = value(-1, 12);
@@ -396,6 +401,7 @@ CProgramSet DamagedSet(std::mt19937& rng)
             break;
         }
     }
+    set.Assign(std::move(programs));
     return set;
 }
 

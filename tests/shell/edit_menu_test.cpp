@@ -102,7 +102,7 @@ TEST_F(EditMenuTest, AProgramIsWrittenWithTheKeyboardAlone)
     ASSERT_TRUE(view.hasFocus());
     const auto cells = [this] {
         std::lock_guard<CGameLock> guard(m_world->m_lock);
-        return m_world->m_set1.m_programs[1].m_cells;
+        return m_world->m_set1.Programs()[1].m_cells;
     };
     const auto selection = [&frame] { return frame.Pane().Selection(); };
 
@@ -270,12 +270,13 @@ TEST_F(EditMenuTest, CopyAndPasteThroughTheClipboard)
 TEST_F(EditMenuTest, APasteBeyondTheLimitIsRefusedAndAnOpenIsUndone)
 {
     // A set of 65,533 programs: one more copy of three does not fit.
-    CProgramSet big;
-    big.m_programs.resize(65533);
-    for (size_t i = 1; i < big.m_programs.size(); ++i) {
-        big.m_programs[0].m_descendants.push_back(static_cast<int32_t>(i));
-        big.m_programs[i].m_cells = {{0, -1, 0}, {-1, MK_ATTACK, 0}};
+    std::vector<CProgram> programs(65533);
+    for (size_t i = 1; i < programs.size(); ++i) {
+        programs[0].m_descendants.push_back(static_cast<int32_t>(i));
+        programs[i].m_cells = {{0, -1, 0}, {-1, MK_ATTACK, 0}};
     }
+    CProgramSet big;
+    big.Assign(std::move(programs));
     const QString path = WriteFile(QStringLiteral("big/big.prg"), Bytes(Image(big)));
     CMainFrame& frame = Frame();
     m_prompts.file = [&path](IUserPrompts::FileKind, const QString&) { return path; };

@@ -29,13 +29,14 @@ namespace {
 /// stand far apart).
 std::vector<uint8_t> LongArmImage(int moves)
 {
-    CProgramSet set;
-    set.m_programs.assign(2, CProgram{});
-    set.m_programs[0].m_descendants = {1};
+    std::vector<CProgram> programs(2);
+    programs[0].m_descendants = {1};
     for (int i = 0; i < moves; ++i) {
-        set.m_programs[1].m_cells.push_back({BP_FRONT_UPPER_ARM, MK_NONE, 0});
-        set.m_programs[1].m_cells.push_back({MK_NONE, i % 2 == 0 ? MK_DOWN : MK_UP, 0});
+        programs[1].m_cells.push_back({BP_FRONT_UPPER_ARM, MK_NONE, 0});
+        programs[1].m_cells.push_back({MK_NONE, i % 2 == 0 ? MK_DOWN : MK_UP, 0});
     }
+    CProgramSet set;
+    set.Assign(std::move(programs));
     return EncodeProgramSet(set).value();
 }
 
@@ -45,7 +46,7 @@ using Shape = std::vector<std::tuple<std::vector<ProgramCell>, std::vector<int32
 Shape ShapeOf(const CProgramSet& set)
 {
     Shape shape;
-    for (const CProgram& p : set.m_programs)
+    for (const CProgram& p : set.Programs())
         shape.emplace_back(p.m_cells, p.m_descendants, p.m_nParent);
     return shape;
 }

@@ -94,12 +94,11 @@ TEST_F(LearningTest, ABoutThatEndsAtOnceSaysWhyInTheStatusLine)
     frame.Bout().SetSpeed(0);
     // Player 2's only top-level program waits for an opponent's move that never comes.
     {
-        CProgramSet& set = m_world->m_set2;
-        set.m_programs.resize(2);
-        set.m_programs[0].m_descendants = {1};
-        set.m_programs[1] = CProgram{};
-        set.m_programs[1].m_cells = {
+        std::vector<CProgram> programs(2);
+        programs[0].m_descendants = {1};
+        programs[1].m_cells = {
             {-1, MK_IF, 0}, {0, -1, 0}, {-1, MK_BACK, 0}, {0, -1, 0}, {-1, MK_ATTACK, 0}};
+        m_world->m_set2.Assign(std::move(programs));
     }
     frame.OnCommand(res::ID_START_GAME);
     ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));
@@ -183,7 +182,7 @@ TEST_F(LearningTest, TheChosenKindStaysShownAndThePickedPartIsNamedUnderTheArena
     }
     // What the label names is what Add Move inserts.
     frame.OnCommand(res::ID_ADD_MOVE);
-    const std::vector<ProgramCell>& cells = m_world->m_set1.m_programs[1].m_cells;
+    const std::vector<ProgramCell>& cells = m_world->m_set1.Programs()[1].m_cells;
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[2], (ProgramCell{2, -1, 0}));
     EXPECT_EQ(cells[3], (ProgramCell{-1, MK_BLOCK, 0}));

@@ -318,13 +318,13 @@ TEST_F(MainFrameTest, ButtonHintsStayInPaneZero)
 TEST_F(MainFrameTest, EditCommandsCarryTheKindAndBodyPartToThePane)
 {
     CMainFrame& frame = CreateFrame();
-    const size_t cellsBefore = m_world->m_set1.m_programs[1].m_cells.size();
+    const size_t cellsBefore = m_world->m_set1.Programs()[1].m_cells.size();
 
     // A kind button click: the previous kind is remembered, the selected cell gets the kind.
     QTest::mouseClick(frame.Panel().Button(res::ID_KIND_UP), Qt::LeftButton);
     EXPECT_EQ(frame.MoveKind(), 3);
     EXPECT_EQ(frame.PrevMoveKind(), 0);
-    EXPECT_EQ(m_world->m_set1.m_programs[1].m_cells[1].kind, 3);
+    EXPECT_EQ(m_world->m_set1.Programs()[1].m_cells[1].kind, 3);
     EXPECT_TRUE(frame.OnCommand(res::ID_KIND_BACK));
     EXPECT_EQ(frame.MoveKind(), 1);
     EXPECT_EQ(frame.PrevMoveKind(), 3);
@@ -333,20 +333,20 @@ TEST_F(MainFrameTest, EditCommandsCarryTheKindAndBodyPartToThePane)
     frame.OnBodyPartPicked(11);
     EXPECT_EQ(frame.BodyPart(), 11);
     EXPECT_TRUE(frame.OnCommand(res::ID_ADD_MOVE));
-    const auto& cells = m_world->m_set1.m_programs[1].m_cells;
+    const auto& cells = m_world->m_set1.Programs()[1].m_cells;
     ASSERT_EQ(cells.size(), cellsBefore + 2);
     EXPECT_EQ(cells[2].part, 11);
     EXPECT_EQ(cells[3].kind, 1);
     frame.OnBodyPartPicked(4);
     frame.OnArenaDoubleClick();
-    EXPECT_EQ(m_world->m_set1.m_programs[1].m_cells[2].part, 4);
+    EXPECT_EQ(m_world->m_set1.Programs()[1].m_cells[2].part, 4);
 
-    const size_t programs = m_world->m_set1.m_programs.size();
+    const size_t programs = m_world->m_set1.Programs().size();
     EXPECT_TRUE(frame.OnCommand(res::ID_ADD_PROGRAM));
     EXPECT_TRUE(frame.OnCommand(res::ID_ADD_DESCENDANT));
-    EXPECT_EQ(m_world->m_set1.m_programs.size(), programs + 2);
+    EXPECT_EQ(m_world->m_set1.Programs().size(), programs + 2);
     EXPECT_TRUE(frame.OnCommand(res::ID_DELETE_MOVE));
-    EXPECT_EQ(m_world->m_set1.m_programs[1].m_cells.size(), cellsBefore);
+    EXPECT_EQ(m_world->m_set1.Programs()[1].m_cells.size(), cellsBefore);
 
     EXPECT_FALSE(frame.OnCommand(4242));                      // no such command
     EXPECT_EQ(Image(m_world->m_set2), Image(CProgramSet()));  // player 2 untouched

@@ -4,6 +4,7 @@
 #include "programs/program_set.h"
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -38,15 +39,22 @@ struct ProgramDef {
 /// A set holding exactly these programs, in this order (the first is the root).
 inline CProgramSet MakeSet(std::initializer_list<ProgramDef> programs)
 {
+    std::vector<CProgram> list;
+    for (const ProgramDef& def : programs)
+        list.push_back({def.cells, def.descendants, 0, def.parent});
     CProgramSet set;
-    set.m_programs.clear();
-    for (const ProgramDef& def : programs) {
-        CProgram& p = set.m_programs.emplace_back();
-        p.m_nParent = def.parent;
-        p.m_descendants = def.descendants;
-        p.m_cells = def.cells;
-    }
+    set.Assign(std::move(list));
     return set;
+}
+
+/// Changes the set's programs as `edit` does to a copy of them, then puts them in (as a load
+/// would): how tests make sets that no editing command makes.
+template <class Edit>
+void ChangePrograms(CProgramSet& set, Edit&& edit)
+{
+    std::vector<CProgram> programs = set.Programs();
+    edit(programs);
+    set.Assign(std::move(programs));
 }
 
 /// The root and one top-level program with these cells.

@@ -12,15 +12,13 @@ inline CProgramSet RandomFightingSet(std::mt19937& rng)
     const auto pick = [&](int32_t low, int32_t high) {
         return std::uniform_int_distribution<int32_t>(low, high)(rng);
     };
-    CProgramSet set;
-    set.m_programs.clear();
     const int32_t count = pick(2, 7);
-    set.m_programs.resize(static_cast<size_t>(count));
+    std::vector<CProgram> programs(static_cast<size_t>(count));
     for (int32_t i = 1; i < count; ++i) {
         const int32_t parent = i == 1 ? 0 : pick(0, i - 1);
-        set.m_programs[static_cast<size_t>(i)].m_nParent = parent;
-        set.m_programs[static_cast<size_t>(parent)].m_descendants.push_back(i);
-        std::vector<ProgramCell>& cells = set.m_programs[static_cast<size_t>(i)].m_cells;
+        programs[static_cast<size_t>(i)].m_nParent = parent;
+        programs[static_cast<size_t>(parent)].m_descendants.push_back(i);
+        std::vector<ProgramCell>& cells = programs[static_cast<size_t>(i)].m_cells;
         for (int32_t e = pick(1, 6); e > 0; --e) {
             if (pick(0, 4) == 0) {
                 cells.push_back({-1, MK_IF, 0});
@@ -35,5 +33,7 @@ inline CProgramSet RandomFightingSet(std::mt19937& rng)
             }
         }
     }
+    CProgramSet set;
+    set.Assign(std::move(programs));
     return set;
 }

@@ -1,5 +1,6 @@
 // brawlino-prg as players and scripts use it: conversions both ways through files and
 // pipes, the check of hand-written files, and the exit statuses.
+#include "program_builders.h"
 #include "tool_process.h"
 
 #include "programs/program_file.h"
@@ -64,7 +65,9 @@ TEST_F(PrgTool, ConvertsBothWaysThroughFilesAndPipes)
 {
     CProgramSet edited;
     edited.AddDescendant(2, MK_IF, 4);
-    edited.m_programs[0].m_cells.push_back({-7, 99, 3});  // damaged: converts all the same
+    test::ChangePrograms(edited, [&](std::vector<CProgram>& programs) {
+        programs[0].m_cells.push_back({-7, 99, 3});
+    });  // damaged: converts all the same
     const std::string prg = PathOf("in.prg");
     ASSERT_TRUE(edited.Save(prg));
     const std::vector<uint8_t> saved = EncodeProgramSet(edited).value();

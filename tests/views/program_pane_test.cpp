@@ -30,7 +30,7 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 std::vector<std::pair<Cells, std::vector<int32_t>>> Content(const CProgramSet& set)
 {
     std::vector<std::pair<Cells, std::vector<int32_t>>> all;
-    for (const CProgram& p : set.m_programs)
+    for (const CProgram& p : set.Programs())
         all.emplace_back(p.m_cells, p.m_descendants);
     return all;
 }
@@ -54,7 +54,7 @@ protected:
     CProgramSet& Set2() { return m_world.m_set2; }
     const Cells& CellsOf(const CProgramSet& set, int program)
     {
-        return set.m_programs[static_cast<size_t>(program)].m_cells;
+        return set.Programs()[static_cast<size_t>(program)].m_cells;
     }
 
     GameWorld m_world;
@@ -141,7 +141,8 @@ TEST_F(PaneTest, EditCommandsMoveTheSelectionAsDocumented)
         {
             std::lock_guard<CGameLock> g(m_world.m_lock);
             Set1() = CProgramSet();
-            Set1().m_programs[1].m_cells = t.before;
+            ChangePrograms(
+                Set1(), [&](std::vector<CProgram>& programs) { programs[1].m_cells = t.before; });
         }
         m_pane.OnViewClicked(&m_pane.m_viewPlayer1, 1, t.cell);
         t.command(m_pane);
@@ -157,14 +158,14 @@ TEST_F(PaneTest, AddProgramsAppendsSiblingsAndDescendants)
 {
     const int heightBefore = m_pane.m_viewPlayer1.m_nContentHeight;
     m_pane.AddProgram(MK_BLOCK, 4);
-    ASSERT_EQ(Set1().m_programs.size(), 10u);
-    EXPECT_EQ(Set1().m_programs[0].m_descendants, (std::vector<int32_t>{1, 2, 3, 9}));
+    ASSERT_EQ(Set1().Programs().size(), 10u);
+    EXPECT_EQ(Set1().Programs()[0].m_descendants, (std::vector<int32_t>{1, 2, 3, 9}));
     EXPECT_EQ(CellsOf(Set1(), 9), Move(4, MK_BLOCK));
     EXPECT_EQ(m_pane.m_viewPlayer1.m_nContentHeight, heightBefore + 40);  // refreshed
 
     m_pane.AddDescendantProgram(MK_IF, 3);
-    ASSERT_EQ(Set1().m_programs.size(), 11u);
-    EXPECT_EQ(Set1().m_programs[1].m_descendants, (std::vector<int32_t>{4, 5, 10}));
+    ASSERT_EQ(Set1().Programs().size(), 11u);
+    EXPECT_EQ(Set1().Programs()[1].m_descendants, (std::vector<int32_t>{4, 5, 10}));
     EXPECT_EQ(CellsOf(Set1(), 10), If(3, MK_ATTACK));
     EXPECT_EQ(m_pane.m_viewPlayer1.m_nContentHeight, heightBefore + 80);
     EXPECT_EQ(m_pane.Selection().program, 1);
@@ -187,7 +188,7 @@ TEST_F(PaneTest, DeletedProgramsKeepTheSelectionNumbers)
 {
     m_pane.OnViewClicked(&m_pane.m_viewPlayer1, 2, 1);
     m_pane.DeleteSelectedProgram();  // removes 2, 6 and 7; old 3 becomes 2
-    ASSERT_EQ(Set1().m_programs.size(), 6u);
+    ASSERT_EQ(Set1().Programs().size(), 6u);
     EXPECT_EQ(m_pane.Selection().program, 2);
     EXPECT_EQ(m_pane.Selection().cell, 1);
     m_pane.AddMove(MK_UP, 8);
@@ -300,7 +301,7 @@ TEST_F(PaneTest, PaintsClicksAndEditsWhileAnotherThreadChangesTheSets)
             {
                 std::lock_guard<CGameLock> g(m_world.m_lock);
                 for (CProgramSet* set : {&m_world.m_set1, &m_world.m_set2}) {
-                    const auto n = static_cast<int32_t>(set->m_programs.size());
+                    const auto n = static_cast<int32_t>(set->Programs().size());
                     set->ShowCursor({1 + i % (n - 1), i % 3});
                     if (i % 2 == 0)
                         set->AddDescendant(1 + i % (n - 1), i % 7, i % 15);

@@ -58,7 +58,7 @@ protected:
     {
         {
             std::lock_guard<CGameLock> g(m_world.m_lock);
-            while (static_cast<int>(Set().m_programs[0].m_descendants.size()) < count)
+            while (static_cast<int>(Set().Programs()[0].m_descendants.size()) < count)
                 Set().AddDescendant(0, MK_BLOCK, 7);
         }
         m_view.UpdateScrollBars();
@@ -200,7 +200,7 @@ TEST_F(ViewTest, ClickSelectsTheCellAndUnfoldsItsBranch)
     EXPECT_EQ(spy[0][1].toInt(), 5);
     EXPECT_EQ(spy[0][2].toInt(), 1);
     EXPECT_EQ(m_view.Selection(), (EditorSelection{5, 1}));
-    EXPECT_EQ(Set().m_programs[1].m_nShownPos, 1);
+    EXPECT_EQ(Set().Programs()[1].m_nShownPos, 1);
     EXPECT_FALSE(m_world.m_editor1.CanUndo());  // unfolding is no edit
     // Program 5 is now the shown row and carries the selection.
     EXPECT_EQ(Shot().pixel(110, 0), kSelectionDark);
@@ -219,7 +219,8 @@ TEST_F(ViewTest, DamagedSetsPaintAndHitTestWithoutHanging)
         // exist; 2's shown position lies outside its list at first.
         Set() = MakeSet(
             {{0, {1, 42}, {}}, {0, {2}, odd}, {1, {3, -4}, Move(3, 1)}, {2, {1, 3, 99}, If(2, 2)}});
-        Set().m_programs[2].m_nShownPos = 5;
+        ChangePrograms(Set(),
+                       [&](std::vector<CProgram>& programs) { programs[2].m_nShownPos = 5; });
     }
     m_view.UpdateScrollBars();
     QImage shot = Shot();
@@ -229,7 +230,8 @@ TEST_F(ViewTest, DamagedSetsPaintAndHitTestWithoutHanging)
 
     {
         std::lock_guard<CGameLock> g(m_world.m_lock);
-        Set().m_programs[2].m_nShownPos = 0;
+        ChangePrograms(Set(),
+                       [&](std::vector<CProgram>& programs) { programs[2].m_nShownPos = 0; });
     }
     m_view.UpdateScrollBars();
     for (int y = 0; y < 200; y += 10) {
@@ -250,7 +252,7 @@ TEST_F(ViewTest, PaintingAtAnyOffsetShowsThePicturesOfTheWholeContent)
         for (int i = 0; i < 25; ++i) {
             Set().AddDescendant(parent, i % 3 == 0 ? MK_IF : i % 7, i % 15);
             Set().AddDescendant(parent, MK_UP, 14 - i % 15);
-            parent = static_cast<int32_t>(Set().m_programs.size()) - 2;
+            parent = static_cast<int32_t>(Set().Programs().size()) - 2;
             Set().MarkCurrent(Set().ParentOf(parent), parent);
         }
         for (int i = 0; i < 60; ++i)
@@ -258,7 +260,7 @@ TEST_F(ViewTest, PaintingAtAnyOffsetShowsThePicturesOfTheWholeContent)
         Set().m_nRunProgram = parent;
         Set().m_nRunCell = 1;
     }
-    m_world.m_editor1.Select(static_cast<int>(Set().m_programs.size()) - 1, 1);
+    m_world.m_editor1.Select(static_cast<int>(Set().Programs().size()) - 1, 1);
     m_view.UpdateScrollBars();
 
     // The whole content painted at once, as one off-screen picture would hold it.
