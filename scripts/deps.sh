@@ -18,7 +18,7 @@ game=(
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth xdotool parallel
+  xvfb xauth xdotool parallel ccache
 )
 package=(
   dpkg-dev lintian mmdebstrap
