@@ -1,11 +1,15 @@
 // The game: one window with the control panel, both programs and the status bar.
 #include "shell/game_app.h"
 
+#include "brawlino_version.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,13 +41,53 @@ bool HasDisplay()
     return !display.isEmpty() && LocalXServerRuns(display);
 }
 
+constexpr const char* kHelp =
+    "Usage: brawlino [REPLAY.brawlreplay]\n"
+    "Brawlino, a two-player programming fight game: each player programs a stick-figure\n"
+    "fighter, then both watch the programs fight. The players' programs are kept in\n"
+    "Human.prg and Enemy.prg in the current folder; a replay file given here is shown.\n"
+    "\n"
+    "Options:\n"
+    "  --help     Print this help and exit\n"
+    "  --version  Print the version and exit\n";
+
+/// The command that starts this very program under a virtual display: by the path it was
+/// started with, or by its name when the shell found it on PATH.
+std::string CommandUnderXvfb(const char* argv0)
+{
+    std::string program = "brawlino";
+    if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr)
+        program = QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath().toStdString();
+    if (program.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                  "0123456789/._-+") != std::string::npos) {
+        // Quoted, so that a path with spaces still pastes into a shell whole.
+        std::string quoted = "'";
+        for (const char c : program)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        program = quoted + "'";
+    }
+    return "xvfb-run -a " + program;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Before any display is looked for, so that both work on a console.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("brawlino " BRAWLINO_VERSION);
+            return 0;
+        }
+    }
     if (!HasDisplay()) {
-        std::fprintf(stderr, "brawlino: no display found; run it under a desktop session or with: "
-                             "xvfb-run -a brawlino\n");
+        std::fprintf(stderr,
+                     "brawlino: no display found; run it under a desktop session or with: %s\n",
+                     CommandUnderXvfb(argc > 0 ? argv[0] : nullptr).c_str());
         return 1;
     }
     CGameApp app(argc, argv);
