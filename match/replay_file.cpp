@@ -281,8 +281,7 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
             const std::string dumped = line.dump();
             if (dumped.size() > kReplayMaxLineBytes)
                 return {};
-            text += dumped + '
-';
+            text += dumped + '\n';
         }
         text += TraceLine(recording.Tick(t)) + '\n';
     }
