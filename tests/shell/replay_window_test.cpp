@@ -235,6 +235,7 @@ TEST_F(ReplayWindowTest, ReplaysSaveAndOpenAndADamagedOneChangesNothing)
 TEST_F(ReplayWindowTest, ABoutOfATournamentShowsAsAReplayAndLeavesTheOwnSetsAlone)
 {
     CMainFrame& frame = FrameWith("boxer.prg", "boxer.prg");
+    Settle();  // the views have drawn the own sets (which notes where) before they are kept
     const CProgramSet own1 = m_world->m_set1;
     const CProgramSet own2 = m_world->m_set2;
     const QString samples = QStringLiteral(BRAWLINO_SAMPLES_DIR);
