@@ -20,24 +20,49 @@ bool IsProgramFileName(const fs::path& path)
     return ext == ".prg";
 }
 
-/// The program files under `folder`, named as found from it, in name order.
-std::vector<std::string> FilesUnder(const std::string& folder, std::string& error)
+/// The program files under `folder`, named as found from it, in name order; each folder
+/// that cannot be read goes to `unreadable`.
+std::vector<std::string> FilesUnder(const std::string& folder, std::vector<DamagedFile>& unreadable)
 {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && IsProgramFileName(it->path()))
-            names.push_back(it->path().generic_string());
+    std::vector<fs::path> folders = {fs::path(folder)};
+    while (!folders.empty()) {
+        const fs::path dir = std::move(folders.back());
+        folders.pop_back();
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::error_code typeError;
+            // A link is followed to a file, never into a folder (no loops).
+            if (!it->is_symlink(typeError) && it->is_directory(typeError))
+                folders.push_back(it->path());
+            else if (it->is_regular_file(typeError) && IsProgramFileName(it->path()))
+                names.push_back(it->path().generic_string());
+        }
+        if (ec)
+            unreadable.push_back(
+                {dir.generic_string(), "cannot read folder (" + ec.message() + ")"});
     }
-    if (ec)
-        error = "cannot read folder (" + ec.message() + ")";
     std::sort(names.begin(), names.end());
     return names;
 }
 
 }  // namespace
+
+bool LoadKeptSomething(const PlayerFileReport& report)
+{
+    if (report.format != PlayerFileFormat::Binary)
+        return false;
+    switch (report.binary.status) {
+    case LoadStatus::CutShort:
+    case LoadStatus::ReadFailed:
+        return report.binary.countRead;
+    case LoadStatus::CloseFailed:
+        return true;
+    default:
+        return false;
+    }
+}
 
 uint64_t FingerprintOf(const CProgramSet& set)
 {
@@ -65,8 +90,9 @@ EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDama
         if (name != kDefaultSetName) {
             const PlayerFileReport report = LoadPlayerFile(name, entrant.set);
             if (!report.ok()) {
-                list.damaged.push_back({name, report.reason});
-                if (!acceptDamaged)
+                const bool play = acceptDamaged && LoadKeptSomething(report);
+                list.damaged.push_back({name, report.reason, play});
+                if (!play)
                     return;
             }
         }
@@ -77,11 +103,8 @@ EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDama
     for (const std::string& arg : args) {
         std::error_code ec;
         if (arg != kDefaultSetName && fs::is_directory(arg, ec)) {
-            std::string error;
-            for (const std::string& name : FilesUnder(arg, error))
+            for (const std::string& name : FilesUnder(arg, list.damaged))
                 add(name);
-            if (!error.empty())
-                list.damaged.push_back({arg, error});
         } else {
             add(arg);
         }

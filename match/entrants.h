@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programs/player_file.h"
 #include "programs/program_set.h"
 
 #include <cstdint>
@@ -16,11 +17,20 @@ struct Entrant {
     uint64_t fingerprint = 0;  ///< of the set as played, so that shards can tell sets apart
 };
 
-/// A file that did not load whole, and why.
+/// A file or folder that did not load whole, and why.
 struct DamagedFile {
     std::string name;
     std::string reason;
+    bool played = false;  ///< played with what it held (damaged files accepted)
 };
+
+/// The most programs a tournament takes: its bout list and head-to-head table stay in memory.
+inline constexpr int32_t kMaxEntrants = 4096;
+
+/// Whether a failed load left something of the file in the set: a binary file damaged after
+/// its program count. One that could not be opened, a folder, an empty file, another kind of
+/// file or program text that does not read left nothing worth playing.
+bool LoadKeptSomething(const PlayerFileReport& report);
 
 struct EntrantList {
     std::vector<Entrant> entrants;
@@ -31,8 +41,8 @@ struct EntrantList {
 /// The entrants named by `args`, in their order: files (whatever their extension), every
 /// `.prg` file under a folder (in name order, subfolders included), and `:default`. A name
 /// met twice plays once. A file that does not load whole is listed in `damaged` and left
-/// out, unless `acceptDamaged`: then it plays with what the load left in the set, as the
-/// headless runner does.
+/// out, unless `acceptDamaged` and it kept something: then it plays with what the load left
+/// in the set, as the headless runner does. A folder that cannot be read is listed too.
 EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDamaged);
 
 /// A 64-bit hash of the set's file image.

@@ -2,6 +2,7 @@
 
 #include "match/bout.h"
 #include "match/game_world.h"
+#include "match/json_lines.h"
 #include "programs/program_codec.h"
 
 #include <nlohmann/json.hpp>
@@ -9,16 +10,16 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr JsonLinesLimits kReplayLimits{kReplayMaxLineBytes, kReplayMaxBytes, kReplayMaxDepth};
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -258,6 +259,8 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
         header[p == 0 ? "flow1" : "flow2"] = FlowOf(recording.StartSet(p));
     }
     std::string text = header.dump() + '\n';
+    if (text.size() > kReplayMaxLineBytes)
+        return {};
 
     const std::vector<SetChange>& changes = recording.SetChanges();
     size_t next = 0;
@@ -272,7 +275,10 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
                                   {"player", change.m_player + 1},
                                   {"prg", *set},
                                   {"flow", FlowOf(change.m_set)}};
-            text += line.dump() + '\n';
+            const std::string dumped = line.dump();
+            if (dumped.size() > kReplayMaxLineBytes)
+                return {};
+            text += dumped + '\n';
         }
         text += TraceLine(recording.Tick(t)) + '\n';
     }
@@ -298,27 +304,20 @@ SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
     return ReplaceFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
+namespace {
+
+/// Reads the lines of a replay one at a time, so that only the packed records stay.
+ReplayReadReport ReadReplayLines(CJsonLinesReader& lines, CBoutRecording& recording)
 {
     CBoutRecording read;
-    int64_t lineNumber = 0;
     bool sawResult = false;
     std::array<int32_t, 2> hits{};
     try {
-        size_t at = 0;
-        while (at < text.size()) {
-            const size_t end = std::min(text.find('\n', at), text.size());
-            const std::string_view line = text.substr(at, end - at);
-            at = end + 1;
-            ++lineNumber;
+        Json json;
+        while (lines.Next(json)) {
+            const int64_t lineNumber = lines.LineNumber();
             if (sawResult)
                 Fail("text after the result line");
-            Json json;
-            try {
-                json = Json::parse(line);
-            } catch (const Json::exception& e) {
-                Fail("bad JSON (" + std::string(e.what()) + ")");
-            }
             if (!json.is_object())
                 Fail(lineNumber == 1 ? "not a replay file (no header)" : "not a JSON object");
 
@@ -328,7 +327,8 @@ ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
                     Fail("not a replay file (no \"format\":\"brawlino-replay\" header)");
                 const Json& version = Field(json, "version");
                 if (version != kReplayVersion)
-                    Fail("unsupported version " + version.dump() + " (this game reads version 1)");
+                    Fail("unsupported version " + QuoteForMessage(version) +
+                         " (this game reads version 1)");
                 if (!Field(json, "date").is_string())
                     Fail("date is not a string");
                 const auto speed = static_cast<int32_t>(Int(Field(json, "speed"), "speed", 0, 3));
@@ -338,7 +338,8 @@ ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
                 const std::array<FighterPose, 2> poses = BoutStartPoses();
                 read.Begin(set1, set2, poses[0], poses[1], speed);
                 if (drags)
-                    read.MarkDrag(Int(Field(json, "first-drag"), "first-drag", 1, INT64_MAX));
+                    read.MarkDrag(Int(Field(json, "first-drag"), "first-drag", 1,
+                                      CBoutRecording::kMaxTicks + 1));
                 continue;
             }
 
@@ -389,7 +390,7 @@ ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
                 else if (reason == "finished")
                     outcome.m_end = BoutEnd::Finished;
                 else
-                    Fail("unknown reason " + reason.dump());
+                    Fail("unknown reason " + QuoteForMessage(reason));
                 if (outcome.m_ticks != read.TickCount())
                     Fail("the result counts " + std::to_string(outcome.m_ticks) +
                          " ticks, the file holds " + std::to_string(read.TickCount()));
@@ -397,35 +398,40 @@ ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
                     Fail("the result's hits differ from the ticks'");
                 if (Int(Field(json, "winner"), "winner", 0, 2) != outcome.Winner())
                     Fail("the result's winner differs from its hits");
+                if (read.FirstDragTick() > read.TickCount() + 1)
+                    Fail("the first drag lies after the last tick");
                 read.SetOutcome(outcome);
                 sawResult = true;
                 continue;
             }
             Fail("not a tick, set change or result line");
         }
-        if (lineNumber == 0)
-            Fail("not a replay file (empty)");
-        if (!sawResult) {
-            ++lineNumber;
-            Fail("missing lines: the file ends before its result line");
-        }
+        if (!lines.Error().empty())
+            return {lines.Error()};
+        if (lines.LineNumber() == 0)
+            return {"line 0: not a replay file (empty)"};
+        if (!sawResult)
+            return {"line " + std::to_string(lines.LineNumber() + 1) +
+                    ": missing lines: the file ends before its result line"};
     } catch (const BadLine& bad) {
-        return {"line " + std::to_string(lineNumber) + ": " + bad.reason};
+        return {"line " + std::to_string(lines.LineNumber()) + ": " + bad.reason};
     }
     recording = std::move(read);
     return {};
 }
 
+}  // namespace
+
+ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording)
+{
+    CJsonLinesReader lines(text, kReplayLimits);
+    return ReadReplayLines(lines, recording);
+}
+
 ReplayReadReport ReadReplayFile(const std::string& path, CBoutRecording& recording)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {std::string("cannot open (") + std::strerror(errno) + ")"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return {std::string("read error (") + std::strerror(errno) + ")"};
-    return ReadReplay(text.str(), recording);
+    CJsonLinesReader lines = CJsonLinesReader::OpenFile(path, kReplayLimits);
+    return ReadReplayLines(lines, recording);
 }
 
 std::array<FighterPose, 2> BoutStartPoses()
@@ -461,16 +467,39 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
 
     const CBoutRecording& again = bout.Recording();
     const int64_t drag = recording.FirstDragTick();
-    const int64_t last =
-        drag != 0 ? std::min(drag - 1, recording.TickCount()) : recording.TickCount();
-    for (int64_t t = 1; t <= last; ++t) {
+    // Where the drag's effect shows it shows in that very tick: a tick's record holds all that
+    // the next tick plays from. Any other departure is a difference, so a file that claims a
+    // drag takes nothing after it on trust unless it departs exactly there.
+    for (int64_t t = 1; t <= recording.TickCount(); ++t) {
         if (t > again.TickCount() || !(again.Tick(t) == recording.Tick(t))) {
-            check.firstDifference = t;
+            if (t == drag)
+                check.stoppedAtDrag = true;
+            else
+                check.firstDifference = t;
             return check;
         }
         check.checkedTicks = t;
     }
-    if (drag == 0 && again.TickCount() != recording.TickCount())
-        check.firstDifference = std::min(again.TickCount(), recording.TickCount()) + 1;
+    if (again.TickCount() != recording.TickCount()) {
+        check.firstDifference = recording.TickCount() + 1;
+        if (check.firstDifference == drag) {
+            check.firstDifference = 0;
+            check.stoppedAtDrag = true;
+        }
+        return check;
+    }
+    // A bout ended from outside (its tick limit, the user, a save while paused) plays again
+    // to its tick limit; one that ended by itself, by itself.
+    const BoutOutcome& played = again.Outcome();
+    const bool endedByItself = recorded.m_end == BoutEnd::ProgramEnd;
+    if (played.m_hits != recorded.m_hits ||
+        (played.m_end == BoutEnd::ProgramEnd) != endedByItself) {
+        check.mismatch = std::string("the result differs: the file says ") +
+                         BoutEndName(recorded.m_end) + " with " +
+                         std::to_string(recorded.m_hits[0]) + " : " +
+                         std::to_string(recorded.m_hits[1]) + ", the bout played again " +
+                         BoutEndName(played.m_end) + " with " + std::to_string(played.m_hits[0]) +
+                         " : " + std::to_string(played.m_hits[1]);
+    }
     return check;
 }

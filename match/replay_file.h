@@ -14,6 +14,11 @@
 inline constexpr const char* kReplayFormat = "brawlino-replay";
 inline constexpr int kReplayVersion = 1;
 inline constexpr const char* kReplayExtension = ".brawlreplay";
+/// What a replay may be: longer lines (the header holds both start sets) are not written and
+/// not read, nor larger files, nor lines nested deeper.
+inline constexpr size_t kReplayMaxLineBytes = size_t{64} << 20;
+inline constexpr uint64_t kReplayMaxBytes = uint64_t{1} << 30;
+inline constexpr int kReplayMaxDepth = 8;
 
 /// One tick as a trace line (no line end).
 std::string TraceLine(const TickState& tick);
@@ -22,7 +27,8 @@ std::string ResultLine(const BoutOutcome& outcome);
 /// The time now as the header's date, e.g. "2026-12-16T05:50:00Z".
 std::string ReplayDateNow();
 
-/// The whole file's text. Empty when a set does not fit the program file's counts.
+/// The whole file's text. Empty when a set does not fit the program file's counts or a line
+/// would be longer than a replay's lines may be.
 std::string ReplayText(const CBoutRecording& recording, const std::string& date);
 /// Writes the file through the atomic replace; TooLarge when a set does not fit.
 SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
@@ -44,11 +50,16 @@ ReplayReadReport ReadReplayFile(const std::string& path, CBoutRecording& recordi
 struct ReplayCheck {
     int64_t firstDifference = 0;  ///< the first tick that differs, 0 when all agree
     int64_t checkedTicks = 0;     ///< ticks compared (up to the first drag)
-    bool ok() const { return firstDifference == 0; }
+    /// When the ticks agree but the result does not: why.
+    std::string mismatch;
+    bool stoppedAtDrag = false;  ///< the bout departs from the recording at its first drag
+    bool ok() const { return firstDifference == 0 && mismatch.empty(); }
 };
 
 /// Plays the recorded bout again (at the current speed setting: set 0 for a quick check) and
-/// compares every tick before the first drag, and the outcome when nothing was dragged.
+/// compares every tick and the result. A bout played again departs from its recording where
+/// a fighter was dragged; that is no difference when it is the tick of the first drag the
+/// file names (checked up to the tick before), and one anywhere else.
 ReplayCheck VerifyReplay(const CBoutRecording& recording);
 
 /// The poses in which a bout starts both fighters (player 2 faces left).

@@ -1,6 +1,7 @@
 #include "match/shard_merge.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -67,25 +68,35 @@ std::vector<std::string> CheckShards(const std::vector<ShardPart>& parts)
     if (!problems.empty())
         return problems;  // the slices of different tournaments do not add up
 
+    // Only the slices given are held: a header may claim millions of slices.
     const int64_t count = first.header.shard.count;
-    std::vector<std::vector<std::string>> sources(static_cast<size_t>(count));
+    std::map<int64_t, std::vector<std::string>> sources;
     for (const ShardPart& part : parts)
-        sources[static_cast<size_t>(part.header.shard.index - 1)].push_back(part.source);
-    std::string missing;
-    for (int64_t k = 0; k < count; ++k) {
-        const auto& given = sources[static_cast<size_t>(k)];
-        if (given.empty()) {
-            missing += (missing.empty() ? "" : ", ") + std::to_string(k + 1);
-        } else if (given.size() > 1) {
+        sources[part.header.shard.index].push_back(part.source);
+    for (const auto& [slice, given] : sources) {
+        if (given.size() > 1) {
             std::string list;
             for (const std::string& s : given)
                 list += (list.empty() ? "" : ", ") + s;
-            problems.push_back("slice " + std::to_string(k + 1) + "/" + std::to_string(count) +
+            problems.push_back("slice " + std::to_string(slice) + "/" + std::to_string(count) +
                                " is given more than once (" + list + ")");
         }
     }
-    if (!missing.empty())
+    if (static_cast<int64_t>(sources.size()) < count) {
+        constexpr int64_t kNamed = 20;
+        std::string missing;
+        int64_t named = 0;
+        for (int64_t k = 1; k <= count && named < kNamed; ++k) {
+            if (sources.count(k) == 0) {
+                missing += (missing.empty() ? "" : ", ") + std::to_string(k);
+                ++named;
+            }
+        }
+        const int64_t more = count - static_cast<int64_t>(sources.size()) - named;
+        if (more > 0)
+            missing += " and " + std::to_string(more) + " more";
         problems.push_back("missing slices of " + std::to_string(count) + ": " + missing);
+    }
     for (const ShardPart& part : parts)
         CheckBouts(part, problems);
     return problems;

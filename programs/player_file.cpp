@@ -35,7 +35,11 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
             errno = EISDIR;
             return ReadResult::CannotOpen;
         }
-        if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kProgramTextMaxBytes)
+        if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kProgramTextMaxBytes) {
+            ::close(fd);
+            return ReadResult::TooLong;  // told by its size, before a byte is read
+        }
+        if (S_ISREG(info.st_mode))
             bytes.reserve(static_cast<size_t>(info.st_size));
     }
     // Read to the end, not to the size fstat gave: pipes and growing files have none.
@@ -133,11 +137,36 @@ PlayerFileReport ReadPlayerBytes(std::span<const uint8_t> bytes, PlayerFileForma
     return report;
 }
 
+std::optional<std::string> ProgramTextOf(const CProgramSet& set, std::string& why)
+{
+    std::optional<std::string> text = WriteProgramText(set);
+    if (!text) {
+        why = "too large for a program file (more than 65535 programs, descendants or cells)";
+        return std::nullopt;
+    }
+    if (text->size() > kProgramTextMaxBytes) {
+        why = "as text it would take " + std::to_string(text->size()) +
+              " bytes, more than program text's 256 MiB; keep it as a .prg file";
+        return std::nullopt;
+    }
+    // Read back, so that a text the reader would refuse (its nesting, say) is never written.
+    CProgramSet again = set;  // what the text does not hold (the run cursor) stays
+    const ProgramTextReport report = ReadProgramText(*text, again);
+    if (!report.ok || EncodeProgramSet(again) != EncodeProgramSet(set)) {
+        why = "program text cannot hold this set" +
+              (report.ok ? std::string() : " (" + report.message + ")") +
+              "; keep it as a .prg file";
+        return std::nullopt;
+    }
+    return text;
+}
+
 SaveReport SavePlayerFile(const CProgramSet& set, const std::string& path)
 {
     if (PlayerFileFormatOf(path) == PlayerFileFormat::Binary)
         return SaveProgramFile(set, path);
-    const std::optional<std::string> text = WriteProgramText(set);
+    std::string why;
+    const std::optional<std::string> text = ProgramTextOf(set, why);
     if (!text)
         return SaveReport{SaveStatus::TooLarge, 0};
     return ReplaceFile(path,

@@ -7,6 +7,7 @@
 #include "programs/program_text.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -39,6 +40,10 @@ PlayerFileReport LoadPlayerFile(const std::string& path, CProgramSet& set);
 /// The same for bytes already in memory (standard input); `name` goes into the message.
 PlayerFileReport ReadPlayerBytes(std::span<const uint8_t> bytes, PlayerFileFormat format,
                                  const std::string& name, CProgramSet& set);
+
+/// The set as program text that reads back to the same programs; nothing, with the reason in
+/// `why`, when program text cannot hold it (past its size limit or its reader's limits).
+std::optional<std::string> ProgramTextOf(const CProgramSet& set, std::string& why);
 
 /// Saves the set by the file's name, as program text or as a binary program file; either way
 /// the file is replaced only when the whole content was written (see atomic_file.h).

@@ -3,16 +3,17 @@
 # that would get around the include roots). The build stops most of these; this names them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-order=(fighter programs match res widgets views shell)
+order=(fighter programs match net res widgets views shell)
 # What each folder may include besides itself.
 declare -A allowed=(
   [fighter]=""
   [programs]="fighter"
   [match]="fighter programs"
+  [net]="fighter programs match"
   [res]=""
   [widgets]="fighter programs match res"
   [views]="fighter programs match res widgets"
-  [shell]="fighter programs match res widgets views"
+  [shell]="fighter programs match net res widgets views"
 )
 status=0
 for folder in "${order[@]}"; do

@@ -3,14 +3,15 @@
 #   game     building and running the game and its tools (scripts/play.sh)
 #   test     game, plus the tests', benchmarks' and fuzzers' tools (scripts/test.sh, bench.sh)
 #   package  game, plus making and checking the Debian package (scripts/check-package.sh)
+#   web      game, plus the page's WebAssembly build and its browser test (scripts/web.sh)
 #   all      every group (the default)
-# Usage: scripts/deps.sh [game|test|package|all]...   (as root on Debian 12; prints what it
+# Usage: scripts/deps.sh [game|test|package|web|all]...   (as root on Debian 12; prints what it
 # installs, nothing else when all is there). To add a package, add it to its group below.
 set -euo pipefail
 
 game=(
   cmake ninja-build g++
-  qt6-base-dev qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
+  qt6-base-dev qt6-multimedia-dev qt6-websockets-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev
   fonts-liberation2
 )
@@ -22,6 +23,9 @@ test=(
 package=(
   dpkg-dev lintian mmdebstrap
 )
+web=(
+  emscripten chromium  # the page: its WebAssembly build and its browser test (scripts/web.sh)
+)
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(all)
@@ -31,8 +35,9 @@ for g in "${groups[@]}"; do
     game) packages+=("${game[@]}") ;;
     test) packages+=("${game[@]}" "${test[@]}") ;;
     package) packages+=("${game[@]}" "${package[@]}") ;;
-    all) packages+=("${game[@]}" "${test[@]}" "${package[@]}") ;;
-    *) echo "Usage: scripts/deps.sh [game|test|package|all]..." >&2; exit 2 ;;
+    web) packages+=("${game[@]}" "${web[@]}") ;;
+    all) packages+=("${game[@]}" "${test[@]}" "${package[@]}" "${web[@]}") ;;
+    *) echo "Usage: scripts/deps.sh [game|test|package|web|all]..." >&2; exit 2 ;;
   esac
 done
 

@@ -252,11 +252,16 @@ void CMainFrame::changeEvent(QEvent* event)
 
 void CMainFrame::Retranslate()
 {
-    // The menus are built anew from their table in the new language.
+    // The menus are built anew from their table in the new language. The old ones leave the
+    // menu bar now but are freed only once control is back in the event loop: the language
+    // is chosen from one of them, whose item and menu are still at work when this runs.
     for (QAction* action : menuBar()->actions()) {
         QMenu* menu = action->menu();
         menuBar()->removeAction(action);
-        delete menu;
+        if (menu != nullptr) {
+            menu->disconnect(this);
+            menu->deleteLater();
+        }
     }
     m_actions.clear();
     m_recentActions.clear();

@@ -7,7 +7,6 @@
 #include "programs/player_file.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <iostream>
@@ -15,56 +14,57 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr const char* kVersion = "brawlino-bout " BRAWLINO_VERSION;
 
-/// Writes one line per tick.
+/// Writes one line per tick, as a replay file holds it.
 class TraceDisplay : public CSilentBoutDisplay {
 public:
     explicit TraceDisplay(const GameWorld& world) : m_world(world) {}
 
     void TickDone(const TickRecord& record) override
     {
-        Json line;
-        line["tick"] = record.m_tick;
-        line["p1"] = Player(record.m_steps[0], m_world.m_set1, m_world.m_fighter1);
-        line["p2"] = Player(record.m_steps[1], m_world.m_set2, m_world.m_fighter2);
-        std::cout << line.dump() << '\n';
+        TickState tick;
+        tick.m_tick = record.m_tick;
+        const CProgramSet* sets[2] = {&m_world.m_set1, &m_world.m_set2};
+        const CFighter* fighters[2] = {&m_world.m_fighter1, &m_world.m_fighter2};
+        for (size_t p = 0; p < 2; ++p) {
+            PlayerTick& player = tick.m_players[p];
+            player.m_step = record.m_steps[p];
+            player.m_cursorProgram = sets[p]->m_nRunProgram;
+            player.m_cursorCell = sets[p]->m_nRunCell;
+            player.m_pose = FighterPose::Of(*fighters[p]);
+        }
+        std::cout << TraceLine(tick) << '\n';
     }
 
 private:
-    static Json Player(const StepRecord& step, const CProgramSet& set, const CFighter& fighter)
-    {
-        Json p;
-        p["move"] =
-            step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
-        p["hit"] = step.m_hit;
-        p["end"] = step.m_end;
-        p["cursor"] = Json::array({set.m_nRunProgram, set.m_nRunCell});
-        p["hips"] = Json::array({fighter.m_x, fighter.m_y});
-        p["posture"] = fighter.m_posture;
-        Json angles = Json::array();
-        for (const CBodySegment& s : fighter.m_segments)
-            angles.push_back(s.m_angle);
-        p["angles"] = std::move(angles);
-        return p;
-    }
-
     const GameWorld& m_world;
 };
 
 /// Loads one player's set, a program file or program text (.brawl); false (after one line
-/// on standard error) when the bout must not run. A text that does not read leaves the set
-/// as it was, so with acceptDamaged the bout runs on the default set.
+/// on standard error) when the bout must not run. With acceptDamaged a damaged file plays
+/// with what it held; one that held nothing is never played as the default set.
 bool LoadPlayer(const std::string& path, CProgramSet& set, bool acceptDamaged)
 {
     if (path == kDefaultSetName)
         return true;
     const PlayerFileReport report = LoadPlayerFile(path, set);
-    if (report.ok() || acceptDamaged)
+    if (report.ok())
+        return true;
+    if (acceptDamaged && LoadKeptSomething(report))
         return true;
     std::cerr << "brawlino-bout: " << report.message << '\n';
+    return false;
+}
+
+/// Standard output flushed; false (after one line on standard error) when it cannot be
+/// written, so that a lost verdict or result never exits 0.
+bool Flushed()
+{
+    std::cout.flush();
+    if (std::cout)
+        return true;
+    std::cerr << "brawlino-bout: cannot write to standard output\n";
     return false;
 }
 
@@ -79,15 +79,19 @@ int VerifyReplayFile(const std::string& path)
         return 2;
     }
     const ReplayCheck check = VerifyReplay(recording);
-    if (!check.ok()) {
+    if (check.firstDifference != 0)
         std::cout << "first difference at tick " << check.firstDifference << '\n';
+    else if (!check.ok())
+        std::cout << check.mismatch << '\n';
+    if (!check.ok()) {
+        Flushed();
         return 1;
     }
     std::cout << "replay verified: " << check.checkedTicks << " ticks";
-    if (recording.FirstDragTick() != 0)
+    if (check.stoppedAtDrag)
         std::cout << " (not after the first drag, in tick " << recording.FirstDragTick() << ")";
     std::cout << '\n';
-    return 0;
+    return Flushed() ? 0 : 1;
 }
 
 std::string Hits(int32_t n)
@@ -111,7 +115,7 @@ int main(int argc, char** argv)
     app.add_flag("--json", json, "print the result as one JSON line");
     app.add_flag("--trace", trace, "print one JSON line per tick, then the result line");
     app.add_option("--max-ticks", maxTicks, "finish the bout after this many ticks")
-        ->check(CLI::Range(int64_t{1}, INT64_MAX));
+        ->check(WholeNumberIn(int64_t{1}, INT64_MAX));
     app.add_flag("--accept-damaged", acceptDamaged,
                  "run on whatever a failed load left in the set");
     std::string record;
@@ -152,7 +156,7 @@ int main(int argc, char** argv)
                       << (saved.status == SaveStatus::TooLarge ? "a set is too large for a replay"
                                                                : DescribeSaveReport(saved))
                       << '\n';
-            return 2;
+            return saved.status == SaveStatus::TooLarge ? 2 : 1;
         }
     }
 
@@ -161,12 +165,7 @@ int main(int argc, char** argv)
     const int32_t winner = result.winner;
     const bool tickLimit = result.reason == BoutEnd::TickLimit;
     if (json || trace) {
-        Json line;
-        line["ticks"] = result.ticks;
-        line["hits"] = Json::array({hits1, hits2});
-        line["winner"] = winner;
-        line["reason"] = BoutEndName(result.reason);
-        std::cout << line.dump() << '\n';
+        std::cout << ResultLine({result.ticks, result.hits, result.reason}) << '\n';
     } else {
         std::cout << "Player 1: " << Hits(hits1) << '\n' << "Player 2: " << Hits(hits2) << '\n';
         std::cout << (winner == 0 ? std::string("Draw")
@@ -174,6 +173,5 @@ int main(int argc, char** argv)
                   << " after " << result.ticks << " ticks" << (tickLimit ? " (tick limit)" : "")
                   << '\n';
     }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return Flushed() ? 0 : 1;
 }

@@ -122,10 +122,10 @@ int ToText(const std::string& in, const std::string& out, bool acceptDamaged)
     CProgramSet set;
     if (!Load(in, set, DamagedFrom(acceptDamaged)))
         return kBadInput;
-    const std::optional<std::string> text = WriteProgramText(set);
+    std::string why;
+    const std::optional<std::string> text = ProgramTextOf(set, why);
     if (!text) {
-        Complain(in +
-                 ": too large for a program file (more than 65535 programs, descendants or cells)");
+        Complain(in + ": " + why);
         return kBadInput;
     }
     return Write(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()), out);

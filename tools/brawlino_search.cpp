@@ -4,11 +4,13 @@
 #include "match/headless_bout.h"
 #include "match/search.h"
 #include "programs/player_file.h"
+#include "stop_signals.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -63,6 +65,25 @@ std::string Side(const CProgramSet& best, const CProgramSet& target, int player)
     return text;
 }
 
+/// A search ended by a signal: the best program so far written, one line said, 128 + signal.
+int Stopped(const SearchResult& result, const std::string& output, int sig)
+{
+    const std::string by = std::string("stopped by SIG") + sigabbrev_np(sig);
+    if (result.candidates == 0) {
+        std::cerr << kTool << ": " << by << " before the first generation ended; nothing written\n";
+        return 128 + sig;
+    }
+    const SaveReport saved = SavePlayerFile(result.best, output);
+    if (!saved.ok()) {
+        std::cerr << kTool << ": " << by << "; " << output << ": " << DescribeSaveReport(saved)
+                  << '\n';
+        return 128 + sig;
+    }
+    std::cerr << kTool << ": " << by << " after " << result.generations
+              << " generations; the best program so far is in " << output << '\n';
+    return 128 + sig;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,23 +109,25 @@ int main(int argc, char** argv)
         ->capture_default_str();
     auto* generations =
         app.add_option("--generations", options.generations, "generations to breed (reproducible)")
-            ->check(CLI::Range(int64_t{1}, int64_t{1} << 40))
+            ->check(WholeNumberIn(int64_t{1}, int64_t{1} << 40))
             ->capture_default_str();
     auto* seconds = app.add_option("--seconds", options.seconds,
                                    "search for this long instead (not reproducible)")
-                        ->check(CLI::Range(0.001, 1e9));
+                        ->check(NumberIn(0.001, 1e9));
     generations->excludes(seconds);
-    app.add_option("--seed", options.seed, "seed of the search")->capture_default_str();
+    app.add_option("--seed", options.seed, "seed of the search")
+        ->check(WholeNumberIn(uint64_t{0}, UINT64_MAX))
+        ->capture_default_str();
     app.add_option("-j,--jobs", options.jobs, "threads playing bouts (default: all cores)")
-        ->check(CLI::Range(1, 4096));
+        ->check(WholeNumberIn(1, 4096));
     app.add_option("--pool", poolFiles, "other programs the new one should beat as well")
         ->expected(1, -1);
     app.add_option("--population", options.population, "candidates per generation")
-        ->check(CLI::Range(2, 100000))
+        ->check(WholeNumberIn(2, 100000))
         ->capture_default_str();
     app.add_option("--max-ticks", options.maxTicks,
                    "finish a search bout after this many ticks; it counts as lost")
-        ->check(CLI::Range(int64_t{1}, INT64_MAX))
+        ->check(WholeNumberIn(int64_t{1}, INT64_MAX))
         ->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "no progress line");
     app.add_option("-o,--output", output, "where to write the best program (.brawl: as text)")
@@ -143,9 +166,13 @@ int main(int argc, char** argv)
         };
     }
 
+    CStopSignals signals;
+    options.stop = signals.Token();
     const SearchResult result = RunSearch(target, pool, options);
     if (shown)
         std::cerr << "\r\x1b[K" << std::flush;
+    if (const int sig = signals.Signal(); sig != 0)
+        return Stopped(result, output, sig);
 
     const SaveReport saved = SavePlayerFile(result.best, output);
     if (!saved.ok()) {

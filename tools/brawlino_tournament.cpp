@@ -86,19 +86,30 @@ int Finish()
     return 0;
 }
 
-void ListDamaged(const std::vector<DamagedFile>& damaged, bool played)
+void ListDamaged(const std::vector<DamagedFile>& damaged)
 {
     for (const DamagedFile& d : damaged)
         std::cerr << kTool << ": " << d.name << ": " << d.reason
-                  << (played ? " (played as loaded)" : " (left out)") << '\n';
+                  << (d.played ? " (played as loaded)" : " (left out)") << '\n';
 }
 
 int Play(const Options& o, const Shard* shard)
 {
     EntrantList list = GatherEntrants(o.inputs, o.acceptDamaged);
-    ListDamaged(list.damaged, o.acceptDamaged);
+    ListDamaged(list.damaged);
     if (list.entrants.size() < 2) {
         std::cerr << kTool << ": fewer than two programs to play\n";
+        return kUsageError;
+    }
+    if (list.entrants.size() > static_cast<size_t>(kMaxEntrants)) {
+        std::cerr << kTool << ": " << list.entrants.size() << " programs, more than the "
+                  << kMaxEntrants << " a tournament takes\n";
+        return kUsageError;
+    }
+    const int64_t boutCount = BoutCount(static_cast<int64_t>(list.entrants.size()));
+    if (shard != nullptr && shard->count > boutCount) {
+        std::cerr << kTool << ": --shard: " << o.shard << " makes more slices than the "
+                  << boutCount << " bouts\n";
         return kUsageError;
     }
     std::vector<std::string> names;
@@ -163,7 +174,7 @@ int Merge(const Options& o)
     }
 
     const ShardHeader& header = parts.front().header;
-    ListDamaged(header.damaged, header.acceptDamaged);
+    ListDamaged(header.damaged);
     CStandings standings(static_cast<int32_t>(header.programs.size()), o.matrix);
     std::vector<BoutRecord> bouts = MergeShards(parts);
     for (const BoutRecord& bout : bouts)
@@ -191,10 +202,10 @@ int main(int argc, char** argv)
     app.add_flag("-q,--quiet", o.quiet, "no progress bar");
     auto* maxTicks =
         app.add_option("--max-ticks", o.maxTicks, "finish a bout after this many ticks")
-            ->check(CLI::Range(int64_t{1}, INT64_MAX))
+            ->check(WholeNumberIn(int64_t{1}, INT64_MAX))
             ->capture_default_str();
     auto* jobs = app.add_option("-j,--jobs", o.jobs, "bouts played at once (default: all cores)")
-                     ->check(CLI::Range(1, 4096));
+                     ->check(WholeNumberIn(1, 4096));
     auto* accept = app.add_flag("--accept-damaged", o.acceptDamaged,
                                 "play files that do not load whole with what loaded");
     auto* shard = app.add_option("--shard", o.shard,

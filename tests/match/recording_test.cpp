@@ -161,7 +161,7 @@ TEST_F(RecordingTest, ADragIsFlaggedAndVerificationStopsBeforeIt)
 {
     const CBoutRecording& recording = Run([&](int64_t tick) {
         if (tick == 3)
-            m_world.m_fighter1.m_segments[0].m_angle += 7;
+            m_world.m_fighter1.m_x += 7;
     });
     EXPECT_EQ(recording.FirstDragTick(), 4);
     const std::string text = ReplayText(recording, "d");
@@ -170,7 +170,38 @@ TEST_F(RecordingTest, ADragIsFlaggedAndVerificationStopsBeforeIt)
     ASSERT_TRUE(ReadReplay(text, read).ok());
     const ReplayCheck check = VerifyReplay(read);
     EXPECT_TRUE(check.ok());
+    EXPECT_TRUE(check.stoppedAtDrag);
     EXPECT_EQ(check.checkedTicks, 3);
+}
+
+// A drag shows in its own tick or nowhere (a tick's record holds all the next one plays
+// from), so a claimed drag vouches for no other tick.
+TEST_F(RecordingTest, AClaimedDragCoversOnlyADepartureInItsOwnTick)
+{
+    // The step of the next tick sets the dragged angle again: no trace of the drag is left.
+    const CBoutRecording& unseen = Run([&](int64_t tick) {
+        if (tick == 3)
+            m_world.m_fighter1.m_segments[0].m_angle += 7;
+    });
+    ASSERT_EQ(unseen.FirstDragTick(), 4);
+    CBoutRecording read;
+    ASSERT_TRUE(ReadReplay(ReplayText(unseen, "d"), read).ok());
+    const ReplayCheck check = VerifyReplay(read);
+    EXPECT_TRUE(check.ok());
+    EXPECT_FALSE(check.stoppedAtDrag);
+    EXPECT_EQ(check.checkedTicks, unseen.TickCount());
+}
+
+TEST_F(RecordingTest, AClaimedDragDoesNotCoverALaterChangedTick)
+{
+    std::string text = ReplayText(Run(), "d");
+    const std::string noDrags = "\"drags\":false";
+    text.replace(text.find(noDrags), noDrags.size(), "\"drags\":true,\"first-drag\":1");
+    const size_t tick5 = text.find("{\"tick\":5,");
+    text.insert(text.find("\"cursor\":[", tick5) + 10, "7");
+    CBoutRecording read;
+    ASSERT_TRUE(ReadReplay(text, read).ok());
+    EXPECT_EQ(VerifyReplay(read).firstDifference, 5);
 }
 
 TEST_F(RecordingTest, AChangedTickIsFoundByVerification)

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -297,6 +298,30 @@ TEST_F(LearningTest, HelpLanguageSwitchesTheWholeWindowAndIsKeptForTheNextStart)
     EXPECT_EQ(frame.Panel().Button(res::ID_KIND_BLOCK)->toolTip(), QStringLiteral("Block Move"));
     EXPECT_EQ(frame.StatusText(), QStringLiteral("Ready"));
     EXPECT_EQ(game_settings::Language(), QStringLiteral("en"));
+}
+
+TEST_F(LearningTest, TheLanguageMenuOutlivesItsOwnChoiceAndGoesOnceItIsDone)
+{
+    // The window rebuilds its menus in the new language while the chosen item is still being
+    // triggered inside the old Help menu: those menus must stand until the trigger is over
+    // (they were freed under it, which crashed after any dialog had run).
+    EnglishAfterwards restore;
+    CMainFrame& frame = CreateFrame();
+    for (const int choice : {1, 0}) {
+        QPointer<QMenu> oldMenu = frame.LanguageMenu();
+        QAction* item = oldMenu->actions()[choice];
+        bool heardToTheEnd = false;
+        QObject::connect(item, &QAction::triggered, item, [&] {
+            heardToTheEnd = true;
+            EXPECT_FALSE(oldMenu.isNull());
+        });
+        item->trigger();
+        EXPECT_TRUE(heardToTheEnd) << "the chosen item was freed while it was triggered";
+        EXPECT_NE(frame.LanguageMenu(), oldMenu.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(oldMenu.isNull()) << "the old menus go once nothing uses them";
+    }
+    EXPECT_EQ(MenuTitles(frame), QStringLiteral("&File|&Edit|&Game|&Help"));
 }
 
 TEST_F(LearningTest, HelpShowsTheRussianTextAsWrittenAndAFaithfulEnglishLayout)

@@ -175,8 +175,6 @@ TEST_F(ReplayRunnerTest, DamagedOrMissingFilesExitTwoWithOneLine)
          "brawlino-bout: " + Path("prg.brawlreplay") + ": line 1: bad JSON"},
         {{"--verify-replay", Path("r.brawlreplay"), Sample("boxer.prg")},
          "brawlino-bout: give PLAYER1"},
-        {{"--record", Path("no/such/dir/r.brawlreplay"), Sample("boxer.prg"), Sample("boxer.prg")},
-         "brawlino-bout: " + Path("no/such/dir/r.brawlreplay") + ": "},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);

@@ -193,9 +193,16 @@ TEST(Runner, AcceptDamagedRunsOnWhatTheLoadLeft)
     EXPECT_TRUE(r.err.empty());
     EXPECT_EQ(Lines(r.out).size(), 1u);
 
-    // A file that cannot be opened leaves the default set.
-    r = RunBout({"--json", "--accept-damaged", "/nonexistent/x.prg", ":default"});
-    EXPECT_EQ(r.out, "{\"ticks\":25,\"hits\":[1,0],\"winner\":1,\"reason\":\"program-end\"}\n");
+    // A missing file, a folder or another kind of file held nothing of a program file: it is
+    // never played as the default set.
+    const std::string samples = BRAWLINO_SAMPLES_DIR;
+    for (const std::string& nothing :
+         {std::string("/nonexistent/x.prg"), samples, samples + "/../README.md"}) {
+        r = RunBout({"--json", "--accept-damaged", nothing, ":default"});
+        EXPECT_EQ(r.status, 2) << nothing;
+        EXPECT_EQ(r.err.rfind("brawlino-bout: " + nothing + ": ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty()) << nothing;
+    }
 }
 
 TEST(Runner, HelpAndVersion)

@@ -239,7 +239,7 @@ TEST_F(TournamentCli, MergesOfShardsThatDoNotMakeOneTournamentAreRefused)
         {{good[0], otherTicks[1], good[2]}, "played under different rules"},
         {{good[0], twoSlices, good[2]}, "different numbers of slices"},
         {{good[0], good[1], cut}, "cut.jsonl: line "},
-        {{good[0], notShard}, "tree.prg: line 1 is not JSON"},
+        {{good[0], notShard}, "tree.prg: line 1: bad JSON"},
         {{good[0], good[1], (m_dir / "none.jsonl").string()}, "none.jsonl: cannot open"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,204 @@
+// Host, guest and spectators together: the guest's edits reach the host's copy of its set, a
+// mismatch fetches the whole sets, a spectator who comes in mid-bout rebuilds the host's
+// replay exactly, and a guest that drops pauses the bout and comes back where it left.
+#include "fighter/speed.h"
+#include "match/bout.h"
+#include "match/replay_file.h"
+#include "net/replay_feed.h"
+#include "net_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace net;
+using test::NetHarness;
+
+CProgramSet Sample(const char* name)
+{
+    CProgramSet set;
+    EXPECT_TRUE(set.Load(std::string(BRAWLINO_SAMPLES_DIR) + "/" + name));
+    return set;
+}
+
+EditCommand Command(EditName name, int32_t program, int32_t cell, int32_t kind = 0,
+                    int32_t part = 0)
+{
+    return {0, name, program, cell, kind, part, {}};
+}
+
+/// A bout of the two sets in which player 2's set becomes `changed` before tick `at`.
+CBoutRecording PlayBout(const CProgramSet& set1, const CProgramSet& set2,
+                        const CProgramSet& changed, int64_t at, int64_t ticks)
+{
+    GameWorld world;
+    world.PlaceFighters();
+    world.m_set1 = set1;
+    world.m_set2 = set2;
+    CSilentBoutDisplay display;
+    CBout bout(world, display);
+    bout.SetMaxSpeed(true);
+    bout.SetScriptedEdits({SetChange{at, 1, changed}});
+    bout.SetTickLimit(ticks);
+    bout.RunHere();
+    return bout.Recording();
+}
+
+class NetFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedSpeed = g_nSpeed.load();
+        g_nSpeed = 0;
+        net.set1 = Sample("endless.prg");
+        net.Host(net.host.SetsChanged(net.set1, net.set2));
+        own = Sample("endless.prg");
+    }
+    void TearDown() override { g_nSpeed = m_savedSpeed; }
+
+    NetHarness net;
+    CProgramSet own;  ///< the guest's programs, as its file holds them
+    CProgramEditor ownEditor{own};
+    int32_t m_savedSpeed = 1;
+};
+
+TEST_F(NetFlow, TheGuestsEditsReachTheHostThroughItsEditor)
+{
+    CClientSession guest(Role::Player, net.Join(), &own);
+    const ConnId conn = net.Connect(guest, &ownEditor);
+    ASSERT_TRUE(guest.Welcomed());
+    // Joining makes the guest's programs player 2's.
+    EXPECT_EQ(PrgOf(net.set2), PrgOf(own));
+    EXPECT_EQ(PrgOf(guest.HostSet(0)), PrgOf(net.set1));
+
+    const std::vector<EditCommand> edits = {
+        Command(EditName::AddMove, 1, 0, 2, 5),
+        Command(EditName::Click, 1, 2),
+        Command(EditName::SetKind, 1, 3, 4),
+        Command(EditName::SetPart, 1, 2, 0, 9),
+        Command(EditName::AddDescendant, 1, 0, 1, 3),
+        Command(EditName::DeleteProgram, 2, 0),
+        Command(EditName::Undo, 0, 0),
+        Command(EditName::Redo, 0, 0),
+        Command(EditName::Undo, 0, 0),
+        Command(EditName::AddProgram, 1, 0, 0, 0),
+        Command(EditName::DeleteMove, 1, 0),
+    };
+    for (const EditCommand& edit : edits) {
+        net.GuestEdit(conn, edit);
+        ASSERT_EQ(PrgOf(net.set2), PrgOf(own)) << net.appliedEdits.size();
+        EXPECT_EQ(guest.UnacknowledgedEdits(), 0u);
+    }
+    EXPECT_TRUE(net.clients[conn].statuses.empty());
+    EXPECT_EQ(PrgOf(guest.HostSet(1)), PrgOf(own));
+
+    // Start, Pause, Step and Finish work from the guest's side too.
+    net.ToClient(conn, guest.Request(Control::Step));
+    net.ToClient(conn, guest.Request(Control::Finish));
+    net.Pump();
+    EXPECT_EQ(net.controls, (std::vector<Control>{Control::Step, Control::Finish}));
+}
+
+TEST_F(NetFlow, ADifferingSetIsFetchedWholeAndSaidSo)
+{
+    CClientSession guest(Role::Player, net.Join(), &own);
+    const ConnId conn = net.Connect(guest, &ownEditor);
+    CClientSession watcher(Role::Spectator, net.Watch(), nullptr);
+    const ConnId watching = net.Connect(watcher);
+
+    // The host's copy of player 2's set changes behind the guest's back.
+    net.set2.m_programs.pop_back();
+    net.set2.m_programs[0].m_descendants.pop_back();
+    net.Host(net.host.SetsChanged(net.set1, net.set2));
+    net.Pump();
+
+    EXPECT_EQ(net.clients[conn].statuses, std::vector<std::string>{kSetsDiffered});
+    EXPECT_EQ(PrgOf(own), PrgOf(net.set2));  // the host's set is the one that counts
+    EXPECT_TRUE(net.clients[watching].statuses.empty());
+    EXPECT_EQ(PrgOf(watcher.HostSet(1)), PrgOf(net.set2));
+    EXPECT_FALSE(net.Closed(conn));
+}
+
+TEST_F(NetFlow, ASpectatorInMidBoutRebuildsTheHostsReplay)
+{
+    CClientSession guest(Role::Player, net.Join(), &own);
+    const ConnId conn = net.Connect(guest, &ownEditor);
+    CClientSession early(Role::Spectator, net.Watch(), nullptr);
+    net.Connect(early);
+
+    // The guest's edit during the bout takes effect before the tick after it was taken.
+    const EditCommand edit = Command(EditName::AddMove, 1, 0, 2, 5);
+    CProgramSet changed = own;
+    {
+        CProgramEditor editor(changed);
+        ApplyEdit(editor, edit);
+    }
+    const CBoutRecording played = PlayBout(net.set1, own, changed, 31, 150);
+    ASSERT_EQ(played.SetChanges().size(), 1u);
+    ASSERT_EQ(played.TickCount(), 150);
+
+    net.BeginBout(played);
+    net.Advance(30);
+    net.GuestEdit(conn, edit);
+    EXPECT_EQ(guest.UnacknowledgedEdits(), 1u);
+    net.Advance(1);
+    EXPECT_EQ(guest.UnacknowledgedEdits(), 0u);
+    net.Advance(40);
+    CClientSession late(Role::Spectator, net.Watch(), nullptr);
+    net.Connect(late);
+    ASSERT_TRUE(late.InBout());
+    net.EndBout();
+
+    const std::string hosts = ReplayText(net.bout, "d");
+    EXPECT_EQ(hosts, ReplayText(played, "d"));
+    for (const CClientSession* client : {&guest, &early, &late}) {
+        const std::optional<CBoutRecording> seen = client->Bout();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(ReplayText(*seen, "d"), hosts);
+        EXPECT_TRUE(VerifyReplay(*seen).ok());
+    }
+    for (const auto& [id, client] : net.clients)
+        EXPECT_TRUE(client.statuses.empty()) << client.statuses.front();
+    EXPECT_EQ(PrgOf(net.set2), PrgOf(own));
+}
+
+TEST_F(NetFlow, ADroppedGuestPausesAndComesBackWithItsEdits)
+{
+    CClientSession guest(Role::Player, net.Join(), &own);
+    const ConnId first = net.Connect(guest, &ownEditor);
+    CClientSession watcher(Role::Spectator, net.Watch(), nullptr);
+    net.Connect(watcher);
+    const CBoutRecording played = PlayBout(net.set1, own, own, 1, 120);
+    net.BeginBout(played);
+    net.Advance(50);
+
+    net.Cut(first);
+    EXPECT_EQ(net.pauses, 1);
+    EXPECT_EQ(net.statuses.back(), kPlayer2Left);
+    EXPECT_EQ(net.clients[first].statuses.back(), kHostLeft);
+
+    // Edits made while away wait, and go once the guest is back (only once, though two
+    // reconnections both send them).
+    net.GuestEdit(first, Command(EditName::Click, 1, 0));
+    net.GuestEdit(first, Command(EditName::SetPart, 1, 0, 0, 4));
+    EXPECT_EQ(guest.UnacknowledgedEdits(), 2u);
+    const ConnId second = net.Connect(guest, &ownEditor);
+    EXPECT_EQ(net.resumes, 1);
+    EXPECT_EQ(net.statuses.back(), kPlayer2Back);
+    net.Cut(second);
+    net.Connect(guest, &ownEditor);
+    EXPECT_EQ(net.appliedEdits.size(), 3u);  // the join's set and the two edits
+    EXPECT_TRUE(guest.InBout());
+
+    net.Advance(1);
+    EXPECT_EQ(guest.UnacknowledgedEdits(), 0u);
+    EXPECT_EQ(PrgOf(net.set2), PrgOf(own));
+    net.EndBout();
+    const std::optional<CBoutRecording> seen = guest.Bout();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(ReplayText(*seen, "d"), ReplayText(net.bout, "d"));
+}
+
+}  // namespace

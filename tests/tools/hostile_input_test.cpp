@@ -1,0 +1,264 @@
+// The four tools against crafted input, as a hostile user would try them: damaged or
+// tampered files and out-of-range options exit 2 with one line, an output that cannot be
+// written exits 1, an endless input is read only up to a limit, and a search stopped by a
+// signal leaves its best program.
+#include "tool_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace tool_test;
+
+namespace fs = std::filesystem;
+
+class HostileInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("hostile_input_" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    Result Run(const std::string& tool, const std::vector<std::string>& args,
+               const std::string& redirect = "")
+    {
+        return RunShell(Command(tool, args) + redirect, m_dir / "err");
+    }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    void Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    /// The file's text with the first `from` after `after` replaced by `to`.
+    static std::string Replaced(std::string text, const std::string& after, const std::string& from,
+                                const std::string& to)
+    {
+        const size_t at = text.find(from, text.find(after));
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    }
+
+    fs::path m_dir;
+};
+
+void ExpectOneLine(const Result& r, int status, const std::string& has, const std::string& name)
+{
+    EXPECT_EQ(r.status, status) << name << ": " << r.err;
+    EXPECT_NE(r.err.find(has), std::string::npos) << name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << ": " << r.err;
+    EXPECT_LE(r.err.size(), 400u) << name;
+}
+
+TEST_F(HostileInput, OptionsAreWholeFiniteAndInRange)
+{
+    const std::string target = Sample("boxer.prg");
+    const struct {
+        std::string tool;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {BRAWLINO_BOUT,
+         {"--max-ticks", "99999999999999999999", target, target},
+         "--max-ticks: 99999999999999999999 is not a whole number from 1 to "},
+        {BRAWLINO_BOUT, {"--max-ticks", "1e3", target, target}, "--max-ticks: 1e3 is not"},
+        {BRAWLINO_BOUT, {"--max-ticks", "0", target, target}, "--max-ticks: 0 is not"},
+        {BRAWLINO_BOUT, {"--record", "", target, target}, "--record: an empty value"},
+        {BRAWLINO_BOUT, {"", target}, "an empty value"},
+        {BRAWLINO_SEARCH,
+         {"--seconds", "nan", "--against", target, "-o", "x.prg"},
+         "--seconds: nan is not a number from 0.001 to"},
+        {BRAWLINO_SEARCH, {"--seconds", "inf", "--against", target, "-o", "x.prg"}, "--seconds"},
+        {BRAWLINO_SEARCH,
+         {"--seed", "-1", "--against", target, "-o", "x.prg"},
+         "--seed: -1 is not a whole number from 0 to 18446744073709551615"},
+        {BRAWLINO_SEARCH, {"--seed", "1e20", "--against", target, "-o", "x.prg"}, "--seed: 1e20"},
+        {BRAWLINO_SEARCH,
+         {"--population", "4.5", "--against", target, "-o", "x.prg"},
+         "--population: 4.5 is not a whole number from 2 to 100000"},
+        {BRAWLINO_TOURNAMENT, {"--jobs", "4097", target}, "--jobs: 4097 is not"},
+        {BRAWLINO_TOURNAMENT,
+         {"--shard", "1/1000000000000", target, ":default"},
+         "--shard: 1/1000000000000 makes more slices than the 2 bouts"},
+        {BRAWLINO_PRG, {"to-text", ""}, "an empty value"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.tool, c.args);
+        ExpectOneLine(r, 2, c.message, c.args[0] + " " + c.args[1]);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
+{
+    ASSERT_EQ(Run(BRAWLINO_BOUT,
+                  {"--record", Path("r.brawlreplay"), Sample("tree.prg"), Sample("kicker.prg")})
+                  .status,
+              0);
+    const std::string good = ReadFile(Path("r.brawlreplay"));
+    const std::string header = good.substr(0, good.find('\n') + 1);
+    const std::string result = good.substr(good.rfind('{'));
+    ASSERT_NE(result.find("\"reason\":\"program-end\""), std::string::npos);
+
+    const struct {
+        const char* name;
+        std::string text;
+        int status;
+        std::string message;  ///< on standard error for 2, standard output for 1
+    } cases[] = {
+        {"deep nesting",
+         "{\"format\":\"brawlino-replay\",\"version\":" + std::string(70000, '[') +
+             std::string(70000, ']') + "}\n",
+         2, "line 1: nested deeper than 8 levels"},
+        {"a huge value",
+         Replaced(good, "", "\"version\":1", "\"version\":\"" + std::string(1 << 20, 'v') + "\""),
+         2, "line 1: unsupported version \"vvvv"},
+        {"the result's reason changed", Replaced(good, result, "program-end", "tick-limit"), 1,
+         "the result differs: the file says tick-limit"},
+        {"a drag claimed before a changed tick",
+         Replaced(Replaced(good, "", "\"drags\":false", "\"drags\":true,\"first-drag\":1"),
+                  "{\"tick\":6,", "\"cursor\":[", "\"cursor\":[7"),
+         1, "first difference at tick 6"},
+        {"a drag claimed after the end",
+         Replaced(good, "", "\"drags\":false", "\"drags\":true,\"first-drag\":99"), 2,
+         "the first drag lies after the last tick"},
+    };
+    for (const auto& c : cases) {
+        Write("t.brawlreplay", c.text);
+        const Result r = Run(BRAWLINO_BOUT, {"--verify-replay", Path("t.brawlreplay")});
+        if (c.status == 2) {
+            ExpectOneLine(r, 2, c.message, c.name);
+        } else {
+            EXPECT_EQ(r.status, 1) << c.name << ": " << r.out << r.err;
+            EXPECT_EQ(r.out.rfind(c.message, 0), 0u) << c.name << ": " << r.out;
+        }
+    }
+}
+
+TEST_F(HostileInput, OutputThatCannotBeWrittenExitsOne)
+{
+    ASSERT_EQ(Run(BRAWLINO_BOUT,
+                  {"--record", Path("r.brawlreplay"), Sample("boxer.prg"), Sample("boxer.prg")})
+                  .status,
+              0);
+    const std::string boxer = Sample("boxer.prg");
+    const struct {
+        std::string tool;
+        std::vector<std::string> args;
+        std::string redirect;
+        std::string message;
+    } cases[] = {
+        {BRAWLINO_BOUT, {"--verify-replay", Path("r.brawlreplay")}, " >/dev/full", "cannot write"},
+        {BRAWLINO_BOUT, {"--json", boxer, boxer}, " >/dev/full", "cannot write"},
+        {BRAWLINO_BOUT,
+         {"--record", Path("no/such/dir/r.brawlreplay"), boxer, boxer},
+         "",
+         Path("no/such/dir/r.brawlreplay") + ": "},
+        {BRAWLINO_TOURNAMENT, {"--quiet", boxer, ":default"}, " >/dev/full", "cannot write"},
+        {BRAWLINO_PRG, {"to-text", boxer}, " >/dev/full", "cannot write"},
+    };
+    for (const auto& c : cases)
+        ExpectOneLine(Run(c.tool, c.args, c.redirect), 1, c.message, c.args[0]);
+}
+
+TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
+{
+    const std::vector<std::string> field = {
+        "--quiet", "--jobs", "1", "--max-ticks", "300", Sample("boxer.prg"), Sample("tree.prg")};
+    std::vector<std::string> args = field;
+    args.insert(args.begin(), {"--shard", "1/1"});
+    const Result played = Run(BRAWLINO_TOURNAMENT, args);
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::string good = played.out;
+    const std::string bout1 = good.substr(good.find("{\"bout\":1"));
+    std::string manyPrograms = "{\"format\":\"brawlino-tournament shard 1\",\"shard\":[1,1],"
+                               "\"max_ticks\":300,\"accept_damaged\":false,\"programs\":[";
+    for (int i = 0; i < 5000; ++i)
+        manyPrograms += std::string(i ? "," : "") + "{\"name\":\"p" + std::to_string(i) +
+                        "\",\"fingerprint\":\"0000000000000000\"}";
+    manyPrograms += "],\"damaged\":[]}\n";
+
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"a slice count past the bouts",
+         Replaced(good, "", "\"shard\":[1,1]", "\"shard\":[1,1000000000000]"),
+         "line 1: the slice count 1000000000000 is not from 1 to 2"},
+        {"a fraction of a slice", Replaced(good, "", "\"shard\":[1,1]", "\"shard\":[1,4.5]"),
+         "line 1: the slice count is not a whole number: 4.5"},
+        {"too many programs", manyPrograms, "from 2 to 4096 programs, not 5000"},
+        {"the winner flipped", Replaced(good, bout1, "\"winner\":", "\"winner\":9"),
+         "line 3: winner"},
+        {"a winner that is no player", Replaced(good, bout1, "\"winner\":", "\"winner\":7"),
+         "line 3: winner"},
+        {"negative hits", Replaced(good, bout1, "\"hits\":[", "\"hits\":[-"), "line 3: hits"},
+        {"more ticks than the limit", Replaced(good, bout1, "\"ticks\":", "\"ticks\":9"),
+         "line 3: ticks"},
+        {"an unknown reason", Replaced(good, bout1, "\"reason\":\"", "\"reason\":\"x"),
+         "line 3: unknown reason"},
+    };
+    for (const auto& c : cases) {
+        Write("s.jsonl", c.text);
+        const Result r = Run(BRAWLINO_TOURNAMENT, {"merge", Path("s.jsonl")});
+        ExpectOneLine(r, 2, c.message, c.name);
+        EXPECT_TRUE(r.out.empty()) << c.name;
+    }
+
+    // An endless input stays within the line limit: half a gigabyte of address space is plenty.
+    const Result endless =
+        RunShell("prlimit --as=536870912 " + Command(BRAWLINO_TOURNAMENT, {"merge", "/dev/zero"}),
+                 m_dir / "err");
+    ExpectOneLine(endless, 2, "/dev/zero: line 1 is longer than", "/dev/zero");
+}
+
+TEST_F(HostileInput, AcceptDamagedNeverPlaysAFileThatHeldNothing)
+{
+    Write("garbage.prg", "not a program file");
+    fs::create_directories(m_dir / "empty-folder");
+    const Result r =
+        Run(BRAWLINO_TOURNAMENT, {"--quiet", "--accept-damaged", Path("garbage.prg"),
+                                  Path("missing.prg"), Sample("boxer.prg"), ":default"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("garbage.prg: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("missing.prg: cannot open"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_EQ(r.out.find("garbage.prg"), std::string::npos) << r.out;  // left out, not played
+    EXPECT_EQ(r.out.find("missing.prg"), std::string::npos) << r.out;
+}
+
+TEST_F(HostileInput, ASearchStoppedByASignalLeavesItsBestProgram)
+{
+    for (const int sig : {SIGINT, SIGTERM}) {
+        const std::string out = Path("best-" + std::to_string(sig) + ".prg");
+        const std::string command =
+            Command(BRAWLINO_SEARCH,
+                    {"--quiet", "--jobs", "1", "--seconds", "600", "--population", "2",
+                     "--max-ticks", "50", "--against", Sample("tree.prg"), "-o", out}) +
+            " 2>" + Quote(Path("err")) + " & pid=$!; sleep 3; kill -" + std::to_string(sig) +
+            " $pid; wait $pid; echo $?";
+        const Result r = RunShell(command, m_dir / "shell-err");
+        EXPECT_EQ(r.out, std::to_string(128 + sig) + "\n") << sig;
+        const std::string err = ReadFile(Path("err"));
+        EXPECT_NE(err.find("stopped by SIG"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        // What it wrote is a whole program file the runner plays.
+        const Result bout = Run(BRAWLINO_BOUT, {"--json", out, Sample("tree.prg")});
+        EXPECT_EQ(bout.status, 0) << err << bout.err;
+    }
+}
+
+}  // namespace
