@@ -1,6 +1,10 @@
 # The Debian package: `cmake --build --preset release --target package` writes
 # brawlino_<version>_amd64.deb from what `cmake --install` lays out under /usr.
 
+# Debian keeps games and their commands in /usr/games (on every user's PATH); a private install
+# may choose bin instead.
+set(BRAWLINO_INSTALL_BINDIR games CACHE STRING "Folder under the prefix for the game and its tools")
+
 # A page built with the web target lands in the package when this points at its output.
 set(BRAWLINO_WEB_DIR "" CACHE PATH "Built web page to install under share/brawlino/web (empty: none)")
 if(BRAWLINO_WEB_DIR)
@@ -33,17 +37,17 @@ set(CPACK_PACKAGE_CONTACT "Brawlino maintainers <maker@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player programming fight game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[two-player programming fight game
- In Brawlino neither player steers a fighter: each one builds a program for
- a stick-figure fighter (moves of the body and the limbs, conditions on the
- opponent's posture, and a tree of programs that follow), then both press
- Start and watch the two programs fight it out tick by tick, with hits, sound
- and a score. Bundled opponents from easy to hard, replays, and a computer
- opponent that writes a program against yours let one player play alone.
- .
- Command-line tools play bouts and round-robin tournaments without a window,
- convert program files to readable text and back, and search for a program
- that beats a given one.]=])
+# The long description; CPack indents it under the summary and marks the empty line.
+set(CPACK_PACKAGE_DESCRIPTION [=[In Brawlino neither player steers a fighter: each one builds a program for
+a stick-figure fighter (moves of the body and the limbs, conditions on the
+opponent's posture, and a tree of programs that follow), then both press
+Start and watch the two programs fight it out tick by tick, with hits, sound
+and a score. Bundled opponents from easy to hard, replays, and a computer
+opponent that writes a program against yours let one player play alone.
+
+Command-line tools play bouts and round-robin tournaments without a window,
+convert program files to readable text and back, and search for a program
+that beats a given one.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -57,7 +57,7 @@ bind -t tmpfs tmpfs "$root/tmp"
 bind --bind "$work/archives" "$root/var/cache/apt/archives"
 cp "$deb" "$root/tmp/"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root LANG=C.UTF-8 "$@"; }
 
 echo "== apt-get install ./$(basename "$deb")"
 in_root dpkg-query -W -f '${Package}\n' | sort >"$root/tmp/before"
