@@ -335,7 +335,8 @@ ReplayReadReport ReadReplayLines(CJsonLinesReader& lines, CBoutRecording& record
                 const bool drags = Bool(Field(json, "drags"), "drags");
                 const CProgramSet set1 = ReadSet(json, "set1", "flow1", "player 1");
                 const CProgramSet set2 = ReadSet(json, "set2", "flow2", "player 2");
-                const std::array<FighterPose, 2> poses = BoutStartPoses();
+                // The same for every replay, and a world is costly to set up: worked out once.
+                static const std::array<FighterPose, 2> poses = BoutStartPoses();
                 read.Begin(set1, set2, poses[0], poses[1], speed);
                 if (drags)
                     read.MarkDrag(Int(Field(json, "first-drag"), "first-drag", 1,
