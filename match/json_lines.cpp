@@ -202,6 +202,8 @@ bool CJsonLinesReader::Next(Json& json)
         json = Json::parse(line);
     } catch (const Json::parse_error& e) {
         return Fail(where + "bad JSON at byte " + std::to_string(e.byte));
+    } catch (const Json::exception&) {
+        return Fail(where + "bad JSON (a number out of range)");  // 1e999 and the like
     }
     return true;
 }

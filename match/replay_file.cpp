@@ -339,7 +339,8 @@ ReplayReadReport ReadReplayLines(CJsonLinesReader& lines, CBoutRecording& record
                 std::array<ProgramFlow, 2> flows;
                 const CProgramSet set1 = ReadSet(json, "set1", "flow1", "player 1", flows[0]);
                 const CProgramSet set2 = ReadSet(json, "set2", "flow2", "player 2", flows[1]);
-                const std::array<FighterPose, 2> poses = BoutStartPoses();
+                // The same for every replay, and a world is costly to set up: worked out once.
+                static const std::array<FighterPose, 2> poses = BoutStartPoses();
                 read.Begin(set1, set2, poses[0], poses[1], speed, flows);
                 if (drags)
                     read.MarkDrag(Int(Field(json, "first-drag"), "first-drag", 1,

@@ -40,6 +40,7 @@ TEST(JsonLines, EachLimitIsNamedWithItsLine)
         {"brackets inside strings", "[\"[[[[[\\\"[[[[\"]", "[\"[[[[[\\\"[[[[\"];"},
         {"bad JSON", "1\n{\"a\":}", "1;line 2: bad JSON at byte 6"},
         {"a blank line", "1\n\n2", "1;line 2: bad JSON at byte 1"},
+        {"a number past a double", "1\n[1e999]", "1;line 2: bad JSON (a number out of range)"},
     };
     for (const auto& c : cases) {
         CJsonLinesReader fromText(c.text, kSmall);
