@@ -8,7 +8,7 @@
 #   default: the package of the release build; make it first with
 #   cmake --preset release && cmake --build --preset release --target package
 # The bootstrapped root (minimal Debian 12 with xvfb, xauth, xdotool, man-db) is kept as a
-# tarball in build/check-package/ and reused while that file is there, and so are the
+# tarball in ~/.cache/brawlino/check-package/ and reused while that file is there, and so are the
 # downloaded .deb files; each run unpacks a fresh root from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +30,9 @@ echo "== $(basename "$deb")"
 echo "== lintian"
 lintian --fail-on error --info "$deb"
 
-work=$PWD/build/check-package
+# The bootstrapped root and the downloaded packages outlive the checkout (CI starts from a fresh
+# clone each time); BRAWLINO_CHECK_CACHE moves them.
+work=${BRAWLINO_CHECK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brawlino/check-package}
 extras=xvfb,xauth,xdotool,man-db
 base=$work/bookworm-minbase-${extras//,/-}.tar
 mkdir -p "$work/archives/partial"
