@@ -39,7 +39,7 @@ CBoutRecording PlayBout(const CProgramSet& set1, const CProgramSet& set2,
     world.m_set2 = set2;
     CSilentBoutDisplay display;
     CBout bout(world, display);
-    bout.SetScriptedEdits({SetChange{at, 1, changed}});
+    bout.SetScriptedEdits({SetChange{at, 1, changed, {}}});
     bout.SetTickLimit(ticks);
     bout.RunHere();
     return bout.Recording();
