@@ -55,7 +55,8 @@ uint64_t HashSet(const CProgramSet& set)
 std::string HeaderLine(const CBoutRecording& recording, const std::string& date)
 {
     CBoutRecording head;
-    head.Begin(recording.StartSet(0), recording.StartSet(1), {}, {}, recording.Speed());
+    head.Begin(recording.StartSet(0), recording.StartSet(1), {}, {}, recording.Speed(),
+               {recording.StartFlow(0), recording.StartFlow(1)});
     return LineOf(ReplayText(head, date), 0);
 }
 
@@ -63,7 +64,7 @@ std::string SetChangeLine(const SetChange& change)
 {
     CBoutRecording one;
     one.Begin(CProgramSet(), CProgramSet(), {}, {}, 0);
-    one.AddSetChange(1, change.m_player, change.m_set);
+    one.AddSetChange(1, change.m_player, change.m_set, change.m_flow);
     TickState tick;
     tick.m_tick = 1;
     one.AddTick(tick);

@@ -320,16 +320,19 @@ TEST(Entrants, FilesFoldersAndTheDefaultSetInOrderDamagedOnesListed)
     EXPECT_EQ(left.damaged[1].name, missing);
     EXPECT_NE(left.damaged[1].reason.find("cannot open"), std::string::npos);
 
-    // Accepted, they play with what the load left: the records read, or the default set.
+    // Accepted, a damaged file plays with the records read; a file that did not load at all
+    // is never played as the default set.
     const EntrantList played = GatherEntrants(args, true);
-    ASSERT_EQ(played.entrants.size(), 6u);
-    EXPECT_EQ(played.entrants[0].name, club + "/cut.prg");
+    std::vector<std::string> playedNames;
+    for (const Entrant& e : played.entrants)
+        playedNames.push_back(e.name);
+    EXPECT_EQ(playedNames, (std::vector<std::string>{club + "/cut.prg", club + "/juniors/amy.PRG",
+                                                     club + "/zed.prg", ":default", loose}));
     CProgramSet cut;
     LoadProgramFile(club + "/cut.prg", cut);
+    ASSERT_FALSE(played.entrants.empty());
     EXPECT_EQ(played.entrants[0].set, cut);
     EXPECT_NE(played.entrants[0].set, CProgramSet());
-    EXPECT_EQ(played.entrants[5].name, missing);
-    EXPECT_EQ(played.entrants[5].set, CProgramSet());
     EXPECT_EQ(played.damaged.size(), 2u);
     fs::remove_all(dir);
 }

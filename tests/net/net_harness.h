@@ -111,7 +111,8 @@ public:
     {
         const auto& poses = std::array<FighterPose, 2>{from.Tick(0).m_players[0].m_pose,
                                                        from.Tick(0).m_players[1].m_pose};
-        bout.Begin(from.StartSet(0), from.StartSet(1), poses[0], poses[1], from.Speed());
+        bout.Begin(from.StartSet(0), from.StartSet(1), poses[0], poses[1], from.Speed(),
+                   {from.StartFlow(0), from.StartFlow(1)});
         m_from = &from;
         m_nextChange = 0;
         inBout = true;
@@ -131,7 +132,8 @@ public:
             const auto& changes = m_from->SetChanges();
             for (; m_nextChange < changes.size() && changes[m_nextChange].m_tick <= t;
                  ++m_nextChange)
-                bout.AddSetChange(t, changes[m_nextChange].m_player, changes[m_nextChange].m_set);
+                bout.AddSetChange(t, changes[m_nextChange].m_player, changes[m_nextChange].m_set,
+                                  changes[m_nextChange].m_flow);
             bout.AddTick(m_from->Tick(t));
         }
         Host(host.BoutProgressed());

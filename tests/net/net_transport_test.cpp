@@ -101,7 +101,8 @@ TEST_F(NetTransport, ASpectatorGetsTheWholeBoutAndHostileClientsAreClosed)
     ASSERT_TRUE(WaitFor([&] { return watcher.Session().Welcomed(); }));
 
     const auto poses = BoutStartPoses();
-    hosted.Begin(played.StartSet(0), played.StartSet(1), poses[0], poses[1], played.Speed());
+    hosted.Begin(played.StartSet(0), played.StartSet(1), poses[0], poses[1], played.Speed(),
+                 {played.StartFlow(0), played.StartFlow(1)});
     server.BoutBegun(hosted, "2026-12-16T00:00:00Z");
     Advance(100);
     const std::vector<uint8_t> before1 = net::PrgOf(set1);
