@@ -1,6 +1,7 @@
 // The core as the page and scripts see it: a trace function and one session object. Bouts
 // are played whole into a recording, which the page then shows tick by tick, as it shows a
 // replay file.
+#include "match/entrants.h"
 #include "match/game_world.h"
 #include "match/headless_bout.h"
 #include "match/replay_file.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,18 +60,34 @@ private:
     const GameWorld& m_world;
 };
 
-/// brawlino-bout --accept-damaged --trace --max-ticks maxTicks: the lines, each ended by '\n'.
-std::string TraceBout(const std::string& a, bool aText, const std::string& b, bool bText,
-                      double maxTicks)
+/// brawlino-bout --accept-damaged --trace --max-ticks maxTicks: {lines}, each ended by '\n', or
+/// {error} naming the player whose bytes did not load at all, as the runner refuses them.
+/// A player's input: kind 0 binary bytes, 1 program text, 2 none (the built-in default set).
+val TraceBout(const std::string& a, int32_t aKind, const std::string& b, int32_t bKind,
+              double maxTicks)
 {
     GameWorld world;
     world.PlaceFighters();
-    ReadPlayerBytes(Bytes(a), FormatOf(aText), "player 1", world.m_set1);
-    ReadPlayerBytes(Bytes(b), FormatOf(bText), "player 2", world.m_set2);
+    val result = val::object();
+    const std::array<std::pair<const std::string*, int32_t>, 2> inputs = {
+        {{&a, aKind}, {&b, bKind}}};
+    for (size_t p = 0; p < inputs.size(); ++p) {
+        const auto [bytes, kind] = inputs[p];
+        if (kind == 2)
+            continue;
+        CProgramSet& set = p == 0 ? world.m_set1 : world.m_set2;
+        const PlayerFileReport report = ReadPlayerBytes(Bytes(*bytes), FormatOf(kind == 1),
+                                                        p == 0 ? "player 1" : "player 2", set);
+        if (!report.ok() && !LoadKeptSomething(report)) {
+            result.set("error", report.message);
+            return result;
+        }
+    }
     TraceLines lines(world);
-    const BoutResult result = PlayHeadlessBout(world, static_cast<int64_t>(maxTicks), lines);
-    BoutOutcome outcome{result.ticks, result.hits, result.reason};
-    return lines.m_text + ResultLine(outcome) + '\n';
+    const BoutResult played = PlayHeadlessBout(world, static_cast<int64_t>(maxTicks), lines);
+    BoutOutcome outcome{played.ticks, played.hits, played.reason};
+    result.set("lines", lines.m_text + ResultLine(outcome) + '\n');
+    return result;
 }
 
 /// Plays bouts without tracing, for the benchmark: the ticks played.

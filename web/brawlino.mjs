@@ -2,6 +2,7 @@
 //   import { traceBout, Session } from './brawlino.mjs';
 // traceBout(a, b, maxTicks) gives the lines `brawlino-bout --accept-damaged --trace
 // --max-ticks maxTicks` prints; a and b are .prg bytes (Uint8Array) or .brawl texts (strings).
+// Bytes that do not load at all throw an Error naming the player, where the runner exits 2.
 const inNode = typeof process === 'object' && process.versions?.node !== undefined;
 
 async function loadFactory() {
@@ -48,10 +49,11 @@ function checkedTicks(maxTicks) {
 
 export function traceBout(a, b, maxTicks = 100000) {
   maxTicks = checkedTicks(maxTicks);
-  a = orNothing(a);
-  b = orNothing(b);
-  const text = core.traceBout(a, isText(a), b, isText(b), maxTicks);
-  return text.split('\n').slice(0, -1);
+  const kindOf = (input) => (input === null || input === undefined ? 2 : isText(input) ? 1 : 0);
+  const traced = core.traceBout(orNothing(a), kindOf(a), orNothing(b), kindOf(b), maxTicks);
+  if (traced.error !== undefined)
+    throw new Error(traced.error);
+  return traced.lines.split('\n').slice(0, -1);
 }
 
 export function playBouts(a, b, maxTicks, times) {

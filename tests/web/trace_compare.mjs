@@ -13,19 +13,43 @@ const { traceBout } = await import(pathToFileURL(join(webDir, 'brawlino.mjs')).h
 const root = new URL('../../', import.meta.url).pathname;
 const sample = (name) => join(root, 'samples', name);
 
+// The runner's lines, or {refused} with its message when it exits 2 (a file that did not load).
 function nativeTrace(pathA, pathB, maxTicks) {
-  const out = execFileSync(runner, ['--accept-damaged', '--trace', '--max-ticks', String(maxTicks),
-    pathA, pathB], { maxBuffer: 1 << 30, encoding: 'utf8' });
-  return out.split('\n').slice(0, -1);
+  try {
+    const out = execFileSync(runner, ['--accept-damaged', '--trace', '--max-ticks',
+      String(maxTicks), pathA, pathB], { maxBuffer: 1 << 30, encoding: 'utf8', stdio: 'pipe' });
+    return out.split('\n').slice(0, -1);
+  } catch (e) {
+    if (e.status !== 2)
+      throw e;
+    return { refused: e.stderr.trim() };
+  }
 }
 
 const dataOf = (path) => (path === ':default' ? null
   : path.endsWith('.brawl') ? readFileSync(path, 'utf8') : new Uint8Array(readFileSync(path)));
 
+// "brawlino-bout: PATH: reason" and "player N: reason" agree when their reasons do.
+const reasonOf = (message) => message.slice(message.lastIndexOf(': ') + 2);
+
 let failures = 0;
 function compare(label, pathA, pathB, maxTicks) {
   const expected = nativeTrace(pathA, pathB, maxTicks);
-  const actual = traceBout(dataOf(pathA), dataOf(pathB), maxTicks);
+  let actual;
+  try {
+    actual = traceBout(dataOf(pathA), dataOf(pathB), maxTicks);
+  } catch (e) {
+    if (expected.refused === undefined || reasonOf(e.message) !== reasonOf(expected.refused)) {
+      console.error(`${label}: the page refused (${e.message}), the runner ${expected.refused ?? 'played'}`);
+      ++failures;
+    }
+    return;
+  }
+  if (expected.refused !== undefined) {
+    console.error(`${label}: the runner refused (${expected.refused}), the page played`);
+    ++failures;
+    return;
+  }
   const n = Math.max(expected.length, actual.length);
   for (let i = 0; i < n; ++i) {
     if (expected[i] !== actual[i]) {
