@@ -219,9 +219,14 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
     }
 
     // An endless input stays within the line limit: half a gigabyte of address space is plenty.
+    // The address sanitizer reserves terabytes of shadow memory, so its builds run unbounded.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string bounded;
+#else
+    const std::string bounded = "prlimit --as=536870912 ";
+#endif
     const Result endless =
-        RunShell("prlimit --as=536870912 " + Command(BRAWLINO_TOURNAMENT, {"merge", "/dev/zero"}),
-                 m_dir / "err");
+        RunShell(bounded + Command(BRAWLINO_TOURNAMENT, {"merge", "/dev/zero"}), m_dir / "err");
     ExpectOneLine(endless, 2, "/dev/zero: line 1 is longer than", "/dev/zero");
 }
 
