@@ -34,6 +34,19 @@ std::string_view Cut(std::string_view text, size_t limit)
 
 }  // namespace
 
+void json_lines::Fail(std::string reason)
+{
+    throw BadLine{std::move(reason)};
+}
+
+const Json& json_lines::Field(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        Fail(std::string("missing \"") + key + "\"");
+    return *it;
+}
+
 std::string QuoteForMessage(const Json& value)
 {
     std::string text;

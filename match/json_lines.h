@@ -22,6 +22,17 @@ struct JsonLinesLimits {
 /// At most 80 characters of a value, as JSON, for an error message ("..." marks a cut).
 std::string QuoteForMessage(const nlohmann::ordered_json& value);
 
+/// The checks of a line's fields throw a BadLine with the reason; the format's reader adds the
+/// line number.
+namespace json_lines {
+struct BadLine {
+    std::string reason;
+};
+[[noreturn]] void Fail(std::string reason);
+/// The object's field `key`; a BadLine when it is missing.
+const nlohmann::ordered_json& Field(const nlohmann::ordered_json& object, const char* key);
+}  // namespace json_lines
+
 /// Whether the text's arrays and objects nest deeper than `maxDepth` (a scan, no recursion).
 bool NestsDeeperThan(std::string_view text, int maxDepth);
 

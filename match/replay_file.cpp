@@ -1,5 +1,6 @@
 #include "match/replay_file.h"
 
+#include "match/base64.h"
 #include "match/bout.h"
 #include "match/game_world.h"
 #include "match/json_lines.h"
@@ -8,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -20,56 +20,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr JsonLinesLimits kReplayLimits{kReplayMaxLineBytes, kReplayMaxBytes, kReplayMaxDepth};
-
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string ToBase64(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = (uint32_t{bytes[i]} << 16) |
-                           (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
-                           (i + 2 < bytes.size() ? uint32_t{bytes[i + 2]} : 0);
-        out += kBase64[(n >> 18) & 63];
-        out += kBase64[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
-    }
-    return out;
-}
-
-/// Strict: whole groups of four, padding only at the end.
-std::optional<std::vector<uint8_t>> FromBase64(const std::string& text)
-{
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        uint32_t n = 0;
-        int pad = 0;
-        for (size_t j = 0; j < 4; ++j) {
-            const char c = text[i + j];
-            uint32_t v = 0;
-            if (c == '=' && i + 4 == text.size() && j >= 2) {
-                ++pad;
-            } else {
-                const char* at = c == '\0' ? nullptr : std::strchr(kBase64, c);
-                if (at == nullptr || pad > 0)
-                    return std::nullopt;
-                v = static_cast<uint32_t>(at - kBase64);
-            }
-            n = (n << 6) | v;
-        }
-        out.push_back(static_cast<uint8_t>(n >> 16));
-        if (pad < 2)
-            out.push_back(static_cast<uint8_t>(n >> 8));
-        if (pad < 1)
-            out.push_back(static_cast<uint8_t>(n));
-    }
-    return out;
-}
 
 /// The flow's choices, which the program file does not hold: [seq, if, seq, if, ...].
 Json FlowOf(const CProgramSet& set, const ProgramFlow& choices)
@@ -107,22 +57,9 @@ Json PlayerJson(const PlayerTick& p)
 
 // Reading. Each check throws a BadLine with the reason; the reader adds the line number.
 
-struct BadLine {
-    std::string reason;
-};
-
-[[noreturn]] void Fail(std::string reason)
-{
-    throw BadLine{std::move(reason)};
-}
-
-const Json& Field(const Json& object, const char* key)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        Fail(std::string("missing \"") + key + "\"");
-    return *it;
-}
+using json_lines::BadLine;
+using json_lines::Fail;
+using json_lines::Field;
 
 int64_t Int(const Json& value, const char* what, int64_t lo = std::numeric_limits<int32_t>::min(),
             int64_t hi = std::numeric_limits<int32_t>::max())

@@ -11,22 +11,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr JsonLinesLimits kShardLimits{kShardMaxLineBytes, kShardMaxBytes, kShardMaxDepth};
 
-struct BadLine {
-    std::string reason;
-};
-
-[[noreturn]] void Fail(std::string reason)
-{
-    throw BadLine{std::move(reason)};
-}
-
-const Json& Field(const Json& object, const char* key)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        Fail(std::string("missing \"") + key + "\"");
-    return *it;
-}
+using json_lines::BadLine;
+using json_lines::Fail;
+using json_lines::Field;
 
 int64_t Whole(const Json& value, const char* what, int64_t lo, int64_t hi)
 {

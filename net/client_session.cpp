@@ -1,8 +1,8 @@
 #include "net/client_session.h"
 
 #include "fighter/move_kind.h"
+#include "match/base64.h"
 #include "match/replay_file.h"
-#include "net/base64.h"
 #include "net/bounded_json.h"
 #include "net/replay_feed.h"
 #include "programs/program_codec.h"
@@ -211,18 +211,21 @@ void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& 
     }
     if (const auto change = json.find("set-change"); change != json.end()) {
         std::optional<CProgramSet> set;
+        size_t index = 0;
         const std::optional<int64_t> player =
             change->is_object() ? IntAt(*change, "player") : std::nullopt;
         if (change->is_object() && IntAt(*change, "tick") == next && player &&
             (*player == 1 || *player == 2) && change->contains("prg") &&
-            (*change)["prg"].is_string())
+            (*change)["prg"].is_string()) {
+            index = static_cast<size_t>(*player - 1);
             if (const auto prg = FromBase64((*change)["prg"].get<std::string>()))
                 set = SetOf(*prg);
+        }
         if (!set) {
             Fail("a bad set-change line for tick " + std::to_string(next), out);
             return;
         }
-        m_sets[static_cast<size_t>(*player - 1)] = std::move(*set);
+        m_sets[index] = std::move(*set);
     } else if (json.contains("tick")) {
         if (IntAt(json, "tick") != next) {
             Fail("out of order: a tick line where tick " + std::to_string(next) + " was due", out);

@@ -1,6 +1,6 @@
 #include "net/messages.h"
 
-#include "net/base64.h"
+#include "match/base64.h"
 #include "net/bounded_json.h"
 #include "programs/program_codec.h"
 #include "programs/program_set.h"

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The names under the arena and in the tooltips, in the panel's words.
+// The names under the arena ("Picked:") and in the tooltips, in the panel's words.
 constexpr std::array<const char*, 15> kPartNames{QT_TRANSLATE_NOOP("CGamePanel", "trunk"),
                                                  QT_TRANSLATE_NOOP("CGamePanel", "neck"),
                                                  QT_TRANSLATE_NOOP("CGamePanel", "head"),

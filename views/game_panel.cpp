@@ -1,5 +1,7 @@
 #include "views/game_panel.h"
 
+#include "views/cell_meaning.h"
+
 #include "res/resource_ids.h"
 #include "views/arena_view.h"
 #include "widgets/artwork.h"
@@ -99,23 +101,6 @@ constexpr std::array<ButtonLook, 16> kButtonLooks{{
     {ID_STEP_GAME, IDB_STEP,
      QT_TRANSLATE_NOOP("CGamePanel", "Step: one tick of the paused bout (F10)")},
 }};
-
-// Body parts by number, as the picked-part line names them.
-constexpr std::array<const char*, 15> kPartNames{QT_TRANSLATE_NOOP("CGamePanel", "trunk"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "neck"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "head"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "front upper arm"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "front forearm"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "front hand"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear upper arm"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear forearm"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear hand"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "front thigh"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "front shin"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "front foot"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear thigh"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear shin"),
-                                                 QT_TRANSLATE_NOOP("CGamePanel", "rear foot")};
 
 constexpr const char* kArenaHint = QT_TRANSLATE_NOOP(
     "CGamePanel",
@@ -318,11 +303,8 @@ void CGamePanel::SetChosenKind(int nKind)
 
 void CGamePanel::SetPickedPart(int nPart)
 {
-    const QString name = nPart >= 0 && nPart < static_cast<int>(kPartNames.size())
-                             ? tr(kPartNames[static_cast<size_t>(nPart)])
-                             : QString();
     m_nPickedPart = nPart;
-    m_pPicked->setText(tr("Picked: %1").arg(name));
+    m_pPicked->setText(tr("Picked: %1").arg(cell_meaning::PartName(nPart)));
 }
 
 QString CGamePanel::PickedText() const

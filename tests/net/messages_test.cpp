@@ -1,7 +1,7 @@
 // The message codec and the codes: every message comes back as sent, and every kind of bad
 // message is refused with a reason.
+#include "match/base64.h"
 #include "net/access_code.h"
-#include "net/base64.h"
 #include "net/messages.h"
 #include "net/replay_feed.h"
 

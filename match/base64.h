@@ -1,6 +1,6 @@
 #pragma once
 
-// Program sets travel as base64 of their .prg bytes, as in the replay file.
+// Program sets travel as base64 of their .prg bytes, in replay files and network messages.
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "net/base64.h"
+#include "match/base64.h"
 
 #include <array>
 
