@@ -96,8 +96,12 @@ std::vector<Row> Rows()
         {"Open", 1, nothing, command(res::ID_OPEN_PROGRAM1)},
         {"a recent file", 1,
          [](CMainFrame& f) {
+             // The recent file is boxer.prg, but the bout runs endless.prg: boxer ends a bout
+             // in a dozen ticks, which at speed 0 can be over before the change lands.
              f.OnCommand(res::ID_OPEN_PROGRAM1);
-             f.OnCommand(res::ID_ADD_MOVE);
+             CProgramSet endless;
+             ASSERT_TRUE(endless.Load(BRAWLINO_SAMPLES_DIR "/endless.prg"));
+             f.Files().Replace(1, endless);
          },
          command(res::ID_FILE_MRU_FIRST)},
         {"the computer's programs", 2, nothing,
