@@ -345,6 +345,9 @@ void CMainFrame::CreateSampleMenu()
 
 bool CMainFrame::OpenSample(const QString& path)
 {
+    // Player 2's set is the guest's on a host (and plays nowhere on a guest or spectator).
+    if (NetTakesCommand(res::ID_OPEN_PROGRAM2))
+        return false;
     return m_files.Load(2, path);
 }
 

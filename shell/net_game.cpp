@@ -266,6 +266,11 @@ void CNetGame::Stop(const QString& reason)
         m_frame.Files().SetKeptInFile(2, true);
         m_frame.Files().Replace(2, m_keptSet2);
         m_keptSet2 = CProgramSet();
+        {
+            // Undo must not bring the guest's programs back into the file either.
+            std::lock_guard<CGameLock> guard(m_world.m_lock);
+            m_world.m_editor2.ClearHistory();
+        }
     } else {
         // Closed after the mode is off: what the closing says is not shown.
         std::unique_ptr<CNetClient> client = std::move(m_client);

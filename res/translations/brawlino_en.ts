@@ -350,6 +350,14 @@
         <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Playing over the network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Game &gt; Host Network Game lets a player on another machine join your game as Player 2 with their own programs, with the join code it shows; others watch with the watch code. Each player edits only their own programs, and Start, Pause, Step and Finish work from either side. Game &gt; End Network Game goes on alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CHostNetDialog</name>

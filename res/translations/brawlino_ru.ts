@@ -350,6 +350,14 @@
         <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
         <translation>Щёлкните окно программ, чтобы передать ему клавиатуру. Клавиши со стрелками перемещают выделенную клетку; Insert добавляет действие, Delete удаляет его; клавиши A, B, K, U, D, R и I задают вид действия (удар, назад, блок, вверх, вниз, возврат, IF); Page Up и Page Down меняют часть тела в выделенной клетке.</translation>
     </message>
+    <message>
+        <source>Playing over the network</source>
+        <translation>Игра по сети</translation>
+    </message>
+    <message>
+        <source>Game &gt; Host Network Game lets a player on another machine join your game as Player 2 with their own programs, with the join code it shows; others watch with the watch code. Each player edits only their own programs, and Start, Pause, Step and Finish work from either side. Game &gt; End Network Game goes on alone.</source>
+        <translation>Игра &gt; Открыть сетевую игру позволяет игроку с другой машины подключиться к вашей игре как игрок 2 со своими программами по показанному коду для игрока; другие смотрят по коду для зрителей. Каждый игрок меняет только свои программы, а «Начать бой», «Пауза», «Шаг» и «Закончить бой» работают с обеих сторон. Игра &gt; Выйти из сетевой игры — играть дальше самому.</translation>
+    </message>
 </context>
 <context>
     <name>CHostNetDialog</name>

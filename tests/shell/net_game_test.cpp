@@ -185,6 +185,10 @@ TEST_F(NetGameTest, GuestEditDuringABoutLandsInEveryReplayAndTheyAreOneFile)
     host.OnCommand(res::ID_END_NET_GAME);
     EXPECT_FALSE(host.NetGame().Active());
     EXPECT_EQ(HashOf(*m_world, 2), hostOwnSet2);
+    // ... and Undo in its view does not bring the guest's back, to be saved in its file.
+    host.Pane().OnViewClicked(&host.Pane().m_viewPlayer2, 1, 0);
+    host.OnCommand(res::ID_EDIT_UNDO);
+    EXPECT_EQ(HashOf(*m_world, 2), hostOwnSet2);
     ASSERT_TRUE(WaitUntil([&] {
         return guest.StatusText().startsWith(
             QCoreApplication::translate("CNetGame", net::kHostLeft));
