@@ -207,6 +207,8 @@ void CNetGame::StartClient(net::Role role, const QString& hostAndPort, const QSt
         m_world.m_editor1.ClearHistory();
     }
     m_address = hostAndPort;
+    m_clientInBout = false;
+    m_games = {};
     m_received = CReplayState();
     m_shown = {};
     m_client = std::make_unique<CNetClient>(role, code, guest ? &m_world.m_set1 : nullptr);
@@ -504,13 +506,27 @@ void CNetGame::ShowReceived()
             m_shown = {session.HostSet(0), session.HostSet(1)};
         }
     }
+    // A bout seen to end counts for the games of this network game, as at the host.
+    const bool ended = m_clientInBout && !session.InBout() && haveFrame;
+    m_clientInBout = session.InBout();
+    const int32_t winner = ended ? m_received.Recording().Outcome().Winner() : 0;
+    if (winner != 0)
+        ++m_games[static_cast<size_t>(winner - 1)];
     if (m_frame.InReplay())
         return;  // a replay opened here shows until it is left
     const net::GameState state = session.State();
     CGamePanel& panel = m_frame.Panel();
     if (haveFrame) {
         panel.Arena().ShowFighters(frame.fighters[0], frame.fighters[1]);
-        panel.SetScores(frame.hits[0], frame.hits[1], m_bout.m_nGames1, m_bout.m_nGames2);
+        panel.SetScores(frame.hits[0], frame.hits[1], m_games[0], m_games[1]);
+        if (ended) {
+            panel.Arena().ShowBanner(
+                winner == 0 ? QCoreApplication::translate("CMainFrame", "Draw")
+                            : QCoreApplication::translate("CMainFrame", "Player %1 wins %2 : %3")
+                                  .arg(winner)
+                                  .arg(frame.hits[0])
+                                  .arg(frame.hits[1]));
+        }
         CTimeline& timeline = m_frame.Timeline();
         timeline.SetTickCount(frame.tick);
         timeline.Slider().SetMarkers(m_received.Markers());

@@ -124,6 +124,8 @@ private:
     QTimer m_showTimer;  ///< shows what arrived at most this often
     CReplayState m_received;
     std::array<CProgramSet, 2> m_shown;  ///< what the other player's (or both) views show
+    bool m_clientInBout = false;         ///< a bout was going on when last shown
+    std::array<int32_t, 2> m_games{};    ///< games won in bouts seen to end
     QString m_address;
     bool m_welcomed = false;  ///< the host let this game in (since the last Join or Watch)
 };

@@ -13,6 +13,8 @@
 #include "shell/net_game.h"
 #include "shell/net_host_server.h"
 #include "shell/net_options.h"
+#include "views/arena_view.h"
+#include "views/game_panel.h"
 #include "views/program_pane.h"
 
 #include <QLineEdit>
@@ -170,6 +172,15 @@ TEST_F(NetGameTest, GuestEditDuringABoutLandsInEveryReplayAndTheyAreOneFile)
     ASSERT_TRUE(WaitUntil([&] { return HostTicks() >= changedAt + 2; }));
     host.OnCommand(res::ID_FINISH_GAME);
     ASSERT_TRUE(WaitUntil([&] { return HasWholeBout(guest) && HasWholeBout(spectator); }));
+    // The spectator's arena says who won, as the host's does.
+    const BoutOutcome outcome = HostRecording().Outcome();
+    const QString result = outcome.Winner() == 0 ? QStringLiteral("Draw")
+                                                 : QStringLiteral("Player %1 wins %2 : %3")
+                                                       .arg(outcome.Winner())
+                                                       .arg(outcome.m_hits[0])
+                                                       .arg(outcome.m_hits[1]);
+    EXPECT_TRUE(WaitUntil([&] { return spectator.Panel().Arena().Banner() == result; }))
+        << spectator.Panel().Arena().Banner().toStdString();
 
     const QByteArray hostFile = SaveReplayOf(host, QStringLiteral("host.brawlreplay"));
     const QByteArray guestFile = SaveReplayOf(guest, QStringLiteral("guest.brawlreplay"));
