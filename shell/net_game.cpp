@@ -22,16 +22,19 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <mutex>
 #include <random>
 #include <utility>
 
 namespace {
 
-/// What arrives is shown at most this often: a bout at full speed sends far more ticks.
+/// What arrives is shown at most this often (less often for a long bout): a bout at full
+/// speed sends far more ticks.
 constexpr int kShowIntervalMs = 40;
 /// The host looks at the bout and the sets this often besides the bout's own events.
 constexpr int kPumpIntervalMs = 25;
@@ -489,6 +492,14 @@ void CNetGame::ShowReceived()
 {
     if (!m_client)
         return;
+    // The bout is read again from all its lines each time (some 0.2 ms a tick): a long one
+    // is shown less often, so that the window keeps four fifths of its time for the player.
+    QElapsedTimer cost;
+    cost.start();
+    const auto adapt = qScopeGuard([this, &cost] {
+        m_showTimer.setInterval(
+            static_cast<int>(std::clamp<qint64>(cost.elapsed() * 4, kShowIntervalMs, 60 * 1000)));
+    });
     const net::CClientSession& session = m_client->Session();
     std::optional<CBoutRecording> bout = session.Bout();
     CReplayState::Frame frame;
