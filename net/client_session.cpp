@@ -154,6 +154,9 @@ std::vector<ClientAction> CClientSession::Received(std::string_view text)
             m_sets[static_cast<size_t>(update->player - 1)] = *SetOf(update->prg);
     } else if (const ReplayLine* line = std::get_if<ReplayLine>(&message)) {
         OnLine(line->line, out);
+    } else if (const ReplayLines* batch = std::get_if<ReplayLines>(&message)) {
+        for (size_t i = 0; i < batch->lines.size() && m_open; ++i)
+            OnLine(batch->lines[i], out);
     } else if (const SetHashes* hashes = std::get_if<SetHashes>(&message)) {
         OnHashes(*hashes, out);
     } else if (const Drag* drag = std::get_if<Drag>(&message)) {
@@ -211,13 +214,12 @@ void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& 
     }
     if (const auto change = json.find("set-change"); change != json.end()) {
         std::optional<CProgramSet> set;
-        size_t index = 0;
-        const std::optional<int64_t> player =
-            change->is_object() ? IntAt(*change, "player") : std::nullopt;
-        if (change->is_object() && IntAt(*change, "tick") == next && player &&
-            (*player == 1 || *player == 2) && change->contains("prg") &&
-            (*change)["prg"].is_string()) {
-            index = static_cast<size_t>(*player - 1);
+        // A missing or bad player reads as 0, which the check below turns away.
+        const int64_t player =
+            change->is_object() ? IntAt(*change, "player").value_or(0) : int64_t{0};
+        const size_t index = player == 2 ? 1 : 0;
+        if ((player == 1 || player == 2) && IntAt(*change, "tick") == next &&
+            change->contains("prg") && (*change)["prg"].is_string()) {
             if (const auto prg = FromBase64((*change)["prg"].get<std::string>()))
                 set = SetOf(*prg);
         }

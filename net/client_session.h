@@ -39,6 +39,8 @@ public:
     /// The host's sets as its messages leave them.
     const CProgramSet& HostSet(int32_t player) const { return m_sets[static_cast<size_t>(player)]; }
     bool InBout() const { return m_inBout; }
+    /// The ticks of the current (or last) bout received so far.
+    int64_t Ticks() const { return m_ticks; }
     size_t UnacknowledgedEdits() const { return m_unacked.size(); }
     /// The bout so far (or the last one, whole): read from the lines received, a result of
     /// the ticks so far added while it runs. Empty before the first header.

@@ -214,7 +214,9 @@ void CHostSession::FromPlayer(ConnId conn, ClientMessage message, std::vector<Ho
 void CHostSession::SendTo(ConnId conn, const HostMessage& message,
                           std::vector<HostAction>& out) const
 {
-    out.push_back(Send{conn, Shared(message)});
+    // Built in place: moving a whole temporary action in would copy every alternative's
+    // fields as far as the optimiser can tell.
+    out.emplace_back(std::in_place_type<Send>, conn, Shared(message));
 }
 
 void CHostSession::Broadcast(const HostMessage& message, std::vector<HostAction>& out) const
@@ -227,22 +229,30 @@ void CHostSession::Broadcast(const std::shared_ptr<const std::string>& text,
 {
     for (const auto& [conn, peer] : m_peers)
         if (peer.kind != Kind::Pending)
-            out.push_back(Send{conn, text});
+            out.emplace_back(std::in_place_type<Send>, conn, text);
 }
 
 std::vector<std::string> CHostSession::LinesSoFar() const
 {
-    std::vector<std::string> lines{m_header};
+    std::vector<std::string> lines;
     size_t change = 0;
-    AppendLines(*m_bout, 1, m_sentTicks, change, lines);
+    AppendLines(m_taken, 1, m_sentTicks, change, lines);
     return lines;
+}
+
+void CHostSession::BroadcastLines(std::vector<std::string> lines,
+                                  std::vector<HostAction>& out) const
+{
+    for (const HostMessage& message : LineMessages(std::move(lines)))
+        Broadcast(message, out);
 }
 
 void CHostSession::CatchUp(ConnId conn, std::vector<HostAction>& out) const
 {
-    if (m_bout != nullptr) {
-        for (std::string& line : LinesSoFar())
-            SendTo(conn, ReplayLine{std::move(line)}, out);
+    if (m_inBout) {
+        SendTo(conn, ReplayLine{m_header}, out);
+        for (const HostMessage& message : LineMessages(LinesSoFar()))
+            SendTo(conn, message, out);
         if (m_sentDrag != 0)
             SendTo(conn, Drag{m_sentDrag}, out);
     } else {
@@ -271,7 +281,7 @@ void CHostSession::EditApplied(int64_t id)
 void CHostSession::HashesIfMoved(std::vector<HostAction>& out)
 {
     // Edits carried out before a tick already sent (or outside a bout) are in the sets sent.
-    while (!m_applied.empty() && (m_bout == nullptr || m_applied.front().second <= m_sentTicks)) {
+    while (!m_applied.empty() && (!m_inBout || m_applied.front().second <= m_sentTicks)) {
         m_editShown = std::max(m_editShown, m_applied.front().first);
         m_applied.pop_front();
     }
@@ -285,8 +295,8 @@ void CHostSession::HashesIfMoved(std::vector<HostAction>& out)
 
 std::vector<HostAction> CHostSession::SetsChanged(const CProgramSet& set1, const CProgramSet& set2)
 {
-    std::vector<HostAction> out;
-    if (m_bout != nullptr)
+    std::vector<HostAction> out = SendProgress();
+    if (m_inBout)
         return out;  // a bout's changes go out as its set-change lines
     const std::array<const CProgramSet*, 2> sets = {&set1, &set2};
     for (size_t p = 0; p < 2; ++p) {
@@ -302,8 +312,13 @@ std::vector<HostAction> CHostSession::SetsChanged(const CProgramSet& set1, const
 std::vector<HostAction> CHostSession::BoutBegun(const CBoutRecording& recording,
                                                 const std::string& date)
 {
-    std::vector<HostAction> out;
+    std::vector<HostAction> out = SendProgress();
     m_bout = &recording;
+    m_taken.Begin(recording.StartSet(0), recording.StartSet(1),
+                  recording.Tick(0).m_players[0].m_pose, recording.Tick(0).m_players[1].m_pose,
+                  recording.Speed(), {recording.StartFlow(0), recording.StartFlow(1)});
+    m_inBout = true;
+    m_resultLine.clear();
     m_header = HeaderLine(recording, date);
     m_sentTicks = 0;
     m_sentChanges = 0;
@@ -311,46 +326,82 @@ std::vector<HostAction> CHostSession::BoutBegun(const CBoutRecording& recording,
     for (int32_t p = 0; p < 2; ++p)
         Keep(static_cast<size_t>(p), recording.StartSet(p));
     Broadcast(ReplayLine{m_header}, out);
+    TakeProgress();
+    std::vector<HostAction> more = SendProgress();
+    out.insert(out.end(), std::make_move_iterator(more.begin()),
+               std::make_move_iterator(more.end()));
     HashesIfMoved(out);
     return out;
+}
+
+void CHostSession::TakeProgress()
+{
+    if (m_bout == nullptr)
+        return;
+    const int64_t ticks = m_bout->TickCount();
+    const std::vector<SetChange>& changes = m_bout->SetChanges();
+    size_t change = m_taken.SetChanges().size();
+    for (int64_t t = m_taken.TickCount() + 1; t <= ticks; ++t) {
+        for (; change < changes.size() && changes[change].m_tick <= t; ++change)
+            m_taken.AddSetChange(changes[change].m_tick, changes[change].m_player,
+                                 changes[change].m_set, changes[change].m_flow);
+        m_taken.AddTick(m_bout->Tick(t));
+    }
+    if (m_bout->FirstDragTick() != 0 && m_taken.FirstDragTick() == 0)
+        m_taken.MarkDrag(m_bout->FirstDragTick());
+}
+
+void CHostSession::TakeEnd()
+{
+    if (m_bout == nullptr)
+        return;
+    TakeProgress();
+    m_resultLine = ResultLineOf(*m_bout);
+    m_bout = nullptr;
 }
 
 std::vector<HostAction> CHostSession::BoutProgressed()
 {
-    std::vector<HostAction> out;
-    if (m_bout == nullptr)
-        return out;
-    const std::vector<SetChange>& changes = m_bout->SetChanges();
-    const size_t firstChange = m_sentChanges;
-    std::vector<std::string> lines;
-    AppendLines(*m_bout, m_sentTicks + 1, m_bout->TickCount(), m_sentChanges, lines);
-    m_sentTicks = m_bout->TickCount();
-    for (size_t c = firstChange; c < m_sentChanges; ++c)
-        Keep(static_cast<size_t>(changes[c].m_player), changes[c].m_set);
-    for (std::string& line : lines)
-        Broadcast(ReplayLine{std::move(line)}, out);
-    if (m_bout->FirstDragTick() != 0 && m_sentDrag == 0 && m_bout->FirstDragTick() <= m_sentTicks) {
-        m_sentDrag = m_bout->FirstDragTick();
-        Broadcast(Drag{m_sentDrag}, out);
-    }
-    HashesIfMoved(out);
-    return out;
+    TakeProgress();
+    return SendProgress();
 }
 
 std::vector<HostAction> CHostSession::BoutEnded()
 {
-    std::vector<HostAction> out = BoutProgressed();
-    if (m_bout == nullptr)
+    TakeEnd();
+    return SendProgress();
+}
+
+std::vector<HostAction> CHostSession::SendProgress()
+{
+    std::vector<HostAction> out;
+    if (!m_inBout)
         return out;
-    Broadcast(ReplayLine{ResultLineOf(*m_bout)}, out);
-    m_bout = nullptr;
+    const std::vector<SetChange>& changes = m_taken.SetChanges();
+    const size_t firstChange = m_sentChanges;
+    std::vector<std::string> lines;
+    AppendLines(m_taken, m_sentTicks + 1, m_taken.TickCount(), m_sentChanges, lines);
+    m_sentTicks = m_taken.TickCount();
+    for (size_t c = firstChange; c < m_sentChanges; ++c)
+        Keep(static_cast<size_t>(changes[c].m_player), changes[c].m_set);
+    BroadcastLines(std::move(lines), out);
+    if (m_taken.FirstDragTick() != 0 && m_sentDrag == 0 && m_taken.FirstDragTick() <= m_sentTicks) {
+        m_sentDrag = m_taken.FirstDragTick();
+        Broadcast(Drag{m_sentDrag}, out);
+    }
+    if (!m_resultLine.empty()) {
+        Broadcast(ReplayLine{std::move(m_resultLine)}, out);
+        m_inBout = false;
+        m_resultLine.clear();
+        m_taken = CBoutRecording();
+    }
     HashesIfMoved(out);
     return out;
 }
 
 std::vector<HostAction> CHostSession::StateChanged(GameState state)
 {
-    std::vector<HostAction> out;
+    std::vector<HostAction> out = SendProgress();
     if (state == m_state)
         return out;
     m_state = state;
@@ -360,7 +411,7 @@ std::vector<HostAction> CHostSession::StateChanged(GameState state)
 
 std::vector<HostAction> CHostSession::End(const std::string& reason)
 {
-    std::vector<HostAction> out;
+    std::vector<HostAction> out = SendProgress();
     Broadcast(Bye{reason}, out);
     for (const auto& [conn, peer] : m_peers)
         out.push_back(Close{conn, reason});

@@ -40,15 +40,24 @@ public:
     /// Closes connections that did not say hello in time; call it now and then.
     std::vector<HostAction> Timer(Millis now);
 
-    // The game, under its lock. Sets: both sets as they are now.
+    // The game, under its lock (all but SendProgress). Sets: both sets as they are now.
     /// The sets changed while no bout runs (or the network game just began).
     std::vector<HostAction> SetsChanged(const CProgramSet& set1, const CProgramSet& set2);
-    /// A bout began; the recording stays alive and is read under the lock until BoutEnded.
+    /// A bout began; the recording stays alive and is read under the lock until BoutEnded
+    /// (or TakeEnd).
     std::vector<HostAction> BoutBegun(const CBoutRecording& recording, const std::string& date);
-    /// The recording has grown: everybody gets the new lines.
+    /// The recording has grown: everybody gets the new lines (TakeProgress, SendProgress).
     std::vector<HostAction> BoutProgressed();
-    /// The bout is over: the rest of its lines and its result.
+    /// The bout is over: the rest of its lines and its result (TakeEnd, SendProgress).
     std::vector<HostAction> BoutEnded();
+    /// Under the lock: copies what the recording gained since (a few bytes a tick), so that
+    /// the lines are made and sent after the lock is let go.
+    void TakeProgress();
+    /// Under the lock: TakeProgress and the bout's result; the recording is no longer read.
+    void TakeEnd();
+    /// Needs no lock: the lines of what was taken, to everybody. Every other event sends
+    /// what was taken first, so that nothing overtakes a bout's lines.
+    std::vector<HostAction> SendProgress();
     /// The guest's edit `id` was carried out (changed or not).
     void EditApplied(int64_t id);
     std::vector<HostAction> StateChanged(GameState state);
@@ -84,6 +93,7 @@ private:
     /// Sends the hashes when the sets or the edits they include moved on.
     void HashesIfMoved(std::vector<HostAction>& out);
     std::vector<std::string> LinesSoFar() const;
+    void BroadcastLines(std::vector<std::string> lines, std::vector<HostAction>& out) const;
     void Keep(size_t player, const CProgramSet& set);
 
     CAccessCode m_joinCode;
@@ -107,7 +117,13 @@ private:
     SetHashes m_sentHashes;
     bool m_hashesSent = false;
 
+    /// The game's recording, read only under its lock; null once the bout has ended.
     const CBoutRecording* m_bout = nullptr;
+    /// The bout as taken from it: what is sent and what a newcomer catches up with, read
+    /// without the lock.
+    CBoutRecording m_taken;
+    bool m_inBout = false;     ///< a header went out and its result line not yet
+    std::string m_resultLine;  ///< taken at the end, not yet sent
     std::string m_header;
     int64_t m_sentTicks = 0;
     size_t m_sentChanges = 0;

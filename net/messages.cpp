@@ -182,6 +182,15 @@ std::string HashText(uint64_t hash)
     return text;
 }
 
+/// One replay line: a string without a line break.
+const std::string& OneLine(const Json& value)
+{
+    const std::string& line = String(value, "line");
+    if (line.find_first_of("\r\n") != std::string::npos)
+        Refuse("a replay line holds a line break");
+    return line;
+}
+
 /// The message as JSON, after its size and depth were checked, with its type.
 std::pair<Json, std::string> Parse(std::string_view text)
 {
@@ -318,9 +327,19 @@ HostMessage ReadHost(std::string_view text)
         if (text.size() > kMaxMessageBytes && line.rfind("{\"format\"", 0) != 0 &&
             line.rfind("{\"set-change\"", 0) != 0)
             SmallOnly(text);
-        if (line.find_first_of("\r\n") != std::string::npos)
-            Refuse("a replay line holds a line break");
-        return ReplayLine{line};
+        return ReplayLine{OneLine(json["line"])};
+    }
+    if (type == "lines") {
+        SmallOnly(text);
+        ExactKeys(json, {"lines"});
+        const Json& lines = json["lines"];
+        if (!lines.is_array() || lines.empty())
+            Refuse("lines is not a list of lines");
+        ReplayLines batch;
+        batch.lines.reserve(lines.size());
+        for (const Json& line : lines)
+            batch.lines.push_back(OneLine(line));
+        return batch;
     }
     SmallOnly(text);
     if (type == "hash") {
@@ -358,7 +377,11 @@ Decoded<Message> Decode(std::string_view text, Read read)
     }
 }
 
-Json Typed(const char* type, bool first = false)
+using Fields = std::initializer_list<std::pair<const char*, Json>>;
+
+/// A message of `type` with `fields` in their order; the first message either way also says
+/// the protocol and its version.
+std::string Message(const char* type, Fields fields = {}, bool first = false)
 {
     Json json;
     if (first) {
@@ -366,12 +389,15 @@ Json Typed(const char* type, bool first = false)
         json["version"] = kVersion;
     }
     json["type"] = type;
-    return json;
+    for (const auto& [key, value] : fields)
+        json[key] = value;
+    return json.dump();
 }
 
-Json EditJson(const EditCommand& edit)
+std::string EditText(const EditCommand& edit)
 {
-    Json json = Typed("edit");
+    Json json;
+    json["type"] = "edit";
     json["id"] = edit.id;
     json["command"] = kEditNames[static_cast<size_t>(edit.name)].second;
     const EditFields fields = FieldsOf(edit.name);
@@ -383,7 +409,7 @@ Json EditJson(const EditCommand& edit)
         json["part"] = edit.part;
     if (fields.image)
         json[edit.name == EditName::Replace ? "prg" : "image"] = ToBase64(edit.image);
-    return json;
+    return json.dump();
 }
 
 }  // namespace
@@ -401,83 +427,108 @@ Decoded<HostMessage> DecodeHostMessage(std::string_view text)
 std::string Encode(const ClientMessage& message)
 {
     struct Visitor {
-        Json operator()(const Hello& hello) const
+        std::string operator()(const Hello& hello) const
         {
-            Json json = Typed("hello", true);
-            json["code"] = hello.code;
             if (hello.resume)
-                json["resume"] = *hello.resume;
-            return json;
+                return Message("hello", {{"code", hello.code}, {"resume", *hello.resume}}, true);
+            return Message("hello", {{"code", hello.code}}, true);
         }
-        Json operator()(const EditCommand& edit) const { return EditJson(edit); }
-        Json operator()(const ControlRequest& control) const
+        std::string operator()(const EditCommand& edit) const { return EditText(edit); }
+        std::string operator()(const ControlRequest& control) const
         {
-            Json json = Typed("control");
-            json["action"] = kControls[static_cast<size_t>(control.action)];
-            return json;
+            return Message("control", {{"action", kControls[static_cast<size_t>(control.action)]}});
         }
-        Json operator()(const Resync&) const { return Typed("resync"); }
+        std::string operator()(const Resync&) const { return Message("resync"); }
     };
-    return std::visit(Visitor{}, message).dump();
+    return std::visit(Visitor{}, message);
 }
 
 std::string Encode(const HostMessage& message)
 {
     struct Visitor {
-        Json operator()(const Welcome& welcome) const
+        std::string operator()(const Welcome& welcome) const
         {
-            Json json = Typed("welcome", true);
-            json["role"] = welcome.role == Role::Player ? "player" : "spectator";
-            json["edit"] = welcome.edit;
-            return json;
+            const char* role = welcome.role == Role::Player ? "player" : "spectator";
+            return Message("welcome", {{"role", role}, {"edit", welcome.edit}}, true);
         }
-        Json operator()(const Sets& sets) const
+        std::string operator()(const Sets& sets) const
         {
-            Json json = Typed("sets");
-            json["set1"] = ToBase64(sets.prg[0]);
-            json["set2"] = ToBase64(sets.prg[1]);
-            return json;
+            return Message("sets",
+                           {{"set1", ToBase64(sets.prg[0])}, {"set2", ToBase64(sets.prg[1])}});
         }
-        Json operator()(const SetUpdate& update) const
+        std::string operator()(const SetUpdate& update) const
         {
-            Json json = Typed("set");
-            json["player"] = update.player;
-            json["prg"] = ToBase64(update.prg);
-            return json;
+            return Message("set", {{"player", update.player}, {"prg", ToBase64(update.prg)}});
         }
-        Json operator()(const ReplayLine& line) const
+        std::string operator()(const ReplayLine& line) const
         {
-            Json json = Typed("line");
-            json["line"] = line.line;
-            return json;
+            return Message("line", {{"line", line.line}});
         }
-        Json operator()(const SetHashes& hashes) const
+        std::string operator()(const ReplayLines& batch) const
         {
-            Json json = Typed("hash");
-            json["sets"] = Json::array({HashText(hashes.sets[0]), HashText(hashes.sets[1])});
-            json["edit"] = hashes.edit;
-            return json;
+            return Message("lines", {{"lines", batch.lines}});
         }
-        Json operator()(const Drag& drag) const
+        std::string operator()(const SetHashes& hashes) const
         {
-            Json json = Typed("drag");
-            json["tick"] = drag.tick;
-            return json;
+            const Json sets = Json::array({HashText(hashes.sets[0]), HashText(hashes.sets[1])});
+            return Message("hash", {{"sets", sets}, {"edit", hashes.edit}});
         }
-        Json operator()(const StateUpdate& state) const
+        std::string operator()(const Drag& drag) const
         {
-            Json json = Typed("state");
-            json["state"] = kStates[static_cast<size_t>(state.state)];
-            return json;
+            return Message("drag", {{"tick", drag.tick}});
         }
-        Json operator()(const Bye& bye) const
+        std::string operator()(const StateUpdate& state) const
         {
-            Json json = Typed("bye");
-            json["reason"] = bye.reason;
-            return json;
+            return Message("state", {{"state", kStates[static_cast<size_t>(state.state)]}});
+        }
+        std::string operator()(const Bye& bye) const
+        {
+            return Message("bye", {{"reason", bye.reason}});
         }
     };
-    return std::visit(Visitor{}, message).dump();
+    return std::visit(Visitor{}, message);
+}
+
+namespace {
+
+/// The bytes `line` takes as a JSON string, quotes and comma included.
+size_t QuotedSize(const std::string& line)
+{
+    size_t size = 3;
+    for (const char c : line)
+        size += c == '"' || c == '\\' ? 2 : static_cast<unsigned char>(c) < 0x20 ? 6 : 1;
+    return size;
+}
+
+}  // namespace
+
+std::vector<HostMessage> LineMessages(std::vector<std::string> lines)
+{
+    // {"type":"lines","lines":[...]}
+    constexpr size_t kEnvelope = 32;
+    std::vector<HostMessage> messages;
+    ReplayLines batch;
+    size_t size = kEnvelope;
+    const auto flush = [&] {
+        if (!batch.lines.empty())
+            messages.emplace_back(std::move(batch));
+        batch = ReplayLines{};
+        size = kEnvelope;
+    };
+    for (std::string& line : lines) {
+        const size_t quoted = QuotedSize(line);
+        if (kEnvelope + quoted > kMaxMessageBytes) {
+            flush();
+            messages.emplace_back(ReplayLine{std::move(line)});
+            continue;
+        }
+        if (size + quoted > kMaxMessageBytes)
+            flush();
+        batch.lines.push_back(std::move(line));
+        size += quoted;
+    }
+    flush();
+    return messages;
 }
 
 }  // namespace net

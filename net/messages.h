@@ -100,6 +100,12 @@ struct ReplayLine {
     std::string line;
     friend bool operator==(const ReplayLine&, const ReplayLine&) = default;
 };
+/// Consecutive lines of the bout in one message (at most kMaxMessageBytes), so that a fast
+/// bout is not one message a tick.
+struct ReplayLines {
+    std::vector<std::string> lines;
+    friend bool operator==(const ReplayLines&, const ReplayLines&) = default;
+};
 /// The hashes of both sets as the messages so far leave them, and the last of the player's
 /// edits they include.
 struct SetHashes {
@@ -122,8 +128,8 @@ struct Bye {
     std::string reason;
     friend bool operator==(const Bye&, const Bye&) = default;
 };
-using HostMessage =
-    std::variant<Welcome, Sets, SetUpdate, ReplayLine, SetHashes, Drag, StateUpdate, Bye>;
+using HostMessage = std::variant<Welcome, Sets, SetUpdate, ReplayLine, ReplayLines, SetHashes, Drag,
+                                 StateUpdate, Bye>;
 
 template <class Message>
 struct Decoded {
@@ -135,5 +141,9 @@ Decoded<ClientMessage> DecodeClientMessage(std::string_view text);
 Decoded<HostMessage> DecodeHostMessage(std::string_view text);
 std::string Encode(const ClientMessage& message);
 std::string Encode(const HostMessage& message);
+
+/// The bout's lines as messages: runs of lines in `lines` messages of at most
+/// kMaxMessageBytes, a line too long for one alone in a `line` message.
+std::vector<HostMessage> LineMessages(std::vector<std::string> lines);
 
 }  // namespace net

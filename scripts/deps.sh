@@ -19,6 +19,7 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool parallel ccache
+  python3-websockets  # the spectator client written from docs/network.md (tools/net), in its test
 )
 package=(
   dpkg-dev lintian mmdebstrap

@@ -7,6 +7,8 @@ namespace {
 
 /// Qt refuses larger messages and frames before they are buffered whole.
 constexpr quint64 kMaxIncoming = net::kMaxSetMessageBytes + 1024;
+/// A socket is handed more only while it holds less than this unsent.
+constexpr qint64 kSocketBacklog = 256 * 1024;
 
 }  // namespace
 
@@ -72,7 +74,11 @@ void CNetHostServer::OnNewConnection()
         socket->setParent(this);
         socket->setMaxAllowedIncomingMessageSize(kMaxIncoming);
         socket->setMaxAllowedIncomingFrameSize(kMaxIncoming);
-        m_sockets[conn] = socket;
+        m_sockets[conn] = Peer{socket, {}};
+        connect(socket, &QWebSocket::bytesWritten, this, [this, conn] {
+            if (const auto it = m_sockets.find(conn); it != m_sockets.end())
+                Pump(it->second);
+        });
         connect(socket, &QWebSocket::textMessageReceived, this, [this, conn](const QString& text) {
             const QByteArray utf8 = text.toUtf8();
             Carry(m_session.Received(
@@ -86,7 +92,7 @@ void CNetHostServer::OnNewConnection()
             const auto it = m_sockets.find(conn);
             if (it == m_sockets.end())
                 return;
-            it->second->deleteLater();
+            it->second.socket->deleteLater();
             m_sockets.erase(it);
             Carry(m_session.Disconnected(Now(), conn));
         });
@@ -97,17 +103,22 @@ void CNetHostServer::OnNewConnection()
 void CNetHostServer::Carry(std::vector<net::HostAction> actions)
 {
     for (net::HostAction& action : actions) {
-        if (const auto* send = std::get_if<net::Send>(&action)) {
-            if (const auto it = m_sockets.find(send->conn); it != m_sockets.end())
-                it->second->sendTextMessage(QString::fromUtf8(
-                    send->text->data(), static_cast<qsizetype>(send->text->size())));
+        if (auto* send = std::get_if<net::Send>(&action)) {
+            if (const auto it = m_sockets.find(send->conn); it != m_sockets.end()) {
+                it->second.waiting.push_back(std::move(send->text));
+                Pump(it->second);
+            }
         } else if (const auto* close = std::get_if<net::Close>(&action)) {
             const auto it = m_sockets.find(close->conn);
             const QString reason = QString::fromStdString(close->reason);
             emit refused(reason);
             if (it == m_sockets.end())
                 continue;
-            QWebSocket* socket = it->second;
+            QWebSocket* socket = it->second.socket;
+            // What was sent before the close (a bye) goes out first.
+            for (const auto& text : it->second.waiting)
+                socket->sendTextMessage(
+                    QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
             m_sockets.erase(it);
             // A close reason travels in a control frame of at most 123 bytes.
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason.left(120));
@@ -126,6 +137,30 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
     }
 }
 
+void CNetHostServer::Pump(Peer& peer)
+{
+    while (!peer.waiting.empty() && peer.socket->bytesToWrite() < kSocketBacklog) {
+        const std::shared_ptr<const std::string> text = std::move(peer.waiting.front());
+        peer.waiting.pop_front();
+        peer.socket->sendTextMessage(
+            QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    }
+}
+
+void CNetHostServer::SendLater()
+{
+    if (m_sendQueued)
+        return;
+    m_sendQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_sendQueued = false;
+            Carry(m_session.SendProgress());
+        },
+        Qt::QueuedConnection);
+}
+
 void CNetHostServer::SetsChanged(const CProgramSet& set1, const CProgramSet& set2)
 {
     Carry(m_session.SetsChanged(set1, set2));
@@ -138,12 +173,14 @@ void CNetHostServer::BoutBegun(const CBoutRecording& recording, const std::strin
 
 void CNetHostServer::BoutProgressed()
 {
-    Carry(m_session.BoutProgressed());
+    m_session.TakeProgress();
+    SendLater();
 }
 
 void CNetHostServer::BoutEnded()
 {
-    Carry(m_session.BoutEnded());
+    m_session.TakeEnd();
+    SendLater();
 }
 
 void CNetHostServer::StateChanged(net::GameState state)

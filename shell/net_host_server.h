@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -40,10 +41,15 @@ public:
     QString WatchCode() const;
     net::CHostSession& Session() { return m_session; }
 
-    // The game's events, under its lock (see net::CHostSession).
+    // The game's events, on this object's thread under the game's lock (see
+    // net::CHostSession).
     void SetsChanged(const CProgramSet& set1, const CProgramSet& set2);
     void BoutBegun(const CBoutRecording& recording, const std::string& date);
+    /// Only copies the new ticks: their lines are made and sent from the event loop, after
+    /// the lock is let go, all that came since in one go. Call it as often as the display
+    /// refreshes, not once a tick.
     void BoutProgressed();
+    /// The same with the bout's result.
     void BoutEnded();
     void EditApplied(int64_t id) { m_session.EditApplied(id); }
     void StateChanged(net::GameState state);
@@ -58,13 +64,24 @@ signals:
     void refused(const QString& reason);
 
 private:
+    /// A connection and what waits to be handed to it.
+    struct Peer {
+        QWebSocket* socket = nullptr;
+        std::deque<std::shared_ptr<const std::string>> waiting;
+    };
+
     void OnNewConnection();
     void Carry(std::vector<net::HostAction> actions);
+    void SendLater();
+    /// Hands waiting messages to the socket while it holds little unsent, so that a slow
+    /// spectator holds shared texts rather than copies of its own.
+    void Pump(Peer& peer);
     net::Millis Now() const { return m_clock.elapsed(); }
 
     net::CHostSession m_session;
     std::unique_ptr<QWebSocketServer> m_server;
-    std::map<net::ConnId, QWebSocket*> m_sockets;
+    std::map<net::ConnId, Peer> m_sockets;
+    bool m_sendQueued = false;
     net::ConnId m_nextConn = 1;
     QElapsedTimer m_clock;
     QTimer m_timer;

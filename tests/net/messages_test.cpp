@@ -44,6 +44,7 @@ TEST(NetMessages, EveryMessageComesBackAsSent)
         Sets{{prg, prg}},
         SetUpdate{2, prg},
         ReplayLine{"{\"tick\":1}"},
+        ReplayLines{{"{\"tick\":1}", "{\"tick\":2}"}},
         SetHashes{{0, ~uint64_t{0}}, 9},
         Drag{7},
         StateUpdate{GameState::WaitingForPlayer2},
@@ -125,6 +126,43 @@ TEST(NetMessages, OnlyLinesHoldingASetMayBeLarge)
     EXPECT_FALSE(DecodeHostMessage(Encode(HostMessage{ReplayLine{"{\"tick\":\"" + pad}})).message);
     EXPECT_FALSE(DecodeHostMessage(Encode(HostMessage{ReplayLine{"{}\n{}"}})).message);
     EXPECT_FALSE(DecodeHostMessage(Encode(HostMessage{Bye{pad}})).message);
+}
+
+TEST(NetMessages, BoutLinesTravelInBatchesWithinTheSmallLimit)
+{
+    // Tick lines (full of quotes, which double in a JSON string), a set change too long for a
+    // batch, and more ticks: the messages give back every line in order, each within limits.
+    std::vector<std::string> lines;
+    for (int t = 1; t <= 3000; ++t)
+        lines.push_back("{\"tick\":" + std::to_string(t) + ",\"p1\":{\"a\":\"\\\"\"}}");
+    lines.push_back("{\"set-change\":\"" + std::string(kMaxMessageBytes, 'A') + "\"}");
+    for (int t = 3001; t <= 3010; ++t)
+        lines.push_back("{\"tick\":" + std::to_string(t) + "}");
+    std::vector<std::string> back;
+    size_t batches = 0;
+    for (const HostMessage& message : LineMessages(lines)) {
+        const std::string text = Encode(message);
+        const Decoded<HostMessage> decoded = DecodeHostMessage(text);
+        ASSERT_TRUE(decoded.message) << decoded.error;
+        if (const auto* batch = std::get_if<ReplayLines>(&*decoded.message)) {
+            EXPECT_LE(text.size(), kMaxMessageBytes);
+            back.insert(back.end(), batch->lines.begin(), batch->lines.end());
+            ++batches;
+        } else {
+            back.push_back(std::get<ReplayLine>(*decoded.message).line);
+        }
+    }
+    EXPECT_EQ(back, lines);
+    EXPECT_GT(batches, 2u);  // the ticks before the long line did not fit one message
+
+    const std::string pad(kMaxMessageBytes, 'x');
+    for (const std::string& text : {
+             std::string(R"({"type":"lines","lines":[]})"),
+             std::string(R"({"type":"lines","lines":["{}\n{}"]})"),
+             std::string(R"({"type":"lines","lines":[7]})"),
+             "{\"type\":\"lines\",\"lines\":[\"{\\\"format\\\":\\\"" + pad + "\"]}",
+         })
+        EXPECT_FALSE(DecodeHostMessage(text).message) << text.substr(0, 60);
 }
 
 TEST(NetAccessCode, CodesAreRandomShownInGroupsAndMatchAsTyped)

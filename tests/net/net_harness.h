@@ -122,6 +122,26 @@ public:
     /// Adds the next `ticks` ticks (with their set changes) and lets the host send them.
     void Advance(int64_t ticks)
     {
+        Grow(ticks);
+        Host(host.BoutProgressed());
+        Pump();
+    }
+    /// Adds the next `ticks` ticks, which the host only takes, as under the game's lock.
+    void Take(int64_t ticks)
+    {
+        Grow(ticks);
+        host.TakeProgress();
+    }
+    /// The rest of the bout and its end, which the host only takes.
+    void TakeEnd()
+    {
+        Grow(m_from->TickCount());
+        bout.SetOutcome(m_from->Outcome());
+        inBout = false;
+        host.TakeEnd();
+    }
+    void Grow(int64_t ticks)
+    {
         for (int64_t i = 0; i < ticks && bout.TickCount() < m_from->TickCount(); ++i) {
             const int64_t t = bout.TickCount() + 1;
             for (net::EditCommand& edit : waiting) {
@@ -136,8 +156,6 @@ public:
                                   changes[m_nextChange].m_flow);
             bout.AddTick(m_from->Tick(t));
         }
-        Host(host.BoutProgressed());
-        Pump();
     }
     void EndBout()
     {

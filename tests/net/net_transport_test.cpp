@@ -2,44 +2,23 @@
 // replay that verifies; hostile clients (wrong code, no code, oversized, malformed, flood)
 // are closed with a reason while the host's sets and bout go on unchanged. Every wait is
 // bounded.
+#include "event_wait.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
 #include "net/replay_feed.h"
 #include "shell/net_client.h"
 #include "shell/net_host_server.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
 
-/// Runs the event loop until `done` or 5 s; says whether `done` came.
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-CProgramSet Sample(const char* name)
-{
-    CProgramSet set;
-    EXPECT_TRUE(set.Load(std::string(BRAWLINO_SAMPLES_DIR) + "/" + name));
-    return set;
-}
+using test::Sample;
+using test::WaitFor;
 
 /// A raw client that says what it is told and records how it was closed.
 struct RawClient {

@@ -161,6 +161,42 @@ TEST_F(NetFlow, ASpectatorInMidBoutRebuildsTheHostsReplay)
     EXPECT_EQ(PrgOf(net.set2), PrgOf(own));
 }
 
+TEST_F(NetFlow, LinesTakenUnderTheLockGoOutBeforeWhatComesAfter)
+{
+    CClientSession early(Role::Spectator, net.Watch(), nullptr);
+    net.Connect(early);
+    CProgramSet changed = own;
+    {
+        CProgramEditor editor(changed);
+        ApplyEdit(editor, Command(EditName::AddMove, 1, 0, 2, 5));
+    }
+    const CBoutRecording played = PlayBout(net.set1, own, changed, 20, 120);
+    ASSERT_EQ(played.TickCount(), 120);
+    net.BeginBout(played);
+    net.Take(50);
+    // A newcomer before the taken ticks are sent, then more taken and the end: the lines go
+    // out before the state that follows, read from what was taken, not from the game's
+    // recording, which may already hold the next bout.
+    CClientSession late(Role::Spectator, net.Watch(), nullptr);
+    net.Connect(late);
+    net.Take(30);
+    net.TakeEnd();
+    const std::string hosts = ReplayText(net.bout, "d");
+    net.bout = CBoutRecording();
+    net.Host(net.host.StateChanged(GameState::Idle));
+    net.Pump();
+
+    EXPECT_EQ(hosts, ReplayText(played, "d"));
+    for (const CClientSession* client : {&early, &late}) {
+        ASSERT_FALSE(client->InBout());
+        EXPECT_EQ(client->State(), GameState::Idle);
+        const std::optional<CBoutRecording> seen = client->Bout();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(ReplayText(*seen, "d"), hosts);
+    }
+    EXPECT_TRUE(net.closed.empty());
+}
+
 TEST_F(NetFlow, ADroppedGuestPausesAndComesBackWithItsEdits)
 {
     CClientSession guest(Role::Player, net.Join(), &own);
