@@ -244,122 +244,159 @@ SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
     return ReplaceFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
+void CReplayReader::Take(const Json& json, int64_t lineNumber)
+{
+    if (m_sawResult)
+        Fail("text after the result line");
+    if (!json.is_object())
+        Fail(lineNumber == 1 ? "not a replay file (no header)" : "not a JSON object");
+
+    if (lineNumber == 1) {
+        const auto format = json.find("format");
+        if (format == json.end() || *format != kReplayFormat)
+            Fail("not a replay file (no \"format\":\"brawlino-replay\" header)");
+        const Json& version = Field(json, "version");
+        if (version != kReplayVersion)
+            Fail("unsupported version " + QuoteForMessage(version) +
+                 " (this game reads version 1)");
+        if (!Field(json, "date").is_string())
+            Fail("date is not a string");
+        const auto speed = static_cast<int32_t>(Int(Field(json, "speed"), "speed", 0, 3));
+        const bool drags = Bool(Field(json, "drags"), "drags");
+        std::array<ProgramFlow, 2> flows;
+        const CProgramSet set1 = ReadSet(json, "set1", "flow1", "player 1", flows[0]);
+        const CProgramSet set2 = ReadSet(json, "set2", "flow2", "player 2", flows[1]);
+        // The same for every replay, and a world is costly to set up: worked out once.
+        static const std::array<FighterPose, 2> poses = BoutStartPoses();
+        m_read.Begin(set1, set2, poses[0], poses[1], speed, flows);
+        if (drags)
+            m_read.MarkDrag(
+                Int(Field(json, "first-drag"), "first-drag", 1, CBoutRecording::kMaxTicks + 1));
+        return;
+    }
+
+    const int64_t nextTick = m_read.TickCount() + 1;
+    if (const auto change = json.find("set-change"); change != json.end()) {
+        if (!change->is_object())
+            Fail("set-change is not an object");
+        const int64_t tick = Int(Field(*change, "tick"), "tick", 0, INT64_MAX);
+        if (tick != nextTick)
+            Fail("set change for tick " + std::to_string(tick) + " before tick " +
+                 std::to_string(nextTick));
+        const auto player = static_cast<int32_t>(Int(Field(*change, "player"), "player", 1, 2));
+        const std::vector<SetChange>& earlier = m_read.SetChanges();
+        if (!earlier.empty() && earlier.back().m_tick == tick &&
+            earlier.back().m_player >= player - 1)
+            Fail("set changes out of order");
+        ProgramFlow flow;
+        const CProgramSet set =
+            ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2", flow);
+        m_read.AddSetChange(tick, player - 1, set, flow);
+        return;
+    }
+    if (json.contains("tick")) {
+        const int64_t tick = Int(Field(json, "tick"), "tick", 0, INT64_MAX);
+        if (tick != nextTick)
+            Fail("tick " + std::to_string(tick) + " where tick " + std::to_string(nextTick) +
+                 " was due");
+        if (tick > CBoutRecording::kMaxTicks)
+            Fail("more ticks than a replay holds");
+        TickState state;
+        state.m_tick = tick;
+        state.m_players[0] = ReadPlayer(Field(json, "p1"), "p1");
+        state.m_players[1] = ReadPlayer(Field(json, "p2"), "p2");
+        for (size_t p = 0; p < 2; ++p)
+            m_hits[p] += IsScoringHit(state.m_players[p].m_step.m_hit) ? 1 : 0;
+        m_read.AddTick(state);
+        return;
+    }
+    if (json.contains("ticks")) {
+        BoutOutcome outcome;
+        outcome.m_ticks = Int(Field(json, "ticks"), "ticks", 0, INT64_MAX);
+        Ints(Field(json, "hits"), "hits", outcome.m_hits, 0, kI32Max);
+        const Json& reason = Field(json, "reason");
+        if (reason == "program-end")
+            outcome.m_end = BoutEnd::ProgramEnd;
+        else if (reason == "tick-limit")
+            outcome.m_end = BoutEnd::TickLimit;
+        else if (reason == "finished")
+            outcome.m_end = BoutEnd::Finished;
+        else
+            Fail("unknown reason " + QuoteForMessage(reason));
+        if (outcome.m_ticks != m_read.TickCount())
+            Fail("the result counts " + std::to_string(outcome.m_ticks) +
+                 " ticks, the file holds " + std::to_string(m_read.TickCount()));
+        if (outcome.m_hits != m_hits)
+            Fail("the result's hits differ from the ticks'");
+        if (Int(Field(json, "winner"), "winner", 0, 2) != outcome.Winner())
+            Fail("the result's winner differs from its hits");
+        if (m_read.FirstDragTick() > m_read.TickCount() + 1)
+            Fail("the first drag lies after the last tick");
+        m_read.SetOutcome(outcome);
+        m_sawResult = true;
+        return;
+    }
+    Fail("not a tick, set change or result line");
+}
+
+ReplayReadReport CReplayReader::Add(const Json& json, int64_t lineNumber)
+{
+    if (m_error.empty()) {
+        try {
+            Take(json, lineNumber);
+        } catch (const BadLine& bad) {
+            m_error = "line " + std::to_string(lineNumber) + ": " + bad.reason;
+        }
+    }
+    return {m_error};
+}
+
+ReplayReadReport CReplayReader::Add(std::string_view line)
+{
+    ++m_lines;
+    if (!m_error.empty())
+        return {m_error};
+    CJsonLinesReader reader(line, kReplayLimits);
+    Json json;
+    if (!reader.Next(json)) {
+        m_error = "line " + std::to_string(m_lines) + ": " +
+                  (reader.Error().empty() ? std::string("an empty line") : reader.Error());
+        return {m_error};
+    }
+    return Add(json, m_lines);
+}
+
+CBoutRecording CReplayReader::SoFar() const
+{
+    CBoutRecording recording = m_read;
+    if (!m_sawResult) {
+        BoutOutcome soFar;
+        soFar.m_ticks = m_read.TickCount();
+        soFar.m_hits = m_hits;
+        recording.SetOutcome(soFar);
+    }
+    return recording;
+}
+
 namespace {
 
 /// Reads the lines of a replay one at a time, so that only the packed records stay.
 ReplayReadReport ReadReplayLines(CJsonLinesReader& lines, CBoutRecording& recording)
 {
-    CBoutRecording read;
-    bool sawResult = false;
-    std::array<int32_t, 2> hits{};
-    try {
-        Json json;
-        while (lines.Next(json)) {
-            const int64_t lineNumber = lines.LineNumber();
-            if (sawResult)
-                Fail("text after the result line");
-            if (!json.is_object())
-                Fail(lineNumber == 1 ? "not a replay file (no header)" : "not a JSON object");
-
-            if (lineNumber == 1) {
-                const auto format = json.find("format");
-                if (format == json.end() || *format != kReplayFormat)
-                    Fail("not a replay file (no \"format\":\"brawlino-replay\" header)");
-                const Json& version = Field(json, "version");
-                if (version != kReplayVersion)
-                    Fail("unsupported version " + QuoteForMessage(version) +
-                         " (this game reads version 1)");
-                if (!Field(json, "date").is_string())
-                    Fail("date is not a string");
-                const auto speed = static_cast<int32_t>(Int(Field(json, "speed"), "speed", 0, 3));
-                const bool drags = Bool(Field(json, "drags"), "drags");
-                std::array<ProgramFlow, 2> flows;
-                const CProgramSet set1 = ReadSet(json, "set1", "flow1", "player 1", flows[0]);
-                const CProgramSet set2 = ReadSet(json, "set2", "flow2", "player 2", flows[1]);
-                // The same for every replay, and a world is costly to set up: worked out once.
-                static const std::array<FighterPose, 2> poses = BoutStartPoses();
-                read.Begin(set1, set2, poses[0], poses[1], speed, flows);
-                if (drags)
-                    read.MarkDrag(Int(Field(json, "first-drag"), "first-drag", 1,
-                                      CBoutRecording::kMaxTicks + 1));
-                continue;
-            }
-
-            const int64_t nextTick = read.TickCount() + 1;
-            if (const auto change = json.find("set-change"); change != json.end()) {
-                if (!change->is_object())
-                    Fail("set-change is not an object");
-                const int64_t tick = Int(Field(*change, "tick"), "tick", 0, INT64_MAX);
-                if (tick != nextTick)
-                    Fail("set change for tick " + std::to_string(tick) + " before tick " +
-                         std::to_string(nextTick));
-                const auto player =
-                    static_cast<int32_t>(Int(Field(*change, "player"), "player", 1, 2));
-                const std::vector<SetChange>& earlier = read.SetChanges();
-                if (!earlier.empty() && earlier.back().m_tick == tick &&
-                    earlier.back().m_player >= player - 1)
-                    Fail("set changes out of order");
-                ProgramFlow flow;
-                const CProgramSet set =
-                    ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2", flow);
-                read.AddSetChange(tick, player - 1, set, flow);
-                continue;
-            }
-            if (json.contains("tick")) {
-                const int64_t tick = Int(Field(json, "tick"), "tick", 0, INT64_MAX);
-                if (tick != nextTick)
-                    Fail("tick " + std::to_string(tick) + " where tick " +
-                         std::to_string(nextTick) + " was due");
-                if (tick > CBoutRecording::kMaxTicks)
-                    Fail("more ticks than a replay holds");
-                TickState state;
-                state.m_tick = tick;
-                state.m_players[0] = ReadPlayer(Field(json, "p1"), "p1");
-                state.m_players[1] = ReadPlayer(Field(json, "p2"), "p2");
-                for (size_t p = 0; p < 2; ++p)
-                    hits[p] += IsScoringHit(state.m_players[p].m_step.m_hit) ? 1 : 0;
-                read.AddTick(state);
-                continue;
-            }
-            if (json.contains("ticks")) {
-                BoutOutcome outcome;
-                outcome.m_ticks = Int(Field(json, "ticks"), "ticks", 0, INT64_MAX);
-                Ints(Field(json, "hits"), "hits", outcome.m_hits, 0, kI32Max);
-                const Json& reason = Field(json, "reason");
-                if (reason == "program-end")
-                    outcome.m_end = BoutEnd::ProgramEnd;
-                else if (reason == "tick-limit")
-                    outcome.m_end = BoutEnd::TickLimit;
-                else if (reason == "finished")
-                    outcome.m_end = BoutEnd::Finished;
-                else
-                    Fail("unknown reason " + QuoteForMessage(reason));
-                if (outcome.m_ticks != read.TickCount())
-                    Fail("the result counts " + std::to_string(outcome.m_ticks) +
-                         " ticks, the file holds " + std::to_string(read.TickCount()));
-                if (outcome.m_hits != hits)
-                    Fail("the result's hits differ from the ticks'");
-                if (Int(Field(json, "winner"), "winner", 0, 2) != outcome.Winner())
-                    Fail("the result's winner differs from its hits");
-                if (read.FirstDragTick() > read.TickCount() + 1)
-                    Fail("the first drag lies after the last tick");
-                read.SetOutcome(outcome);
-                sawResult = true;
-                continue;
-            }
-            Fail("not a tick, set change or result line");
-        }
-        if (!lines.Error().empty())
-            return {lines.Error()};
-        if (lines.LineNumber() == 0)
-            return {"line 0: not a replay file (empty)"};
-        if (!sawResult)
-            return {"line " + std::to_string(lines.LineNumber() + 1) +
-                    ": missing lines: the file ends before its result line"};
-    } catch (const BadLine& bad) {
-        return {"line " + std::to_string(lines.LineNumber()) + ": " + bad.reason};
+    CReplayReader read;
+    Json json;
+    while (lines.Next(json)) {
+        if (ReplayReadReport report = read.Add(json, lines.LineNumber()); !report.ok())
+            return report;
     }
-    recording = std::move(read);
+    if (!lines.Error().empty())
+        return {lines.Error()};
+    if (lines.LineNumber() == 0)
+        return {"line 0: not a replay file (empty)"};
+    if (!read.Ended())
+        return {"line " + std::to_string(lines.LineNumber() + 1) +
+                ": missing lines: the file ends before its result line"};
+    recording = read.TakeRecording();
     return {};
 }
 

@@ -8,8 +8,12 @@
 #include "match/bout_recording.h"
 #include "programs/atomic_file.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 inline constexpr const char* kReplayFormat = "brawlino-replay";
 inline constexpr int kReplayVersion = 1;
@@ -44,6 +48,32 @@ struct ReplayReadReport {
 ReplayReadReport ReadReplay(std::string_view text, CBoutRecording& recording);
 /// The same from a file; "cannot open (reason)" when it cannot be read.
 ReplayReadReport ReadReplayFile(const std::string& path, CBoutRecording& recording);
+
+/// Reads a replay a line at a time as its lines arrive (a bout followed over the network),
+/// with the checks of a whole file's reading; the bout so far can be read between lines.
+class CReplayReader {
+public:
+    /// The next line of text (no line end). After a fault every later line gets its report.
+    ReplayReadReport Add(std::string_view line);
+    /// The next line, parsed already, with its number in its file.
+    ReplayReadReport Add(const nlohmann::ordered_json& line, int64_t lineNumber);
+
+    /// The result line has come: the bout is whole.
+    bool Ended() const { return m_sawResult; }
+    const CBoutRecording& Recording() const { return m_read; }
+    /// The bout so far, with a result of the ticks so far until its own arrives.
+    CBoutRecording SoFar() const;
+    CBoutRecording TakeRecording() { return std::move(m_read); }
+
+private:
+    void Take(const nlohmann::ordered_json& json, int64_t lineNumber);
+
+    CBoutRecording m_read;
+    std::array<int32_t, 2> m_hits{};
+    bool m_sawResult = false;
+    int64_t m_lines = 0;
+    std::string m_error;
+};
 
 /// Whether the recorded bout comes out the same when played again from its start sets with
 /// its set changes.

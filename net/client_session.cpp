@@ -117,7 +117,7 @@ std::vector<ClientAction> CClientSession::Received(std::string_view text)
             // The host sends the bout so far again from its header.
             m_inBout = false;
             m_haveBout = false;
-            m_replay.clear();
+            m_reader = {};
         }
         if (m_role == Role::Player) {
             const bool fresh = !m_everWelcomed;
@@ -192,16 +192,14 @@ void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& 
             Fail("out of order: a second header during a bout", out);
             return;
         }
-        // The header read as a replay of no ticks: that checks it whole.
-        const std::string text = line + '\n' + ResultLine(BoutOutcome{}) + '\n';
-        CBoutRecording start;
-        const ReplayReadReport report = ReadReplay(text, start);
-        if (!report.ok()) {
+        CReplayReader reader;
+        if (const ReplayReadReport report = reader.Add(json, 1); !report.ok()) {
             Fail("a bad header: " + report.error, out);
             return;
         }
-        m_sets = {start.StartSet(0), start.StartSet(1)};
-        m_replay = line + '\n';
+        m_sets = {reader.Recording().StartSet(0), reader.Recording().StartSet(1)};
+        m_reader = std::move(reader);
+        m_lines = 1;
         m_inBout = m_haveBout = true;
         m_ticks = 0;
         m_hits = {};
@@ -245,20 +243,17 @@ void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& 
         }
         m_ticks = next;
     } else if (json.contains("ticks")) {
-        m_replay += line + '\n';
-        CBoutRecording whole;
-        const ReplayReadReport report = ReadReplay(m_replay, whole);
         m_inBout = false;
-        if (!report.ok()) {
-            m_haveBout = false;
-            Fail("the bout's replay does not read: " + report.error, out);
-        }
-        return;
     } else {
         Fail("a replay line of no known kind", out);
         return;
     }
-    m_replay += line + '\n';
+    // Each line is read into the bout as it comes, with a replay file's checks.
+    if (const ReplayReadReport report = m_reader.Add(json, ++m_lines); !report.ok()) {
+        m_inBout = false;
+        m_haveBout = false;
+        Fail("the bout's replay does not read: " + report.error, out);
+    }
 }
 
 void CClientSession::OnHashes(const SetHashes& hashes, std::vector<ClientAction>& out)
@@ -281,16 +276,7 @@ std::optional<CBoutRecording> CClientSession::Bout() const
 {
     if (!m_haveBout)
         return std::nullopt;
-    std::string text = m_replay;
-    if (m_inBout) {
-        BoutOutcome soFar;
-        soFar.m_ticks = m_ticks;
-        soFar.m_hits = m_hits;
-        text += ResultLine(soFar) + '\n';
-    }
-    CBoutRecording recording;
-    if (!ReadReplay(text, recording).ok())
-        return std::nullopt;
+    CBoutRecording recording = m_inBout ? m_reader.SoFar() : m_reader.Recording();
     if (m_drag != 0)
         recording.MarkDrag(m_drag);
     return recording;

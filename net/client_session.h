@@ -5,7 +5,7 @@
 // and fetch the whole sets on a mismatch; a guest also numbers its edits, keeps those the
 // host has not yet taken and sends them again after a reconnection.
 
-#include "match/bout_recording.h"
+#include "match/replay_file.h"
 #include "net/session_actions.h"
 
 #include <array>
@@ -66,8 +66,9 @@ private:
     std::deque<EditCommand> m_unacked;
     bool m_resyncAsked = false;
 
-    // The bout's replay text so far.
-    std::string m_replay;
+    // The bout's lines so far, read as they come.
+    CReplayReader m_reader;
+    int64_t m_lines = 0;
     bool m_inBout = false;
     bool m_haveBout = false;
     int64_t m_ticks = 0;

@@ -492,8 +492,8 @@ void CNetGame::ShowReceived()
 {
     if (!m_client)
         return;
-    // The bout is read again from all its lines each time (some 0.2 ms a tick): a long one
-    // is shown less often, so that the window keeps four fifths of its time for the player.
+    // Each refresh copies the bout so far; should that grow slow on a slow machine, a long
+    // bout is shown less often, so that the window keeps four fifths of its time for the player.
     QElapsedTimer cost;
     cost.start();
     const auto adapt = qScopeGuard([this, &cost] {

@@ -157,6 +157,42 @@ TEST_F(RecordingTest, EditsAndLoadsDuringTheBoutAreKeptAtTheirTicksAndReplay)
     EXPECT_EQ(check.checkedTicks, recording.TickCount());
 }
 
+TEST_F(RecordingTest, ALineAtATimeReadsTheSameBoutWithTheBoutSoFarBetweenLines)
+{
+    CProgramSet loaded;
+    ASSERT_TRUE(loaded.Load(Sample("boxer.prg")));
+    const CBoutRecording& recording = Run([&](int64_t tick) {
+        if (tick == 4) {
+            ASSERT_TRUE(m_world.m_editor1.Replace(loaded).changed);
+        }
+    });
+    const std::string text = ReplayText(recording, "d");
+    CReplayReader reader;
+    int64_t line = 0;
+    for (size_t at = 0; at < text.size(); ++line) {
+        const size_t end = text.find('\n', at);
+        if (line == 6) {
+            const CBoutRecording soFar = reader.SoFar();  // header, tick 1..4, set change
+            EXPECT_EQ(soFar.TickCount(), 4);
+            EXPECT_EQ(soFar.Outcome().m_ticks, 4);
+            EXPECT_EQ(soFar.SetChanges().size(), 1u);
+            EXPECT_FALSE(reader.Ended());
+        }
+        const ReplayReadReport report = reader.Add(std::string_view(text).substr(at, end - at));
+        ASSERT_TRUE(report.ok()) << report.error;
+        at = end + 1;
+    }
+    EXPECT_TRUE(reader.Ended());
+    EXPECT_EQ(ReplayText(reader.Recording(), "d"), text);
+
+    // A bad line is named, and so is every line after it; the bout so far stays.
+    CReplayReader damaged;
+    ASSERT_TRUE(damaged.Add(text.substr(0, text.find('\n'))).ok());
+    EXPECT_EQ(damaged.Add("{\"tick\":2}").error, "line 2: tick 2 where tick 1 was due");
+    EXPECT_EQ(damaged.Add("{\"tick\":1}").error, "line 2: tick 2 where tick 1 was due");
+    EXPECT_EQ(damaged.SoFar().TickCount(), 0);
+}
+
 TEST_F(RecordingTest, ADragIsFlaggedAndVerificationStopsBeforeIt)
 {
     const CBoutRecording& recording = Run([&](int64_t tick) {
