@@ -6,6 +6,8 @@
 # Usage: scripts/bench.sh [Google Benchmark flags]
 #   default flags: three repetitions, medians compared (--benchmark_repetitions=3)
 #   e.g. scripts/bench.sh --benchmark_filter=Bout   (only the whole bouts)
+# net_bench hosts its bouts on 127.0.0.1 with its spectators in a child process: a few minutes
+# a repetition (BRAWLINO_NET_BENCH_TICKS shortens its long bout for a quick look).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test

@@ -1,14 +1,17 @@
 #include "shell/net_host_server.h"
 
+#include <QScopeGuard>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <unordered_set>
 
 namespace {
 
 /// Qt refuses larger messages and frames before they are buffered whole.
 constexpr quint64 kMaxIncoming = net::kMaxSetMessageBytes + 1024;
 /// A socket is handed more only while it holds less than this unsent.
-constexpr qint64 kSocketBacklog = 256 * 1024;
+constexpr qint64 kSocketBacklog = 64 * 1024;
 
 }  // namespace
 
@@ -57,6 +60,19 @@ void CNetHostServer::Stop(const QString& reason)
     m_server.reset();
 }
 
+qint64 CNetHostServer::HeldBytes() const
+{
+    qint64 held = 0;
+    std::unordered_set<const QByteArray*> counted;  // a packed text is shared
+    for (const auto& [conn, peer] : m_sockets) {
+        held += peer.socket->bytesToWrite();
+        for (const auto& packed : peer.waiting)
+            if (counted.insert(packed.get()).second)
+                held += packed->size();
+    }
+    return held;
+}
+
 QString CNetHostServer::JoinCode() const
 {
     return QString::fromStdString(m_session.JoinCode().Shown());
@@ -102,12 +118,14 @@ void CNetHostServer::OnNewConnection()
 
 void CNetHostServer::Carry(std::vector<net::HostAction> actions)
 {
+    const auto unpin = qScopeGuard([this] {
+        m_packedText.reset();
+        m_packed.reset();
+    });
     for (net::HostAction& action : actions) {
         if (auto* send = std::get_if<net::Send>(&action)) {
-            if (const auto it = m_sockets.find(send->conn); it != m_sockets.end()) {
-                it->second.waiting.push_back(std::move(send->text));
-                Pump(it->second);
-            }
+            if (const auto it = m_sockets.find(send->conn); it != m_sockets.end())
+                Send(it->second, send->text);
         } else if (const auto* close = std::get_if<net::Close>(&action)) {
             const auto it = m_sockets.find(close->conn);
             const QString reason = QString::fromStdString(close->reason);
@@ -116,9 +134,8 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
                 continue;
             QWebSocket* socket = it->second.socket;
             // What was sent before the close (a bye) goes out first.
-            for (const auto& text : it->second.waiting)
-                socket->sendTextMessage(
-                    QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+            for (const auto& packed : it->second.waiting)
+                socket->sendTextMessage(QString::fromUtf8(qUncompress(*packed)));
             m_sockets.erase(it);
             // A close reason travels in a control frame of at most 123 bytes.
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason.left(120));
@@ -137,13 +154,28 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
     }
 }
 
+void CNetHostServer::Send(Peer& peer, const std::shared_ptr<const std::string>& text)
+{
+    if (peer.waiting.empty() && peer.socket->bytesToWrite() < kSocketBacklog) {
+        peer.socket->sendTextMessage(
+            QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+        return;
+    }
+    if (text != m_packedText) {
+        // The bout's lines pack to a fraction; the fastest level keeps up with a speed-0 bout.
+        m_packedText = text;
+        m_packed = std::make_shared<const QByteArray>(qCompress(
+            reinterpret_cast<const uchar*>(text->data()), static_cast<qsizetype>(text->size()), 1));
+    }
+    peer.waiting.push_back(m_packed);
+}
+
 void CNetHostServer::Pump(Peer& peer)
 {
     while (!peer.waiting.empty() && peer.socket->bytesToWrite() < kSocketBacklog) {
-        const std::shared_ptr<const std::string> text = std::move(peer.waiting.front());
+        const std::shared_ptr<const QByteArray> packed = std::move(peer.waiting.front());
         peer.waiting.pop_front();
-        peer.socket->sendTextMessage(
-            QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+        peer.socket->sendTextMessage(QString::fromUtf8(qUncompress(*packed)));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "net/host_session.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
@@ -37,6 +38,9 @@ public:
     /// Tells everybody the game ends, closes every connection and stops listening.
     void Stop(const QString& reason);
 
+    /// Bytes held for the connections: in their sockets' buffers and waiting, packed.
+    qint64 HeldBytes() const;
+
     QString JoinCode() const;
     QString WatchCode() const;
     net::CHostSession& Session() { return m_session; }
@@ -64,17 +68,20 @@ signals:
     void refused(const QString& reason);
 
 private:
-    /// A connection and what waits to be handed to it.
+    /// A connection and what waits to be handed to it: texts packed with zlib, shared by
+    /// every connection the same text found behind.
     struct Peer {
         QWebSocket* socket = nullptr;
-        std::deque<std::shared_ptr<const std::string>> waiting;
+        std::deque<std::shared_ptr<const QByteArray>> waiting;
     };
 
     void OnNewConnection();
     void Carry(std::vector<net::HostAction> actions);
     void SendLater();
-    /// Hands waiting messages to the socket while it holds little unsent, so that a slow
-    /// spectator holds shared texts rather than copies of its own.
+    /// Sends `text` now if the connection is keeping up, else keeps it waiting, packed.
+    void Send(Peer& peer, const std::shared_ptr<const std::string>& text);
+    /// Hands waiting messages to the socket while it holds little unsent, so that slow
+    /// spectators hold one packed copy of the bout's lines rather than each a copy of its own.
     void Pump(Peer& peer);
     net::Millis Now() const { return m_clock.elapsed(); }
 
@@ -82,6 +89,9 @@ private:
     std::unique_ptr<QWebSocketServer> m_server;
     std::map<net::ConnId, Peer> m_sockets;
     bool m_sendQueued = false;
+    /// The last text packed, so that a broadcast is packed once.
+    std::shared_ptr<const std::string> m_packedText;
+    std::shared_ptr<const QByteArray> m_packed;
     net::ConnId m_nextConn = 1;
     QElapsedTimer m_clock;
     QTimer m_timer;
