@@ -86,6 +86,11 @@ inline constexpr int ID_COMPUTER_OFF = 32803;
 inline constexpr int ID_COMPUTER_EASY = 32804;
 inline constexpr int ID_COMPUTER_MEDIUM = 32805;
 inline constexpr int ID_COMPUTER_HARD = 32806;
+// Game menu: the network game (host, join, watch, and back to playing alone).
+inline constexpr int ID_HOST_NET_GAME = 32809;
+inline constexpr int ID_JOIN_NET_GAME = 32810;
+inline constexpr int ID_WATCH_NET_GAME = 32811;
+inline constexpr int ID_END_NET_GAME = 32812;
 // Edit menu: the body part of the selected cell, one part on or back (keyboard editing).
 inline constexpr int ID_NEXT_PART = 32807;
 inline constexpr int ID_PREV_PART = 32808;

@@ -4,9 +4,13 @@
 #include "shell/game_settings.h"
 #include "shell/language.h"
 #include "shell/main_frame.h"
+#include "shell/net_game.h"
+#include "shell/net_options.h"
 #include "shell/recent_files.h"
 #include "shell/termination_signals.h"
 #include "widgets/artwork.h"
+
+#include <cstdio>
 
 CGameApp::CGameApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -45,6 +49,35 @@ bool CGameApp::InitInstance(IUserPrompts* prompts)
             m_pMainFrame->OpenReplay(args[i]);
             break;
         }
+    }
+    return StartNetGame(ParseNetOptions(args));
+}
+
+bool CGameApp::StartNetGame(const NetStartOptions& options)
+{
+    CNetGame& net = m_pMainFrame->NetGame();
+    switch (options.kind) {
+    case NetStartOptions::Kind::None:
+        break;
+    case NetStartOptions::Kind::Host: {
+        QString error;
+        if (!net.Host(options.port, CNetGame::kDefaultSpectators, error)) {
+            std::fprintf(stderr, "brawlino: cannot host on port %u: %s\n", options.port,
+                         qUtf8Printable(error));
+            return false;
+        }
+        // Scripts read the codes from here.
+        std::printf("join-code: %s\nwatch-code: %s\n", qUtf8Printable(net.JoinCode()),
+                    qUtf8Printable(net.WatchCode()));
+        std::fflush(stdout);
+        break;
+    }
+    case NetStartOptions::Kind::Join:
+        net.Join(options.address, options.code);
+        break;
+    case NetStartOptions::Kind::Watch:
+        net.Watch(options.address, options.code);
+        break;
     }
     return true;
 }

@@ -153,6 +153,14 @@ QString CHelpDlg::LegendHtml()
                                  "it; the keys A, B, K, U, D, R and I set the kind (attack, back, "
                                  "block, up, down, return, IF); Page Up and Page Down change the "
                                  "body part of the selected cell.")));
+    section(QT_TRANSLATE_NOOP("CHelpDlg", "Playing over the network"),
+            Tr(QT_TRANSLATE_NOOP("CHelpDlg",
+                                 "Game > Host Network Game lets a player on another machine join "
+                                 "your game as Player 2 with their own programs, with the join "
+                                 "code it shows; others watch with the watch code. Each player "
+                                 "edits only their own programs, and Start, Pause, Step and "
+                                 "Finish work from either side. Game > End Network Game goes on "
+                                 "alone.")));
     return html;
 }
 

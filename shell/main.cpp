@@ -1,10 +1,12 @@
 // The game: one window with the control panel, both programs and the status bar.
 #include "shell/game_app.h"
+#include "shell/net_options.h"
 
 #include "brawlino_version.h"
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -43,13 +45,20 @@ bool HasDisplay()
 
 constexpr const char* kHelp =
     "Usage: brawlino [REPLAY.brawlreplay]\n"
+    "       brawlino --host PORT\n"
+    "       brawlino --join HOST:PORT --code CODE\n"
+    "       brawlino --watch HOST:PORT --code CODE\n"
     "Brawlino, a two-player programming fight game: each player programs a stick-figure\n"
     "fighter, then both watch the programs fight. The players' programs are kept in\n"
     "Human.prg and Enemy.prg in the current folder; a replay file given here is shown.\n"
     "\n"
     "Options:\n"
-    "  --help     Print this help and exit\n"
-    "  --version  Print the version and exit\n";
+    "  --host PORT        Host a network game on PORT; prints its join and watch codes\n"
+    "  --join HOST:PORT   Join the network game hosted there as player 2\n"
+    "  --watch HOST:PORT  Watch the network game hosted there\n"
+    "  --code CODE        The join or watch code the host gave\n"
+    "  --help             Print this help and exit\n"
+    "  --version          Print the version and exit\n";
 
 /// The command that starts this very program under a virtual display: by the path it was
 /// started with, or by its name when the shell found it on PATH.
@@ -84,6 +93,14 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const NetStartOptions net = ParseNetOptions(args);
+    if (!net.error.isEmpty()) {
+        std::fprintf(stderr, "brawlino: %s\n", qUtf8Printable(net.error));
+        return 2;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "brawlino: no display found; run it under a desktop session or with: %s\n",
@@ -91,6 +108,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CGameApp app(argc, argv);
-    app.InitInstance();
+    if (!app.InitInstance())
+        return 1;
     return CGameApp::exec();
 }

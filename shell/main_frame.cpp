@@ -9,6 +9,7 @@
 #include "shell/find_counter_dialog.h"
 #include "shell/help_dialog.h"
 #include "shell/hit_sound_player.h"
+#include "shell/net_game.h"
 #include "shell/recent_files.h"
 #include "shell/tournament_dialog.h"
 #include "views/arena_view.h"
@@ -104,6 +105,10 @@ const CMainFrame::CommandRoute CMainFrame::kCommands[] = {
     {res::ID_EXPORT_TEXT, res::ID_EXPORT_TEXT, &CMainFrame::OnExportText, nullptr},
     {res::ID_SHOW_HELP, res::ID_SHOW_HELP, &CMainFrame::OnShowHelp, nullptr},
     {res::ID_APP_ABOUT, res::ID_APP_ABOUT, &CMainFrame::OnAppAbout, nullptr},
+    {res::ID_HOST_NET_GAME, res::ID_HOST_NET_GAME, &CMainFrame::OnHostNetGame, nullptr},
+    {res::ID_JOIN_NET_GAME, res::ID_JOIN_NET_GAME, &CMainFrame::OnJoinNetGame, nullptr},
+    {res::ID_WATCH_NET_GAME, res::ID_WATCH_NET_GAME, &CMainFrame::OnWatchNetGame, nullptr},
+    {res::ID_END_NET_GAME, res::ID_END_NET_GAME, &CMainFrame::OnEndNetGame, nullptr},
 };
 
 CMainFrame::CMainFrame(GameWorld& world, CRecentFileList& recent, IUserPrompts* prompts,
@@ -111,7 +116,7 @@ CMainFrame::CMainFrame(GameWorld& world, CRecentFileList& recent, IUserPrompts* 
     : QMainWindow(parent), m_world(world), m_recent(recent),
       m_ownPrompts(prompts != nullptr ? nullptr : std::make_unique<CDialogPrompts>(this)),
       m_prompts(prompts != nullptr ? *prompts : *m_ownPrompts), m_files(world, recent, m_prompts),
-      m_bout(world, m_bridge)
+      m_bout(world, m_watch)
 {
     m_bout.SetSpeed(kStartSpeed);
     setWindowTitle(QStringLiteral("Brawlino"));
@@ -166,6 +171,7 @@ bool CMainFrame::OnCreate()
 
     CreateMenu();
     ConnectBout();
+    m_pNet = std::make_unique<CNetGame>(*this, m_world, m_bout, m_watch);
     m_strStartupWarning = m_files.LoadAtStart();
     RefreshPane();
     m_pPane->setFocus();
@@ -233,6 +239,7 @@ void CMainFrame::ConnectBout()
         m_pPanel->SetStartImage(running);
         m_pPane->RefreshViews();
         SetStatusText(ScoreLineText(score));
+        m_pNet->BoutEvent();
     };
     sinks.repaintPane = [this] { m_pPane->RefreshViews(); };
     sinks.tickDone = [this](int64_t tick, std::array<int32_t, 2> struck) {
@@ -244,8 +251,12 @@ void CMainFrame::ConnectBout()
             }
         }
         FollowLiveBout(tick, false);
+        m_pNet->BoutEvent();
     };
-    sinks.boutEnded = [this](const BoutOutcome& outcome) { OnBoutEnded(outcome); };
+    sinks.boutEnded = [this](const BoutOutcome& outcome) {
+        OnBoutEnded(outcome);
+        m_pNet->BoutEvent();
+    };
     sinks.hit = [this](int32_t, int32_t) { m_pHitSound->Play(); };
     sinks.nothingToRun = [this](bool player1, bool player2) {
         SetStatusText(NothingToRunText(player1, player2));
@@ -257,6 +268,8 @@ bool CMainFrame::OnCommand(int nId)
 {
     if (m_replay.Active() && IsEditingCommand(nId))
         return true;  // a replay's sets are not the players' to edit
+    if (NetTakesCommand(nId))
+        return true;
     for (const CommandRoute& route : kCommands) {
         if (nId < route.nFirst || nId > route.nLast)
             continue;
@@ -301,10 +314,14 @@ void CMainFrame::OnBodyPartPicked(int nPart)
 
 void CMainFrame::OnArenaDoubleClick()
 {
+    if (!m_pPane->ActiveEditable())
+        return;  // another player's programs, or a replay's
+    const EditorSelection at = m_pPane->Selection();
     RunEdit(tr("set body part \"%1\" in program %2")
                 .arg(cell_meaning::PartName(m_nBodyPart))
                 .arg(m_pPane->Selection().program),
             [this] { m_pPane->SetCellBodyPart(m_nBodyPart); });
+    NetEdit(net::EditName::SetPart, at, 0, m_nBodyPart);
 }
 
 QString CMainFrame::AskFile(IUserPrompts::FileKind kind)
@@ -386,6 +403,7 @@ void CMainFrame::OnStartGame()
 
 void CMainFrame::BeginBout(bool step)
 {
+    m_pNet->BeforeNewBout();
     if (!m_bout.IsWorkerAlive()) {
         m_pTimeline->SetTickCount(0);
         m_pTimeline->Slider().SetMarkers({});
@@ -439,6 +457,7 @@ void CMainFrame::UpdatePauseState()
         SetStatusText(tr("Paused: Step (F10) runs one tick, Pause goes on"));
     else if (!m_bout.m_bStopped)
         SetStatusText(ScoreLineText(m_bout.Score()));
+    m_pNet->PauseChanged();
 }
 
 bool CMainFrame::IsEditingCommand(int nId)
@@ -540,32 +559,41 @@ void CMainFrame::ShowSelectedMeaning()
 
 void CMainFrame::OnAddMove()
 {
-    RunEdit(tr("add move in program %1").arg(m_pPane->Selection().program),
+    const EditorSelection at = m_pPane->Selection();
+    RunEdit(tr("add move in program %1").arg(at.program),
             [this] { m_pPane->AddMove(m_nMoveKind, m_nBodyPart); });
+    NetEdit(net::EditName::AddMove, at, m_nMoveKind, m_nBodyPart);
 }
 
 void CMainFrame::OnAddProgram()
 {
-    RunEdit(tr("add program beside program %1").arg(m_pPane->Selection().program),
+    const EditorSelection at = m_pPane->Selection();
+    RunEdit(tr("add program beside program %1").arg(at.program),
             [this] { m_pPane->AddProgram(m_nMoveKind, m_nBodyPart); });
+    NetEdit(net::EditName::AddProgram, at, m_nMoveKind, m_nBodyPart);
 }
 
 void CMainFrame::OnAddDescendant()
 {
-    RunEdit(tr("add descendant program under program %1").arg(m_pPane->Selection().program),
+    const EditorSelection at = m_pPane->Selection();
+    RunEdit(tr("add descendant program under program %1").arg(at.program),
             [this] { m_pPane->AddDescendantProgram(m_nMoveKind, m_nBodyPart); });
+    NetEdit(net::EditName::AddDescendant, at, m_nMoveKind, m_nBodyPart);
 }
 
 void CMainFrame::OnDeleteMove()
 {
-    RunEdit(tr("delete move in program %1").arg(m_pPane->Selection().program),
+    const EditorSelection at = m_pPane->Selection();
+    RunEdit(tr("delete move in program %1").arg(at.program),
             [this] { m_pPane->DeleteSelectedMove(); });
+    NetEdit(net::EditName::DeleteMove, at);
 }
 
 void CMainFrame::OnDeleteProgram()
 {
-    RunEdit(tr("delete program %1").arg(m_pPane->Selection().program),
-            [this] { m_pPane->DeleteSelectedProgram(); });
+    const EditorSelection at = m_pPane->Selection();
+    RunEdit(tr("delete program %1").arg(at.program), [this] { m_pPane->DeleteSelectedProgram(); });
+    NetEdit(net::EditName::DeleteProgram, at);
 }
 
 void CMainFrame::OnMoveKind(int nId)
@@ -573,10 +601,12 @@ void CMainFrame::OnMoveKind(int nId)
     m_nPrevMoveKind = m_nMoveKind;
     m_nMoveKind = nId - res::ID_KIND_FIRST;
     m_pPanel->SetChosenKind(m_nMoveKind);
+    const EditorSelection at = m_pPane->Selection();
     RunEdit(tr("set kind \"%1\" in program %2")
                 .arg(cell_meaning::KindName(m_nMoveKind))
-                .arg(m_pPane->Selection().program),
+                .arg(at.program),
             [this] { m_pPane->SetCellKind(m_nMoveKind); });
+    NetEdit(net::EditName::SetKind, at, m_nMoveKind);
 }
 
 void CMainFrame::OnStepBodyPart(int nId)
@@ -597,6 +627,7 @@ void CMainFrame::OnEditUndo()
     }
     const QString label = labels[done - 1];
     m_pPane->Undo();
+    NetEdit(net::EditName::Undo, m_pPane->Selection());
     // Says what went, in place of whatever the undone command said (such as "Program pasted.").
     ShowCommandMessage(
         label.isEmpty()
@@ -615,6 +646,7 @@ void CMainFrame::OnEditRedo()
     }
     const QString label = labels[history.UndoCount()];
     m_pPane->Redo();
+    NetEdit(net::EditName::Redo, m_pPane->Selection());
     ShowCommandMessage(
         label.isEmpty()
             ? tr("Redone: the last change in program %1").arg(m_pPane->Selection().program)
@@ -653,8 +685,11 @@ void CMainFrame::OnPasteProgram()
                                  static_cast<size_t>(bytes.size())),
         text);
     PasteStatus status = PasteStatus::NoProgram;
-    RunEdit(tr("paste program beside program %1").arg(m_pPane->Selection().program),
+    const EditorSelection at = m_pPane->Selection();
+    RunEdit(tr("paste program beside program %1").arg(at.program),
             [&] { status = m_pPane->PasteProgram(image); });
+    if (status == PasteStatus::Pasted)
+        NetEdit(net::EditName::Paste, at, 0, 0, image);
     switch (status) {
     case PasteStatus::Pasted:
         ShowCommandMessage(tr("Program pasted."));
@@ -796,7 +831,9 @@ void CMainFrame::OnComputerLevel(int nId)
 bool CMainFrame::ComputerWritesFirst(int then)
 {
     // Only a new bout: Start resumes a paused one, and Step steps it, as they are.
-    if (m_computer.GetLevel() == CComputerOpponent::Level::Off || !m_bout.m_bStopped)
+    // In a network game player 2's programs are the guest's.
+    if (m_computer.GetLevel() == CComputerOpponent::Level::Off || !m_bout.m_bStopped ||
+        m_pNet->Active())
         return false;
     m_nAfterWriting = then;
     if (!m_computer.IsWriting()) {

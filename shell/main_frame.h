@@ -2,8 +2,10 @@
 
 #include "match/bout.h"
 #include "match/search.h"
+#include "net/messages.h"
 #include "shell/background_bout.h"
 #include "shell/bout_bridge.h"
+#include "shell/bout_watch.h"
 #include "shell/computer_opponent.h"
 #include "shell/players_files.h"
 #include "shell/replay_state.h"
@@ -25,6 +27,7 @@ struct GameWorld;
 class CGamePanel;
 class CElidedLabel;
 class CHitSoundPlayer;
+class CNetGame;
 class CProgramPane;
 class CRecentFileList;
 class CTimeline;
@@ -130,6 +133,9 @@ public:
     QMenu* ComputerMenu() const { return m_pComputerMenu; }
     /// Who writes player 2's programs before each bout, and how it searches.
     CComputerOpponent& Computer() { return m_computer; }
+    /// Hosting, joining or watching a network game.
+    CNetGame& NetGame() const { return *m_pNet; }
+
     /// The "Open Sample" submenu of the File menu.
     QMenu* SampleMenu() const { return m_pSampleMenu; }
     /// Loads a bundled sample opponent into player 2's set; the recent files stay as they are.
@@ -146,6 +152,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class CNetGame;
+
     struct CommandRoute {
         int nFirst;
         int nLast;
@@ -252,6 +260,18 @@ private:
     void OnShowHelp();
     void OnAppAbout();
 
+    // The network game (main_frame_net.cpp).
+    /// What the network game does with command `nId` instead (a guest's controls go to the
+    /// host, the other player's programs are not edited here); true when it took it.
+    bool NetTakesCommand(int nId);
+    /// Tells the host of the guest's own edit, made just now at selection `at`.
+    void NetEdit(net::EditName name, const EditorSelection& at, int32_t kind = 0, int32_t part = 0,
+                 std::vector<uint8_t> image = {});
+    void OnHostNetGame();
+    void OnJoinNetGame();
+    void OnWatchNetGame();
+    void OnEndNetGame();
+
     GameWorld& m_world;
     SearchOptions m_findCounter = WindowSearchOptions(10);
     CRecentFileList& m_recent;
@@ -295,8 +315,11 @@ private:
     size_t m_nLiveEdits = 0;
     std::array<std::vector<QString>, 2> m_editLabels;
 
+    std::unique_ptr<CNetGame> m_pNet;
+
     // Declared last: destroyed first, so the worker is stopped and joined before the bridge
     // and the widgets it shows its progress on go away.
     CBoutBridge m_bridge;
+    CBoutWatch m_watch{m_bridge};
     CBout m_bout;
 };

@@ -1,6 +1,7 @@
 // The main window's menus: the table of items, building them in the window's language, the
 // submenus, and keeping check marks, greyed items and the recent files up to date.
 #include "shell/main_frame.h"
+#include "shell/net_game.h"
 
 #include "res/resource_ids.h"
 #include "shell/data_folder.h"
@@ -128,6 +129,20 @@ const CMainFrame::MenuEntry CMainFrame::kMenu[] = {
      res::ID_FIND_COUNTER, nullptr,
      QT_TRANSLATE_NOOP("CMainFrame",
                        "Let the computer write a program that beats the other player's")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "&Host Network Game..."), res::ID_HOST_NET_GAME, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Let a player on another machine join your game as Player 2")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "&Join Network Game..."), res::ID_JOIN_NET_GAME, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame",
+                       "Play Player 2 with your programs in a game hosted on another machine")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"),
+     QT_TRANSLATE_NOOP("CMainFrame", "&Watch Network Game..."), res::ID_WATCH_NET_GAME, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Watch a bout hosted on another machine")},
+    {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "&End Network Game"),
+     res::ID_END_NET_GAME, nullptr,
+     QT_TRANSLATE_NOOP("CMainFrame", "Leave the network game and play on your own")},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), nullptr, 0, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CMainFrame", "&Game"), QT_TRANSLATE_NOOP("CMainFrame", "Status &Bar"),
      res::ID_VIEW_STATUS_BAR, nullptr,
@@ -330,6 +345,9 @@ void CMainFrame::CreateSampleMenu()
 
 bool CMainFrame::OpenSample(const QString& path)
 {
+    // Player 2's set is the guest's on a host (and plays nowhere on a guest or spectator).
+    if (NetTakesCommand(res::ID_OPEN_PROGRAM2))
+        return false;
     return m_files.Load(2, path);
 }
 
@@ -396,14 +414,17 @@ void CMainFrame::UpdateCheckMarks()
     for (const auto& [id, value] : speeds)
         m_actions.at(id)->setChecked(speed == value);
     m_actions.at(res::ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+    if (m_pNet)
+        m_actions.at(res::ID_END_NET_GAME)->setEnabled(m_pNet->Active());
 }
 
 void CMainFrame::UpdateEditMenu()
 {
     // A replay shows sets that are no one's to edit.
     const CProgramEditor& editor = m_pPane->ActiveEditor();
-    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(!m_replay.Active() && editor.CanUndo());
-    m_actions.at(res::ID_EDIT_REDO)->setEnabled(!m_replay.Active() && editor.CanRedo());
+    const bool editable = !m_replay.Active() && m_pPane->ActiveEditable();
+    m_actions.at(res::ID_EDIT_UNDO)->setEnabled(editable && editor.CanUndo());
+    m_actions.at(res::ID_EDIT_REDO)->setEnabled(editable && editor.CanRedo());
 }
 
 void CMainFrame::OnMenuShown()

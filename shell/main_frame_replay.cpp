@@ -8,6 +8,7 @@
 #include "match/tournament.h"
 #include "programs/player_file.h"
 #include "shell/file_texts.h"
+#include "shell/net_game.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
 #include "views/program_pane.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 using file_texts::LocalPath;
@@ -71,7 +73,11 @@ void CMainFrame::OnTimelineSeek(int64_t tick)
     if (!m_bout.m_bStopped && !m_bout.m_bPaused)
         m_bout.OnPauseGame();
     CBoutRecording copy;
-    {
+    if (m_pNet->IsClient()) {
+        // The host's bout, as it has arrived so far.
+        if (std::optional<CBoutRecording> received = m_pNet->ClientBout())
+            copy = std::move(*received);
+    } else {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         copy = m_bout.Recording();
     }
@@ -147,7 +153,9 @@ void CMainFrame::LeaveReplay()
     m_replay.Leave();
     m_pPane->m_viewPlayer1.SetEditor(&m_world.m_editor1, &m_world.m_lock);
     m_pPane->m_viewPlayer2.SetEditor(&m_world.m_editor2, &m_world.m_lock);
-    EnableEditing(true);
+    // In a network game each view shows again what it shows there.
+    m_pNet->PlaceViews();
+    EnableEditing(m_pNet->GetMode() != CNetGame::Mode::Spectator);
     m_pPanel->RedrawArena();
     m_pPanel->SetScores(m_bout.m_nHits1, m_bout.m_nHits2, m_bout.m_nGames1, m_bout.m_nGames2);
     RefreshPane();
@@ -213,6 +221,10 @@ void CMainFrame::OnSaveReplay()
     CBoutRecording copy;
     if (m_replay.Active()) {
         copy = m_replay.Recording();
+    } else if (m_pNet->IsClient()) {
+        // The host's bout as it arrived: the same file as the host's but for the date.
+        if (std::optional<CBoutRecording> received = m_pNet->ClientBout())
+            copy = std::move(*received);
     } else {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         copy = m_bout.Recording();

@@ -188,6 +188,8 @@ QStringList CPlayersFiles::SaveBoth()
     QStringList failures;
     const char* const names[] = {kPlayer1File, kPlayer2File};
     for (int i = 0; i < 2; ++i) {
+        if (!m_keptInFile[i])
+            continue;
         const SaveReport report = SaveProgramFile(sets[i], names[i]);
         if (!report.ok())
             failures << SaveFailure(i + 1, QString::fromLatin1(names[i]), report);

@@ -65,6 +65,10 @@ public:
     /// to the standard error and closing goes ahead.
     bool SaveAtClose(bool forTheSystem);
 
+    /// Whether `nPlayer`'s set goes to its file in the saves after edits and at closing: not
+    /// while it holds programs that came over the network.
+    void SetKeptInFile(int nPlayer, bool kept) { m_keptInFile[nPlayer == 2 ? 1 : 0] = kept; }
+
     /// The program file player 1 last chose to open, proposed by the file dialogs.
     const QString& LastPath() const { return m_strLastPath; }
 
@@ -94,4 +98,5 @@ private:
     QTimer m_autoSave;
     /// The failure of the last background save as told, empty after a success.
     QString m_strAutoSaveFailure;
+    bool m_keptInFile[2] = {true, true};
 };

@@ -111,6 +111,9 @@ CProgramEditor& CProgramPane::Editor(int nPlayer) const
 
 CProgramEditor& CProgramPane::ActiveEditor() const
 {
+    // A view may show another player's editor (a network guest's own programs on the right).
+    if (m_pActiveView->m_pEditor != nullptr)
+        return *m_pActiveView->m_pEditor;
     return Editor(ActivePlayer());
 }
 

@@ -32,11 +32,15 @@ public:
     /// editor selects that program and cell. Repaints nothing; the view repaints itself.
     void OnViewClicked(CProgramView* view, int program, int cell);
 
-    /// The active player's editor, and player 1's or player 2's (1 or 2).
+    /// The active view's editor (the active player's, unless the view shows another one),
+    /// and player 1's or player 2's (1 or 2).
     CProgramEditor& ActiveEditor() const;
     CProgramEditor& Editor(int nPlayer) const;
     /// The active player: 1 or 2.
     int ActivePlayer() const { return m_pActiveView == &m_viewPlayer2 ? 2 : 1; }
+    /// Whether the active view edits its set (a view showing a replay's or another
+    /// machine's set does not).
+    bool ActiveEditable() const { return m_pActiveView->m_pEditor != nullptr; }
     /// The active editor's selection.
     EditorSelection Selection() const;
 

@@ -350,6 +350,84 @@
         <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Playing over the network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Game &gt; Host Network Game lets a player on another machine join your game as Player 2 with their own programs, with the join code it shows; others watch with the watch code. Each player edits only their own programs, and Start, Pause, Step and Finish work from either side. Game &gt; End Network Game goes on alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CHostNetDialog</name>
+    <message>
+        <source>Host Network Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You play Player 1 with your own programs; the one who joins plays Player 2 with theirs. Others may watch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Spectators at most:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CJoinNetDialog</name>
+    <message>
+        <source>Watch Network Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch a bout hosted on another machine: its address and the watch code its host gave you.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Watch code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join Network Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play Player 2 with your own programs in a game hosted on another machine: its address and the join code its host gave you.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Join code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Host and port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CMainFrame</name>
@@ -900,6 +978,128 @@ Nothing was changed.</source>
     </message>
     <message>
         <source>Put the previous body part into the selected cell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Host Network Game...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Let a player on another machine join your game as Player 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Join Network Game...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play Player 2 with your programs in a game hosted on another machine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Watch Network Game...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch a bout hosted on another machine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;End Network Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave the network game and play on your own</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A spectator only watches: the players start and stop the bout.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A spectator only watches: nothing of the players&apos; programs changes here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a network game each player changes only their own programs, on their own machine.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The game could not be hosted on port %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No network game is going on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CNetCodesDialog</name>
+    <message>
+        <source>Network Game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This game is hosted on port %1. Tell the other player an address and the join code; spectators get the watch code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Addresses:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CNetGame</name>
+    <message>
+        <source>Player 2 has left; waiting for them to come back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player 2 is back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The host has left the network game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sets differed from the host&apos;s; fetched them whole again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not get into the network game at %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network game has ended; you play on your own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tick %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hosting a network game on port %1: join code %2, watch code %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playing as Player 2 in the network game at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watching the network game at %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

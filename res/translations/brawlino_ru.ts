@@ -350,6 +350,84 @@
         <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
         <translation>Щёлкните окно программ, чтобы передать ему клавиатуру. Клавиши со стрелками перемещают выделенную клетку; Insert добавляет действие, Delete удаляет его; клавиши A, B, K, U, D, R и I задают вид действия (удар, назад, блок, вверх, вниз, возврат, IF); Page Up и Page Down меняют часть тела в выделенной клетке.</translation>
     </message>
+    <message>
+        <source>Playing over the network</source>
+        <translation>Игра по сети</translation>
+    </message>
+    <message>
+        <source>Game &gt; Host Network Game lets a player on another machine join your game as Player 2 with their own programs, with the join code it shows; others watch with the watch code. Each player edits only their own programs, and Start, Pause, Step and Finish work from either side. Game &gt; End Network Game goes on alone.</source>
+        <translation>Игра &gt; Открыть сетевую игру позволяет игроку с другой машины подключиться к вашей игре как игрок 2 со своими программами по показанному коду для игрока; другие смотрят по коду для зрителей. Каждый игрок меняет только свои программы, а «Начать бой», «Пауза», «Шаг» и «Закончить бой» работают с обеих сторон. Игра &gt; Выйти из сетевой игры — играть дальше самому.</translation>
+    </message>
+</context>
+<context>
+    <name>CHostNetDialog</name>
+    <message>
+        <source>Host Network Game</source>
+        <translation>Открыть сетевую игру</translation>
+    </message>
+    <message>
+        <source>You play Player 1 with your own programs; the one who joins plays Player 2 with theirs. Others may watch.</source>
+        <translation>Вы играете за игрока 1 своими программами; тот, кто подключится, играет за игрока 2 своими. Остальные могут смотреть.</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Порт:</translation>
+    </message>
+    <message>
+        <source>&amp;Spectators at most:</source>
+        <translation>&amp;Зрителей не больше:</translation>
+    </message>
+    <message>
+        <source>&amp;Host</source>
+        <translation>&amp;Начать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CJoinNetDialog</name>
+    <message>
+        <source>Watch Network Game</source>
+        <translation>Смотреть сетевую игру</translation>
+    </message>
+    <message>
+        <source>Watch a bout hosted on another machine: its address and the watch code its host gave you.</source>
+        <translation>Смотреть бой, который идёт на другой машине: её адрес и код для зрителей, который дал её хозяин.</translation>
+    </message>
+    <message>
+        <source>&amp;Watch code:</source>
+        <translation>&amp;Код для зрителей:</translation>
+    </message>
+    <message>
+        <source>&amp;Watch</source>
+        <translation>&amp;Смотреть</translation>
+    </message>
+    <message>
+        <source>Join Network Game</source>
+        <translation>Подключиться к сетевой игре</translation>
+    </message>
+    <message>
+        <source>Play Player 2 with your own programs in a game hosted on another machine: its address and the join code its host gave you.</source>
+        <translation>Играть за игрока 2 своими программами в игре на другой машине: её адрес и код для игрока, который дал её хозяин.</translation>
+    </message>
+    <message>
+        <source>&amp;Join code:</source>
+        <translation>&amp;Код для игрока:</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Подключиться</translation>
+    </message>
+    <message>
+        <source>&amp;Host and port:</source>
+        <translation>&amp;Машина и порт:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>CMainFrame</name>
@@ -902,6 +980,128 @@ Nothing was changed.</source>
     <message>
         <source>Put the previous body part into the selected cell</source>
         <translation>Поставить предыдущую часть тела в выделенную клетку</translation>
+    </message>
+    <message>
+        <source>&amp;Host Network Game...</source>
+        <translation>&amp;Открыть сетевую игру...</translation>
+    </message>
+    <message>
+        <source>Let a player on another machine join your game as Player 2</source>
+        <translation>Игрок с другой машины подключается к вашей игре как игрок 2</translation>
+    </message>
+    <message>
+        <source>&amp;Join Network Game...</source>
+        <translation>Под&amp;ключиться к сетевой игре...</translation>
+    </message>
+    <message>
+        <source>Play Player 2 with your programs in a game hosted on another machine</source>
+        <translation>Играть за игрока 2 своими программами в игре на другой машине</translation>
+    </message>
+    <message>
+        <source>&amp;Watch Network Game...</source>
+        <translation>Смот&amp;реть сетевую игру...</translation>
+    </message>
+    <message>
+        <source>Watch a bout hosted on another machine</source>
+        <translation>Смотреть бой, который идёт на другой машине</translation>
+    </message>
+    <message>
+        <source>&amp;End Network Game</source>
+        <translation>&amp;Выйти из сетевой игры</translation>
+    </message>
+    <message>
+        <source>Leave the network game and play on your own</source>
+        <translation>Выйти из сетевой игры и играть самому</translation>
+    </message>
+    <message>
+        <source>A spectator only watches: the players start and stop the bout.</source>
+        <translation>Зритель только смотрит: бой начинают и останавливают игроки.</translation>
+    </message>
+    <message>
+        <source>A spectator only watches: nothing of the players&apos; programs changes here.</source>
+        <translation>Зритель только смотрит: программы игроков здесь не меняются.</translation>
+    </message>
+    <message>
+        <source>In a network game each player changes only their own programs, on their own machine.</source>
+        <translation>В сетевой игре каждый игрок меняет только свои программы, на своей машине.</translation>
+    </message>
+    <message>
+        <source>The game could not be hosted on port %1: %2.</source>
+        <translation>Не удалось принять сетевую игру на порту %1: %2.</translation>
+    </message>
+    <message>
+        <source>No network game is going on.</source>
+        <translation>Сетевая игра не идёт.</translation>
+    </message>
+</context>
+<context>
+    <name>CNetCodesDialog</name>
+    <message>
+        <source>Network Game</source>
+        <translation>Сетевая игра</translation>
+    </message>
+    <message>
+        <source>This game is hosted on port %1. Tell the other player an address and the join code; spectators get the watch code.</source>
+        <translation>Игра ждёт на порту %1. Сообщите другому игроку адрес и код для игрока; зрителям — код для зрителей.</translation>
+    </message>
+    <message>
+        <source>Addresses:</source>
+        <translation>Адреса:</translation>
+    </message>
+    <message>
+        <source>Join code:</source>
+        <translation>Код для игрока:</translation>
+    </message>
+    <message>
+        <source>Watch code:</source>
+        <translation>Код для зрителей:</translation>
+    </message>
+</context>
+<context>
+    <name>CNetGame</name>
+    <message>
+        <source>Player 2 has left; waiting for them to come back</source>
+        <translation>Игрок 2 ушёл; ждём, когда он вернётся</translation>
+    </message>
+    <message>
+        <source>Player 2 is back</source>
+        <translation>Игрок 2 вернулся</translation>
+    </message>
+    <message>
+        <source>The host has left the network game</source>
+        <translation>Хозяин вышел из сетевой игры</translation>
+    </message>
+    <message>
+        <source>The sets differed from the host&apos;s; fetched them whole again</source>
+        <translation>Программы разошлись с программами хозяина; они получены заново целиком</translation>
+    </message>
+    <message>
+        <source>Could not get into the network game at %1: %2</source>
+        <translation>Не удалось войти в сетевую игру на %1: %2</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>нет ответа</translation>
+    </message>
+    <message>
+        <source>The network game has ended; you play on your own.</source>
+        <translation>Сетевая игра окончена; вы играете сами.</translation>
+    </message>
+    <message>
+        <source>Tick %1</source>
+        <translation>Такт %1</translation>
+    </message>
+    <message>
+        <source>Hosting a network game on port %1: join code %2, watch code %3</source>
+        <translation>Сетевая игра на порту %1: код для игрока %2, код для зрителей %3</translation>
+    </message>
+    <message>
+        <source>Playing as Player 2 in the network game at %1</source>
+        <translation>Вы играете за игрока 2 в сетевой игре на %1</translation>
+    </message>
+    <message>
+        <source>Watching the network game at %1</source>
+        <translation>Вы смотрите сетевую игру на %1</translation>
     </message>
 </context>
 <context>
