@@ -134,7 +134,7 @@ inline bool PrintRatios(const CollectingReporter& reporter, const std::vector<Ra
             bText = Rate(bv);
             ratio = bv > 0 ? cv / bv : 0.0;
             met = ratio >= r.target;
-            std::snprintf(target, sizeof target, ">= %.0fx", r.target);
+            std::snprintf(target, sizeof target, ">= %gx", r.target);
         } else {
             const double ct = r.clock == Clock::Cpu ? c->cpuSeconds : c->realSeconds;
             const double bt = r.clock == Clock::Cpu ? b->cpuSeconds : b->realSeconds;
@@ -143,11 +143,11 @@ inline bool PrintRatios(const CollectingReporter& reporter, const std::vector<Ra
             if (r.compare == Compare::FasterBy) {
                 ratio = ct > 0 ? bt / ct : 0.0;
                 met = ratio >= r.target;
-                std::snprintf(target, sizeof target, ">= %.0fx", r.target);
+                std::snprintf(target, sizeof target, ">= %gx", r.target);
             } else {
                 ratio = bt > 0 ? ct / bt : 0.0;
                 met = ratio <= r.target;
-                std::snprintf(target, sizeof target, "<= %.0fx", r.target);
+                std::snprintf(target, sizeof target, "<= %gx", r.target);
             }
         }
         if (r.target <= 0) {

@@ -1,13 +1,14 @@
-// The counter-program search: candidates evaluated per second on one thread and on every
-// core, and the share of the time spent inside bouts (the rest is breeding and selection).
+// The counter-program search: candidates evaluated per second with one job and with two,
+// and the share of the time spent inside bouts (the rest is breeding and selection). Each
+// run takes over a second with one job, so that two jobs measure scaling, not start-up; the
+// summary prints two jobs against one.
 #include "match/search.h"
 #include "programs/player_file.h"
+#include "ratio_report.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -16,7 +17,7 @@ void BM_Search(benchmark::State& state)
     CProgramSet target;
     LoadPlayerFile(std::string(BRAWLINO_SAMPLES_DIR) + "/tree.prg", target);
     SearchOptions options;
-    options.generations = 30;
+    options.generations = 40;
     options.jobs = static_cast<int32_t>(state.range(0));
     SearchResult last;
     int64_t candidates = 0;
@@ -35,13 +36,18 @@ void BM_Search(benchmark::State& state)
     state.counters["bouts/candidate"] =
         static_cast<double>(last.bouts) / static_cast<double>(last.candidates);
 }
-BENCHMARK(BM_Search)
-    ->Arg(1)
-    ->Arg(static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_Search)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithRatios(argc, argv,
+                                {{"search, 2 jobs vs 1 (wall)",
+                                  "BM_Search/2/iterations:3/real_time",
+                                  "BM_Search/1/iterations:3/real_time",
+                                  bench::Compare::FasterBy,
+                                  1.8,
+                                  bench::Clock::Real,
+                                  {}}});
+}

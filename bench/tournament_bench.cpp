@@ -46,6 +46,16 @@ std::string MakeField(const std::string& name, int random, bool samples)
     return dir.string();
 }
 
+// A field whose tournament takes over a second with one job, so that two jobs measure how
+// the work scales rather than the threads' start (160 programs, 25,440 bouts).
+constexpr int kScalingRandom = 156;
+
+const std::string& ScalingField()
+{
+    static const std::string field = MakeField("scaling", kScalingRandom, true);
+    return field;
+}
+
 const std::string& Field()
 {
     static const std::string field = MakeField("field", kFieldRandom, true);
@@ -110,11 +120,11 @@ void SetBouts(benchmark::State& state, int64_t bouts)
 }
 
 /// What the tool does without its printing: load the field, play, sum the standings.
-void InProcess(benchmark::State& state, int32_t jobs)
+void InProcess(benchmark::State& state, int32_t jobs, const std::string& field)
 {
     int64_t bouts = 0;
     for (auto _ : state) {
-        const EntrantList list = GatherEntrants({Field()}, false);
+        const EntrantList list = GatherEntrants({field}, false);
         CStandings standings(static_cast<int32_t>(list.entrants.size()));
         TournamentRun run;
         run.jobs = jobs;
@@ -190,9 +200,15 @@ std::vector<bench::Ratio> RegisterAll()
     for (int32_t jobs : {1, 2}) {
         const std::string suffix = "/jobs:" + std::to_string(jobs);
         benchmark::RegisterBenchmark(("Tournament/in_process" + suffix).c_str(),
-                                     [jobs](benchmark::State& s) { InProcess(s, jobs); })
+                                     [jobs](benchmark::State& s) { InProcess(s, jobs, Field()); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(
+            ("Tournament/scaling" + suffix).c_str(),
+            [jobs](benchmark::State& s) { InProcess(s, jobs, ScalingField()); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
         benchmark::RegisterBenchmark(("Tournament/command" + suffix).c_str(),
                                      [jobs](benchmark::State& s) { Command(s, jobs); })
             ->Unit(benchmark::kMillisecond)
@@ -245,6 +261,13 @@ std::vector<bench::Ratio> RegisterAll()
          real("Tournament/in_process/jobs:1"),
          Compare::FasterBy,
          0,
+         Clock::Real,
+         {}},
+        {"25,440 bouts in process, 2 jobs vs 1",
+         "Tournament/scaling/jobs:2/iterations:1/real_time",
+         "Tournament/scaling/jobs:1/iterations:1/real_time",
+         Compare::FasterBy,
+         1.8,
          Clock::Real,
          {}},
     };

@@ -1,9 +1,10 @@
 // Contact between a fighter's moving body group and the opponent: outline edges crossing.
 //
-// Two edges that cross share a point, so their bounding boxes meet, and so do the boxes of
-// the outlines they belong to. Pairs of segments whose boxes do not meet are skipped before
-// any edge is compared, and within a pair only edges whose boxes meet are paired. Boxes are
-// compared inclusively: edges that merely touch can count as crossing. The boxes come with
+// Two edges that cross share a point, so the boxes of the outlines they belong to meet.
+// Pairs of segments whose boxes do not meet are skipped before any edge is compared; the
+// pairs whose boxes meet have all 36 edge pairs compared at once (outline_cross.h), each
+// outline's lines made once per test. Boxes are compared inclusively: edges that merely
+// touch can count as crossing. The boxes come with
 // the world outlines (the geometry pass moves them along with the points, any other writer
 // recomputes them), so they are never older than the outlines. The order of the search is the plain
 // one, so the same segment is reported.
@@ -12,10 +13,15 @@
 // spread farther apart than that (never in a bout) take the plain search instead.
 #include "fighter/collision.h"
 
+// The wide vectors of the edge crossing test live only inside inlined functions, so GCC's
+// note that they pass differently with and without AVX concerns no call that is made.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "fighter/fighter.h"
 #include "fighter/move_kind.h"
 #include "fighter/multi_isa.h"
 #include "fighter/outline_bounds.h"
+#include "fighter/outline_cross.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,7 +30,6 @@ namespace {
 
 constexpr int n = CBodySegment::kVertices;
 using Outline = std::array<Point, n>;
-using EdgeBoxes = std::array<BoxLanes, n>;
 
 // Arithmetic in 32-bit two's complement: it wraps instead of overflowing, so far-off
 // coordinates give a defined (if meaningless) side instead of undefined behaviour.
@@ -70,37 +75,6 @@ bool PlainSegmentHitsBody(const Outline& mine, const CFighter& opponent, int32_t
 // The search below is inlined into each instruction-set build of CollideGroup.
 #define BRAWLINO_INLINE [[gnu::always_inline]] inline
 
-/// The edges whose boxes meet `box`, one bit each.
-BRAWLINO_INLINE uint32_t EdgesMeeting(const EdgeBoxes& edges, BoxLanes box)
-{
-    uint32_t mask = 0;
-    for (int e = 0; e < n; ++e)
-        mask |= static_cast<uint32_t>(Meet(edges[e], box)) << e;
-    return mask;
-}
-
-/// OutlinesCross for two outlines whose boxes meet, within the exact spread: an edge is
-/// paired only when its box meets the other outline's box and the other edge's box.
-BRAWLINO_INLINE bool SiftedOutlinesCross(const WorldOutline& mine, const WorldOutline& theirs)
-{
-    const uint32_t mineMask = EdgesMeeting(mine.EdgeBoxes(), theirs.Box());
-    if (mineMask == 0)
-        return false;
-    const uint32_t theirsMask = EdgesMeeting(theirs.EdgeBoxes(), mine.Box());
-    for (uint32_t fs = theirsMask; fs != 0; fs &= fs - 1) {
-        const int f = std::countr_zero(fs);
-        const Point b1 = theirs[f];
-        const Point b2 = Next(theirs, f);
-        const BoxLanes edgeBox = theirs.EdgeBoxes()[f];
-        for (uint32_t es = mineMask; es != 0; es &= es - 1) {
-            const int e = std::countr_zero(es);
-            if (Meet(mine.EdgeBoxes()[e], edgeBox) && EdgesCross(mine[e], Next(mine, e), b1, b2))
-                return true;
-        }
-    }
-    return false;
-}
-
 /// The box around one fighter's segments first..last.
 BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, int32_t last)
 {
@@ -115,6 +89,19 @@ BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, i
 struct OpponentBoxes {
     std::array<BoxLanes, kBodyGroups> group;
     BoxLanes all;
+    /// The lines of the opponent's segments, each made when a test first needs it.
+    std::array<outline_cross::Lines, kBodyParts> lines;
+    uint32_t linesMade = 0;
+
+    BRAWLINO_INLINE const outline_cross::Lines& LinesOf(const CFighter& opponent, int32_t j)
+    {
+        if ((linesMade >> j & 1u) == 0) {
+            outline_cross::MakeLines(opponent.m_segments[j].m_world.points(),
+                                     lines[static_cast<size_t>(j)]);
+            linesMade |= 1u << j;
+        }
+        return lines[static_cast<size_t>(j)];
+    }
 
     BRAWLINO_INLINE explicit OpponentBoxes(const CFighter& opponent)
     {
@@ -129,17 +116,25 @@ struct OpponentBoxes {
 /// The plain search for one own segment, all boxes within the exact spread: opponent
 /// segments whose boxes miss its box are skipped, the rest compared lowest first.
 BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent,
-                                           const OpponentBoxes& theirs, int32_t& hitCode)
+                                           OpponentBoxes& theirs, int32_t& hitCode)
 {
     const BoxLanes box = mine.Box();
     if (!Meet(box, theirs.all))
         return false;
+    outline_cross::Lines mineLines;
+    bool mineMade = false;
     for (int32_t g = 0; g < kBodyGroups; ++g) {
         if (!Meet(box, theirs.group[static_cast<size_t>(g)]))
             continue;
         for (int32_t j = 3 * g; j < 3 * g + 3; ++j) {
             const WorldOutline& outline = opponent.m_segments[j].m_world;
-            if (Meet(box, outline.Box()) && SiftedOutlinesCross(mine, outline)) {
+            if (!Meet(box, outline.Box()))
+                continue;
+            if (!mineMade) {
+                outline_cross::MakeLines(mine.points(), mineLines);
+                mineMade = true;
+            }
+            if (outline_cross::Cross(mineLines, theirs.LinesOf(opponent, j))) {
                 hitCode = j;
                 return true;
             }
@@ -169,7 +164,7 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
 {
     // Lowest opponent segment first, so trunk, neck and head win over any limb.
     const WorldOutline& mine = self.m_segments[segment].m_world;
-    const OpponentBoxes theirs(opponent);
+    OpponentBoxes theirs(opponent);
     // Wrapped products can make edges far apart "cross": no skipping then.
     if (!Exact(Union(mine.Box(), theirs.all)))
         return PlainSegmentHitsBody(mine, opponent, hitCode);
@@ -189,7 +184,7 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
     const int32_t step = group == 0 ? -1 : 1;
 
     const BoxLanes mineAll = BoxOfSegments(self, std::min(first, last), std::max(first, last));
-    const OpponentBoxes theirs(opponent);
+    OpponentBoxes theirs(opponent);
     const bool exact = Exact(Union(mineAll, theirs.all));
     if (exact && !Meet(mineAll, theirs.all))
         return false;  // the usual case: out of each other's reach

@@ -20,19 +20,18 @@ std::string ErrorText(int error)
     return std::generic_category().message(error);
 }
 
-/// Bytes from memory.
+/// Bytes from memory: one window over all of them.
 class SpanSource final : public ByteSource {
 public:
-    explicit SpanSource(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    explicit SpanSource(std::span<const uint8_t> bytes)
+    {
+        SetWindow(bytes.data(), bytes.data() + bytes.size());
+    }
 
-    bool Ensure(size_t size) override { return m_bytes.size() - m_pos >= size; }
-    const uint8_t* Data() const override { return m_bytes.data() + m_pos; }
-    void Skip(size_t size) override { m_pos += size; }
-    size_t SizeHint() const override { return m_bytes.size() - m_pos; }
+    size_t SizeHint() const override { return static_cast<size_t>(WindowEnd() - Data()); }
 
 private:
-    std::span<const uint8_t> m_bytes;
-    size_t m_pos = 0;
+    bool Refill(size_t) override { return false; }
 };
 
 uint16_t GetU16(const uint8_t* p)
@@ -135,13 +134,12 @@ bool ReadProgram(Source& source, CProgram& program)
 /// Makes a program as new while keeping its arrays' storage for the next record.
 void Recycle(CProgram& program)
 {
-    std::vector<ProgramCell> cells = std::move(program.m_cells);
-    std::vector<int32_t> descendants = std::move(program.m_descendants);
-    cells.clear();
-    descendants.clear();
-    program = CProgram{};
-    program.m_cells = std::move(cells);
-    program.m_descendants = std::move(descendants);
+    program.m_cells.clear();
+    program.m_descendants.clear();
+    program.m_nShownPos = 0;
+    program.m_nParent = 0;
+    static_assert(sizeof(CProgram) == 2 * sizeof(std::vector<int32_t>) + 2 * sizeof(int32_t),
+                  "a new field of CProgram must be reset here too");
 }
 
 template <class Source>

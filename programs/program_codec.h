@@ -47,14 +47,31 @@ std::string DescribeLoadReport(const LoadReport& report);
 /// Where the decoder takes its bytes from, in place: Ensure(size) makes the next `size` bytes
 /// readable at Data() when the input has them (false when it ends first), Skip(size)
 /// consumes them. Lets a file be decoded as it is read, never further than its records go.
+/// The bytes at hand are a window [Data(), end) that the decoder reads without a call; only
+/// when it runs out does the source fetch more (Refill).
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
-    virtual bool Ensure(size_t size) = 0;
-    virtual const uint8_t* Data() const = 0;
-    virtual void Skip(size_t size) = 0;
+    bool Ensure(size_t size) { return static_cast<size_t>(m_end - m_pos) >= size || Refill(size); }
+    const uint8_t* Data() const { return m_pos; }
+    void Skip(size_t size) { m_pos += size; }
     /// How many bytes are left, for reserving room (0: unknown).
     virtual size_t SizeHint() const = 0;
+
+protected:
+    /// Makes at least `size` bytes readable from a new window; false when the input ends
+    /// first (the window then holds what there was).
+    virtual bool Refill(size_t size) = 0;
+    void SetWindow(const uint8_t* begin, const uint8_t* end)
+    {
+        m_pos = begin;
+        m_end = end;
+    }
+    const uint8_t* WindowEnd() const { return m_end; }
+
+private:
+    const uint8_t* m_pos = nullptr;
+    const uint8_t* m_end = nullptr;
 };
 
 /// Replaces the set's programs with those in `bytes`, exactly as Load does with a file's

@@ -20,55 +20,46 @@ class FileSource final : public ByteSource {
 public:
     FileSource(int fd, size_t sizeHint) : m_fd(fd), m_sizeHint(sizeHint) {}
 
-    bool Ensure(size_t size) override
-    {
-        if (m_end - m_pos >= size)
-            return true;
-        return Fill(size);
-    }
-    const uint8_t* Data() const override { return m_buffer.data() + m_pos; }
-    void Skip(size_t size) override { m_pos += size; }
     size_t SizeHint() const override { return m_sizeHint; }
     int Error() const { return m_error; }
 
 private:
+    // Small enough to stay in the cache while the records are decoded from it.
     static constexpr size_t kBlock = 1 << 16;
 
-    bool Fill(size_t size)
+    bool Refill(size_t size) override
     {
-        if (m_eof || m_error != 0)
-            return false;
         // Keep the unread bytes, at the front of a buffer with room for `size` and a block.
-        const size_t unread = m_end - m_pos;
-        if (m_pos > 0) {
-            std::memmove(m_buffer.data(), m_buffer.data() + m_pos, unread);
-            m_pos = 0;
-            m_end = unread;
-        }
+        const size_t unread = static_cast<size_t>(WindowEnd() - Data());
+        if (unread > 0 && Data() != m_buffer.data())
+            std::memmove(m_buffer.data(), Data(), unread);
         if (m_buffer.size() < size + kBlock)
             m_buffer.resize(size + kBlock);
-        while (m_end < size) {
-            const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        size_t end = unread;
+        bool ok = true;
+        while (end < size) {
+            if (m_eof || m_error != 0) {
+                ok = false;
+                break;
+            }
+            const ssize_t got = ::read(m_fd, m_buffer.data() + end, m_buffer.size() - end);
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
                 m_error = errno != 0 ? errno : EIO;
-                return false;
-            }
-            if (got == 0) {
+            } else if (got == 0) {
                 m_eof = true;
-                return false;
+            } else {
+                end += static_cast<size_t>(got);
             }
-            m_end += static_cast<size_t>(got);
         }
-        return true;
+        SetWindow(m_buffer.data(), m_buffer.data() + end);
+        return ok;
     }
 
     int m_fd;
     size_t m_sizeHint;
     std::vector<uint8_t> m_buffer;
-    size_t m_pos = 0;
-    size_t m_end = 0;
     bool m_eof = false;
     int m_error = 0;
 };

@@ -6,6 +6,9 @@
 #include "fighter/fighter.h"
 #include "programs/program_codec.h"
 #include "programs/program_set.h"
+#include "programs/program_text_lexer.h"
+#include "programs/program_text_suggest.h"
+#include "programs/program_text_words.h"
 
 #include <algorithm>
 #include <array>
@@ -22,264 +25,12 @@
 
 namespace {
 
+using namespace program_text;
+
 constexpr size_t kMaxCount = kProgramFileMaxCount;
 /// Some editors begin UTF-8 files with it.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kKindList = "attack, back, block, up, down or reset";
-
-// ---- words ---------------------------------------------------------------------------------
-
-enum class Word : uint8_t { Unknown, Part, Kind, If, Cell, Flat, Parent, Shown, Descendants };
-
-struct NameEntry {
-    std::string_view name;
-    Word word = Word::Unknown;
-    int32_t value = 0;
-    uint64_t lower[2] = {0, 0};  ///< the name's bytes, little-endian, zero after its end
-};
-
-/// Every word the reader knows, in any letter case. No two share their length, first
-/// letter and last letter, so those three find the one candidate to compare with.
-class Names {
-public:
-    Names()
-    {
-        m_slots.fill(-1);
-        for (int32_t i = 0; i < kBodyParts; ++i)
-            Add({BodyPartName(i), Word::Part, i});
-        for (int32_t i = MK_ATTACK; i < MK_IF; ++i)
-            Add({MoveKindName(i), Word::Kind, i});
-        Add({MoveKindName(MK_IF), Word::If, MK_IF});
-        Add({"cell", Word::Cell, 0});
-        Add({"flat", Word::Flat, 0});
-        Add({"parent", Word::Parent, 0});
-        Add({"shown", Word::Shown, 0});
-        Add({"descendants", Word::Descendants, 0});
-    }
-
-    /// The entry for the word text[0, size), or null. With `wide`, 16 bytes from `text` may
-    /// be read whatever the word's size.
-    [[gnu::always_inline]] const NameEntry* Find(const char* text, size_t size, bool wide) const
-    {
-        const int slot = Slot(text, size);
-        if (slot < 0 || m_slots[static_cast<size_t>(slot)] < 0)
-            return nullptr;
-        const NameEntry& entry = m_entries[static_cast<size_t>(m_slots[static_cast<size_t>(slot)])];
-        if (wide && std::endian::native == std::endian::little) {
-            // Two loads, the bytes past the word masked off, letters lowered all at once.
-            uint64_t word[2];
-            std::memcpy(word, text, sizeof word);
-            const uint64_t mask0 = size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
-            const uint64_t mask1 = size <= 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
-            constexpr uint64_t kLower = 0x2020202020202020ull;
-            return ((word[0] | kLower) & mask0) == entry.lower[0] &&
-                           ((word[1] | kLower) & mask1) == entry.lower[1]
-                       ? &entry
-                       : nullptr;
-        }
-        for (size_t i = 1; i + 1 < size; ++i) {
-            if (Lower(text[i]) != static_cast<uint8_t>(entry.name[i]))
-                return nullptr;
-        }
-        return &entry;
-    }
-
-private:
-    static constexpr size_t kLongest = 15;
-
-    // OR-ing 0x20 lowers letters; names hold nothing else that it changes.
-    static uint32_t Lower(char c) { return static_cast<uint8_t>(c) | 0x20u; }
-    /// The slot for a word of this length and these first and last letters; -1 when no name
-    /// could be such a word.
-    static int Slot(const char* text, size_t size)
-    {
-        if (size < 2 || size > kLongest)
-            return -1;
-        const uint32_t first = Lower(text[0]) - 'a';
-        const uint32_t last = Lower(text[size - 1]) - 'a';
-        if (first >= 26 || last >= 26)
-            return -1;
-        return static_cast<int>((size * 26 + first) * 26 + last);
-    }
-
-    void Add(NameEntry entry)
-    {
-        for (size_t i = 0; i < entry.name.size(); ++i)
-            entry.lower[i / 8] |= uint64_t{static_cast<uint8_t>(entry.name[i])} << (8 * (i % 8));
-        const int slot = Slot(entry.name.data(), entry.name.size());
-        if (slot < 0 || m_slots[static_cast<size_t>(slot)] >= 0)
-            std::abort();  // a name that the table cannot tell apart: a fault in this file
-        m_slots[static_cast<size_t>(slot)] = static_cast<int8_t>(m_count);
-        m_entries[m_count++] = entry;
-    }
-
-    std::array<NameEntry, 32> m_entries{};
-    size_t m_count = 0;
-    std::array<int8_t, (kLongest + 1) * 26 * 26> m_slots{};
-};
-
-const Names kNames;
-
-enum CharClass : uint8_t { kOther, kSpace, kLetter, kDigit, kNameMark, kPunct };
-
-constexpr std::array<uint8_t, 256> kClass = [] {
-    std::array<uint8_t, 256> table{};
-    for (int c = 0x21; c < 0x7F; ++c)
-        table[static_cast<size_t>(c)] = kPunct;
-    for (int c = 'a'; c <= 'z'; ++c)
-        table[static_cast<size_t>(c)] = kLetter;
-    for (int c = 'A'; c <= 'Z'; ++c)
-        table[static_cast<size_t>(c)] = kLetter;
-    for (int c = '0'; c <= '9'; ++c)
-        table[static_cast<size_t>(c)] = kDigit;
-    table['-'] = kNameMark;
-    table['_'] = kNameMark;
-    table[' '] = kSpace;
-    table['\t'] = kSpace;
-    table['\r'] = kSpace;
-    return table;
-}();
-
-constexpr std::array<bool, 256> kNameChar = [] {
-    std::array<bool, 256> table{};
-    for (size_t c = 0; c < 256; ++c)
-        table[c] = kClass[c] == kLetter || kClass[c] == kDigit || kClass[c] == kNameMark;
-    return table;
-}();
-
-std::string Lower(std::string_view word)
-{
-    std::string lower(word);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-/// A word as a message shows it: a long one cut short.
-std::string Shown(std::string_view word)
-{
-    constexpr size_t kShownLength = 40;
-    return word.size() <= kShownLength ? std::string(word)
-                                       : std::string(word.substr(0, kShownLength)) + "...";
-}
-
-size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] =
-                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-/// The name among `first` to `last` (part numbers or kind codes) that a person most likely
-/// meant by `word`, or empty when none is close: one that has the word as one of its
-/// hyphenated pieces ("arm", "thigh"), else the nearest by edit distance if that is at most
-/// half the word's length.
-std::string_view Nearest(std::string_view word, std::string_view (*name)(int32_t), int32_t first,
-                         int32_t last)
-{
-    if (word.size() > 32)
-        return {};  // no name is near, and measuring would take long
-    const std::string lower = Lower(word);
-    for (int32_t i = first; i <= last; ++i) {
-        const std::string_view c = name(i);
-        for (size_t start = 0; start <= c.size();) {
-            size_t end = c.find('-', start);
-            if (end == std::string_view::npos)
-                end = c.size();
-            if (c.substr(start, end - start) == lower)
-                return c;
-            start = end + 1;
-        }
-    }
-    std::string_view best;
-    size_t bestDistance = lower.size() / 2 + 1;
-    for (int32_t i = first; i <= last; ++i) {
-        const size_t d = EditDistance(lower, name(i));
-        if (d < bestDistance) {
-            best = name(i);
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-/// Offset of the first byte that is not part of well-formed UTF-8, or npos.
-size_t FirstBadUtf8(std::string_view text)
-{
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        // Plain ASCII eight bytes at a time.
-        if (i + 8 <= n) {
-            uint64_t word = 0;
-            std::memcpy(&word, s + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const uint8_t c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        uint32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            min = 0x10000;
-        } else {
-            return i;
-        }
-        if (n - i < length)
-            return i;
-        uint32_t code = c & (0x7Fu >> length);
-        for (size_t k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return i;
-            code = (code << 6) | (s[i + k] & 0x3Fu);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return i;
-        i += length;
-    }
-    return std::string_view::npos;
-}
-
-// ---- the reader ----------------------------------------------------------------------------
-
-enum class Tok : uint8_t { End, Name, Int, Punct };
-
-struct Token {
-    Tok type = Tok::End;
-    char punct = 0;
-    Word word = Word::Unknown;
-    bool overflow = false;  ///< an integer beyond 40 bits
-    int32_t value = 0;      ///< the part or kind of a name
-    int64_t number = 0;     ///< the value of an integer
-    size_t begin = 0;       ///< offsets in the text
-    size_t end = 0;
-};
 
 /// One program as read, before the set is built.
 struct Draft {
@@ -297,9 +48,9 @@ struct Draft {
     uint32_t numberAt = 0;   ///< offset of the number in the text
 };
 
-class Reader {
+class Reader final : private TextLexer {
 public:
-    explicit Reader(std::string_view text) : m_text(text) {}
+    explicit Reader(std::string_view text) : TextLexer(text) {}
 
     /// Reads the whole text and then replaces the set's programs; false (and the set as it
     /// was) with the report saying why when the text does not read.
@@ -316,9 +67,7 @@ private:
         int32_t draft = 0;
     };
 
-    bool Fail(size_t offset, std::string message);
-    bool Next(size_t& p, Token& t);
-    bool NextOther(size_t& p, Token& t);
+    bool Fail(size_t offset, std::string message) override;
     bool Line(size_t begin);
     bool TreeLine(std::string_view indent, size_t& p, Token& t);
     bool TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number);
@@ -341,8 +90,6 @@ private:
         return std::to_string(m_drafts[static_cast<size_t>(draft)].line);
     }
 
-    std::string_view m_text;
-    size_t m_lineEnd = 0;
     uint32_t m_lineNumber = 0;
     Form m_form = Form::Undecided;
 
@@ -392,80 +139,6 @@ bool Reader::Fail(size_t offset, std::string message)
     m_report.column = column;
     m_report.message = std::move(message);
     return false;
-}
-
-/// The next token of the current line; End at the line's end or at a comment.
-[[gnu::always_inline]] inline bool Reader::Next(size_t& p, Token& t)
-{
-    const char* s = m_text.data();
-    while (p < m_lineEnd && kClass[static_cast<uint8_t>(s[p])] == kSpace)
-        ++p;
-    t.begin = p;
-    if (p == m_lineEnd || s[p] == '#') {
-        t.type = Tok::End;
-        t.end = p;
-        return true;
-    }
-    if (s[p] == ',') {
-        t.type = Tok::Punct;
-        t.punct = ',';
-        t.end = ++p;
-        return true;
-    }
-    if (kClass[static_cast<uint8_t>(s[p])] != kLetter)
-        return NextOther(p, t);
-    size_t q = p + 1;
-    while (q < m_lineEnd && kNameChar[static_cast<uint8_t>(s[q])])
-        ++q;
-    t.type = Tok::Name;
-    t.end = q;
-    const NameEntry* entry = kNames.Find(s + p, q - p, p + 16 <= m_text.size());
-    t.word = entry != nullptr ? entry->word : Word::Unknown;
-    t.value = entry != nullptr ? entry->value : 0;
-    p = q;
-    return true;
-}
-
-/// Numbers, signs, and characters that the form does not use.
-bool Reader::NextOther(size_t& p, Token& t)
-{
-    const char* s = m_text.data();
-    const auto c = static_cast<uint8_t>(s[p]);
-    const uint8_t cls = kClass[c];
-    if (cls == kDigit || cls == kNameMark || cls == kPunct) {
-        size_t q = c == '-' ? p + 1 : p;
-        if (q < m_lineEnd && kClass[static_cast<uint8_t>(s[q])] == kDigit) {
-            int64_t value = 0;
-            bool overflow = false;
-            for (; q < m_lineEnd && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q) {
-                value = value * 10 + (s[q] - '0');
-                if (value > (int64_t{1} << 40)) {
-                    overflow = true;
-                    value = int64_t{1} << 40;
-                }
-            }
-            t.type = Tok::Int;
-            t.number = c == '-' ? -value : value;
-            t.overflow = overflow;
-            t.end = q;
-            p = q;
-            return true;
-        }
-        t.type = Tok::Punct;
-        t.punct = static_cast<char>(c);
-        t.end = p + 1;
-        ++p;
-        return true;
-    }
-    if (c < 0x80) {
-        char text[64];
-        std::snprintf(text, sizeof text, "unexpected control character (byte 0x%02X)", c);
-        return Fail(p, text);
-    }
-    size_t q = p + 1;
-    while (q < m_lineEnd && (static_cast<uint8_t>(s[q]) & 0xC0) == 0x80)
-        ++q;
-    return Fail(p, "unexpected character '" + std::string(m_text.substr(p, q - p)) + "'");
 }
 
 std::string Reader::Describe(const Token& t) const
@@ -933,7 +606,7 @@ bool Reader::NotAPart(size_t p, const Token& t, const char* expected)
             joined += '-';
             joined += Text(next);
             const std::string lower = Lower(joined);
-            const NameEntry* entry = kNames.Find(lower.data(), lower.size(), false);
+            const NameEntry* entry = m_names.Find(lower.data(), lower.size(), false);
             if (entry != nullptr && entry->word == Word::Part)
                 return Fail(t.begin,
                             "body part names are joined with hyphens: write '" + lower + "'");
