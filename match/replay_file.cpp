@@ -447,12 +447,14 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
 
     const CBoutRecording& again = bout.Recording();
     const int64_t drag = recording.FirstDragTick();
-    // Where the drag's effect shows it shows in that very tick: a tick's record holds all that
-    // the next tick plays from. Any other departure is a difference, so a file that claims a
-    // drag takes nothing after it on trust unless it departs exactly there.
+    // A tick's record holds all that the next tick plays from, so ticks before the first drag
+    // must agree. Only the first drag is recorded: one that a move undid leaves no trace, and a
+    // later one may then show in any later tick. The check stops at the first departure from
+    // the first drag on and vouches for nothing after it.
+    const auto dragged = [drag](int64_t t) { return drag != 0 && t >= drag; };
     for (int64_t t = 1; t <= recording.TickCount(); ++t) {
         if (t > again.TickCount() || !(again.Tick(t) == recording.Tick(t))) {
-            if (t == drag)
+            if (dragged(t))
                 check.stoppedAtDrag = true;
             else
                 check.firstDifference = t;
@@ -462,7 +464,7 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
     }
     if (again.TickCount() != recording.TickCount()) {
         check.firstDifference = recording.TickCount() + 1;
-        if (check.firstDifference == drag) {
+        if (dragged(check.firstDifference)) {
             check.firstDifference = 0;
             check.stoppedAtDrag = true;
         }

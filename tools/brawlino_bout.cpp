@@ -89,7 +89,9 @@ int VerifyReplayFile(const std::string& path)
     }
     std::cout << "replay verified: " << check.checkedTicks << " ticks";
     if (check.stoppedAtDrag)
-        std::cout << " (not after the first drag, in tick " << recording.FirstDragTick() << ")";
+        std::cout << " (stopped in tick " << check.checkedTicks + 1
+                  << ", where the bout departs after a drag in tick " << recording.FirstDragTick()
+                  << ")";
     std::cout << '\n';
     return Flushed() ? 0 : 1;
 }

@@ -228,7 +228,9 @@ TEST_F(RecordingTest, AClaimedDragCoversOnlyADepartureInItsOwnTick)
     EXPECT_EQ(check.checkedTicks, unseen.TickCount());
 }
 
-TEST_F(RecordingTest, AClaimedDragDoesNotCoverALaterChangedTick)
+// Only the first drag is recorded: after it, the check stops at the first departure and
+// vouches for no tick from there on.
+TEST_F(RecordingTest, AfterTheFirstDragTheCheckStopsAtTheFirstDeparture)
 {
     std::string text = ReplayText(Run(), "d");
     const std::string noDrags = "\"drags\":false";
@@ -237,7 +239,22 @@ TEST_F(RecordingTest, AClaimedDragDoesNotCoverALaterChangedTick)
     text.insert(text.find("\"cursor\":[", tick5) + 10, "7");
     CBoutRecording read;
     ASSERT_TRUE(ReadReplay(text, read).ok());
-    EXPECT_EQ(VerifyReplay(read).firstDifference, 5);
+    const ReplayCheck check = VerifyReplay(read);
+    EXPECT_TRUE(check.stoppedAtDrag);
+    EXPECT_EQ(check.checkedTicks, 4);
+
+    // A drag a move undid, then one that shows two ticks later, as a player may drag.
+    const CBoutRecording& twice = Run([&](int64_t tick) {
+        if (tick == 3)
+            m_world.m_fighter1.m_segments[0].m_angle += 7;  // the next step sets it again
+        if (tick == 5)
+            m_world.m_fighter1.m_x += 7;
+    });
+    ASSERT_EQ(twice.FirstDragTick(), 4);
+    const ReplayCheck again = VerifyReplay(twice);
+    EXPECT_TRUE(again.ok()) << "first difference at tick " << again.firstDifference;
+    EXPECT_TRUE(again.stoppedAtDrag);
+    EXPECT_EQ(again.checkedTicks, 5);
 }
 
 TEST_F(RecordingTest, AChangedTickIsFoundByVerification)
