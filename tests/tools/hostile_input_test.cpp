@@ -127,10 +127,11 @@ TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
          2, "line 1: unsupported version \"vvvv"},
         {"the result's reason changed", Replaced(good, result, "program-end", "tick-limit"), 1,
          "the result differs: the file says tick-limit"},
+        // Vouched for only up to the tick before the change.
         {"a drag claimed before a changed tick",
          Replaced(Replaced(good, "", "\"drags\":false", "\"drags\":true,\"first-drag\":1"),
                   "{\"tick\":6,", "\"cursor\":[", "\"cursor\":[7"),
-         1, "first difference at tick 6"},
+         0, "replay verified: 5 ticks (stopped in tick 6"},
         {"a drag claimed after the end",
          Replaced(good, "", "\"drags\":false", "\"drags\":true,\"first-drag\":99"), 2,
          "the first drag lies after the last tick"},
