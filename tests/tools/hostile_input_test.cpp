@@ -116,7 +116,7 @@ TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
         const char* name;
         std::string text;
         int status;
-        std::string message;  ///< on standard error for 2, standard output for 1
+        std::string message;  ///< on standard error for 2, else on standard output
     } cases[] = {
         {"deep nesting",
          "{\"format\":\"brawlino-replay\",\"version\":" + std::string(70000, '[') +
@@ -142,7 +142,7 @@ TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
         if (c.status == 2) {
             ExpectOneLine(r, 2, c.message, c.name);
         } else {
-            EXPECT_EQ(r.status, 1) << c.name << ": " << r.out << r.err;
+            EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out << r.err;
             EXPECT_EQ(r.out.rfind(c.message, 0), 0u) << c.name << ": " << r.out;
         }
     }
