@@ -216,7 +216,7 @@ void CHostSession::SendTo(ConnId conn, const HostMessage& message,
 {
     // Built in place: moving a whole temporary action in would copy every alternative's
     // fields as far as the optimiser can tell.
-    out.emplace_back(std::in_place_type<Send>, conn, Shared(message));
+    out.emplace_back(std::in_place_type<Send>, Send{conn, Shared(message)});
 }
 
 void CHostSession::Broadcast(const HostMessage& message, std::vector<HostAction>& out) const
@@ -229,7 +229,7 @@ void CHostSession::Broadcast(const std::shared_ptr<const std::string>& text,
 {
     for (const auto& [conn, peer] : m_peers)
         if (peer.kind != Kind::Pending)
-            out.emplace_back(std::in_place_type<Send>, conn, text);
+            out.emplace_back(std::in_place_type<Send>, Send{conn, text});
 }
 
 std::vector<std::string> CHostSession::LinesSoFar() const
