@@ -81,6 +81,33 @@ public:
     }
 };
 
+/// Passes every call on to another display; derive and override what is watched on the way.
+class CForwardingBoutDisplay : public IBoutDisplay {
+public:
+    explicit CForwardingBoutDisplay(IBoutDisplay& next) : m_next(next) {}
+
+    void RedrawArena(const CFighter& fighter1, const CFighter& fighter2) override
+    {
+        m_next.RedrawArena(fighter1, fighter2);
+    }
+    void ScoreChanged(const BoutScore& score) override { m_next.ScoreChanged(score); }
+    void GameStateChanged(bool running, const BoutScore& score) override
+    {
+        m_next.GameStateChanged(running, score);
+    }
+    void RepaintPane() override { m_next.RepaintPane(); }
+    void Hit(int32_t player, int32_t part) override { m_next.Hit(player, part); }
+    void TickDone(const TickRecord& record) override { m_next.TickDone(record); }
+    void BoutEnded(const BoutOutcome& outcome) override { m_next.BoutEnded(outcome); }
+    void NothingToRun(bool player1, bool player2) override
+    {
+        m_next.NothingToRun(player1, player2);
+    }
+
+private:
+    IBoutDisplay& m_next;
+};
+
 /// A display that shows nothing, for headless bouts; derive and override what is watched.
 class CSilentBoutDisplay : public IBoutDisplay {
 public:

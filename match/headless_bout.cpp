@@ -5,33 +5,19 @@
 namespace {
 
 /// Passes everything on to the caller's display and keeps what the result needs.
-class CountingDisplay : public IBoutDisplay {
+class CountingDisplay : public CForwardingBoutDisplay {
 public:
-    explicit CountingDisplay(IBoutDisplay& inner) : m_inner(inner) {}
+    using CForwardingBoutDisplay::CForwardingBoutDisplay;
 
-    void RedrawArena(const CFighter& fighter1, const CFighter& fighter2) override
-    {
-        m_inner.RedrawArena(fighter1, fighter2);
-    }
-    void ScoreChanged(const BoutScore& score) override { m_inner.ScoreChanged(score); }
-    void GameStateChanged(bool running, const BoutScore& score) override
-    {
-        m_inner.GameStateChanged(running, score);
-    }
-    void RepaintPane() override { m_inner.RepaintPane(); }
-    void Hit(int32_t player, int32_t part) override { m_inner.Hit(player, part); }
     void TickDone(const TickRecord& record) override
     {
         m_ticks = record.m_tick;
         m_lastTickEnded = record.m_steps[0].m_end || record.m_steps[1].m_end;
-        m_inner.TickDone(record);
+        CForwardingBoutDisplay::TickDone(record);
     }
 
     int64_t m_ticks = 0;
     bool m_lastTickEnded = false;
-
-private:
-    IBoutDisplay& m_inner;
 };
 
 }  // namespace

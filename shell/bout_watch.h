@@ -9,31 +9,20 @@
 /// under the game lock where the bout holds it, the bouts whose recording has begun and
 /// ended. The network host reads a bout's recording only between those marks: a mark seen
 /// under the lock tells it the recording in the bout is the new one.
-class CBoutWatch : public IBoutDisplay {
+class CBoutWatch : public CForwardingBoutDisplay {
 public:
-    explicit CBoutWatch(IBoutDisplay& next) : m_next(next) {}
+    using CForwardingBoutDisplay::CForwardingBoutDisplay;
 
     /// Bouts whose first tick has been recorded (the lock is held while it is counted).
     uint64_t Begun() const { return m_begun.load(); }
     /// Bouts whose result is in their recording.
     uint64_t Ended() const { return m_ended.load(); }
 
-    void RedrawArena(const CFighter& fighter1, const CFighter& fighter2) override
-    {
-        m_next.RedrawArena(fighter1, fighter2);
-    }
-    void ScoreChanged(const BoutScore& score) override { m_next.ScoreChanged(score); }
-    void GameStateChanged(bool running, const BoutScore& score) override
-    {
-        m_next.GameStateChanged(running, score);
-    }
-    void RepaintPane() override { m_next.RepaintPane(); }
-    void Hit(int32_t player, int32_t part) override { m_next.Hit(player, part); }
     void TickDone(const TickRecord& record) override
     {
         if (record.m_tick == 1)
             ++m_begun;
-        m_next.TickDone(record);
+        CForwardingBoutDisplay::TickDone(record);
     }
     void BoutEnded(const BoutOutcome& outcome) override
     {
@@ -41,15 +30,10 @@ public:
         // nothing.
         if (outcome.m_ticks > 0)
             ++m_ended;
-        m_next.BoutEnded(outcome);
-    }
-    void NothingToRun(bool player1, bool player2) override
-    {
-        m_next.NothingToRun(player1, player2);
+        CForwardingBoutDisplay::BoutEnded(outcome);
     }
 
 private:
-    IBoutDisplay& m_next;
     std::atomic<uint64_t> m_begun{0};
     std::atomic<uint64_t> m_ended{0};
 };
