@@ -271,6 +271,7 @@ void CHostSession::Keep(size_t player, const CProgramSet& set)
 {
     m_prg[player] = PrgOf(set);
     m_hash[player] = HashSet(set);
+    m_seen[player] = {};  // kept from elsewhere: the game's set is compared again
 }
 
 void CHostSession::EditApplied(int64_t id)
@@ -300,10 +301,15 @@ std::vector<HostAction> CHostSession::SetsChanged(const CProgramSet& set1, const
         return out;  // a bout's changes go out as its set-change lines
     const std::array<const CProgramSet*, 2> sets = {&set1, &set2};
     for (size_t p = 0; p < 2; ++p) {
-        if (PrgOf(*sets[p]) == m_prg[p])
+        // The game asks often: a set whose edits have not moved is not encoded again.
+        const SeenSet seen{sets[p], sets[p]->Edits()};
+        if (seen == m_seen[p])
             continue;
-        Keep(p, *sets[p]);
-        Broadcast(SetUpdate{static_cast<int32_t>(p + 1), m_prg[p]}, out);
+        if (PrgOf(*sets[p]) != m_prg[p]) {
+            Keep(p, *sets[p]);
+            Broadcast(SetUpdate{static_cast<int32_t>(p + 1), m_prg[p]}, out);
+        }
+        m_seen[p] = seen;
     }
     HashesIfMoved(out);
     return out;

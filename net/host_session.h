@@ -113,6 +113,13 @@ private:
 
     /// The sets as the messages sent so far leave them, and their hashes.
     std::array<std::vector<uint8_t>, 2> m_prg;
+    /// Which set was last looked at and at what count of its edits.
+    struct SeenSet {
+        const CProgramSet* set = nullptr;
+        uint64_t edits = 0;
+        friend bool operator==(const SeenSet&, const SeenSet&) = default;
+    };
+    std::array<SeenSet, 2> m_seen;
     std::array<uint64_t, 2> m_hash{};
     SetHashes m_sentHashes;
     bool m_hashesSent = false;
