@@ -33,6 +33,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <utility>
@@ -140,8 +141,9 @@ public:
         EditPause();
     }
 
-    // Between motion steps: the window thread may come in as well.
-    void RedrawArena(const CFighter&, const CFighter&) override
+    /// Between motion steps, where the bout lets go of the lock: the window thread may come
+    /// in as well.
+    void MidMove()
     {
         if (const Record* r = m_script.Peek(); r != nullptr && r->MidMove() && !r->Resumes())
             Apply(m_script.Next());
@@ -451,8 +453,14 @@ private:
 /// The bout as recorded re-plays tick for tick, from memory and from its replay file.
 void CheckRecording(const CBoutRecording& recording)
 {
-    if (!VerifyReplay(recording).ok())
+    if (const ReplayCheck check = VerifyReplay(recording); !check.ok()) {
+        std::fprintf(stderr, "first difference at tick %lld of %lld (first drag %lld)%s%s\n",
+                     static_cast<long long>(check.firstDifference),
+                     static_cast<long long>(recording.TickCount()),
+                     static_cast<long long>(recording.FirstDragTick()),
+                     check.mismatch.empty() ? "" : ": ", check.mismatch.c_str());
         fuzz::Fail("the bout's recording does not replay");
+    }
     const std::string text = ReplayText(recording, "2026-01-01T00:00:00Z");
     if (text.empty())
         return;  // a set beyond what a file holds
@@ -472,6 +480,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CBout bout(world, game);
     bout.SetTickLimit(60);
+    bout.SetLockReleaseHook([&game] { game.MidMove(); });
     for (int round = 0; round < 3 && !script.AtEnd(); ++round) {
         game.EditPause();
         game.CheckSets();

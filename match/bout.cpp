@@ -381,6 +381,13 @@ void CBout::RedrawArena()
 
 void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 {
+    if (m_lockReleaseHook) {
+        const std::array<FighterPose, 2> before = CurrentPoses();
+        held.unlock();
+        m_lockReleaseHook();
+        held.lock();
+        RecordMovesSince(before);
+    }
     if (ms <= 0 || m_bShutdown) {
         if (!m_world.m_lock.HasWaiters())
             return;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     /// The flow choices the players' sets start a bout with (re-playing a recorded bout);
     /// otherwise every bout starts them afresh. Only while no bout runs.
     void SetStartFlows(const std::array<ProgramFlow, 2>& flows) { m_startFlows = flows; }
+    /// Called on the worker wherever it lets go of the game lock between motion steps, with
+    /// the lock free, as another thread's turn would come there: tests and fuzz targets act
+    /// at those points in a reproducible order. Only while no bout runs.
+    void SetLockReleaseHook(std::function<void()> hook) { m_lockReleaseHook = std::move(hook); }
     /// The current or last bout as recorded. Read it under the world's game lock.
     const CBoutRecording& Recording() const { return m_recording; }
 
@@ -118,6 +123,7 @@ private:
 
     int64_t m_nTickLimit = 0;
     const std::atomic<bool>* m_pCancel = nullptr;
+    std::function<void()> m_lockReleaseHook;
     MoveKernels m_kernels;
     std::atomic<int32_t> m_nSpeed{0};
     std::atomic<int32_t> m_nStepsPending{0};
