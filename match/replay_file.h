@@ -86,10 +86,10 @@ struct ReplayCheck {
     bool ok() const { return firstDifference == 0 && mismatch.empty(); }
 };
 
-/// Plays the recorded bout again (at the current speed setting: set 0 for a quick check) and
-/// compares every tick and the result. A bout played again departs from its recording where
-/// a fighter was dragged; that is no difference when it is the tick of the first drag the
-/// file names (checked up to the tick before), and one anywhere else.
+/// Plays the recorded bout again (at speed 0, whatever speed it was recorded at) and
+/// compares every tick and the result. A bout played again may depart from its recording from
+/// the first drag the file names on: the check stops at that departure and vouches for no
+/// tick after it; a departure before the first drag is a difference.
 ReplayCheck VerifyReplay(const CBoutRecording& recording);
 
 /// The poses in which a bout starts both fighters (player 2 faces left).
