@@ -78,6 +78,12 @@ CNetGame::CNetGame(CMainFrame& frame, GameWorld& world, CBout& bout, const CBout
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(kShowIntervalMs);
     connect(&m_showTimer, &QTimer::timeout, this, &CNetGame::ShowReceived);
+    m_reconnect.setSingleShot(true);
+    m_reconnect.setInterval(kReconnectIntervalMs);
+    connect(&m_reconnect, &QTimer::timeout, this, [this] {
+        if (m_client && IsClient())
+            m_client->Open(m_address);
+    });
     // A guest's clicks unfold branches of its own programs on the host too.
     connect(&m_frame.Pane().m_viewPlayer2, &CProgramView::viewClicked, this,
             [this](CProgramView*, int program, int cell) {
@@ -216,8 +222,13 @@ void CNetGame::StartClient(net::Role role, const QString& hostAndPort, const QSt
     m_shown = {};
     m_client = std::make_unique<CNetClient>(role, code, guest ? &m_world.m_set1 : nullptr);
     m_welcomed = false;
+    m_reconnectTries = 0;
     connect(m_client.get(), &CNetClient::updated, this, [this] {
         m_welcomed = m_welcomed || m_client->Session().Welcomed();
+        if (m_reconnectTries > 0 && m_client->Session().Welcomed()) {
+            m_reconnectTries = 0;
+            ShowStatus(Describe());
+        }
         if (!m_showTimer.isActive())
             m_showTimer.start();
     });
@@ -241,6 +252,21 @@ void CNetGame::StartClient(net::Role role, const QString& hostAndPort, const QSt
             return;
         }
         ShowReceived();
+        // Lost without a word from the host (neither its goodbye nor the rules): come back by
+        // itself, a guest as itself with the edits the host had not taken sent again.
+        if (!reason.isEmpty())
+            return;
+        if (m_reconnectTries < kReconnectTries) {
+            ++m_reconnectTries;
+            ShowStatus(tr("The connection to %1 was lost; trying again (%2 of %3)")
+                           .arg(m_address)
+                           .arg(m_reconnectTries)
+                           .arg(kReconnectTries));
+            m_reconnect.start();
+        } else {
+            ShowStatus(tr("The host at %1 did not come back; End Network Game to play on alone")
+                           .arg(m_address));
+        }
     });
     m_mode = guest ? Mode::Guest : Mode::Spectator;
     PlaceViews();
@@ -262,6 +288,8 @@ void CNetGame::Stop(const QString& reason)
     const Mode was = std::exchange(m_mode, Mode::Off);
     m_pump.stop();
     m_showTimer.stop();
+    m_reconnect.stop();
+    m_reconnectTries = 0;
     if (was == Mode::Host) {
         m_server->Stop(reason);
         m_server.reset();

@@ -35,6 +35,9 @@ class CNetGame : public QObject {
 public:
     enum class Mode { Off, Host, Guest, Spectator };
     static constexpr int kDefaultSpectators = 32;
+    /// A guest or spectator whose connection was lost tries again this often, this many times.
+    static constexpr int kReconnectIntervalMs = 1000;
+    static constexpr int kReconnectTries = 30;
 
     CNetGame(CMainFrame& frame, GameWorld& world, CBout& bout, const CBoutWatch& watch);
     ~CNetGame() override;
@@ -128,4 +131,6 @@ private:
     std::array<int32_t, 2> m_games{};    ///< games won in bouts seen to end
     QString m_address;
     bool m_welcomed = false;  ///< the host let this game in (since the last Join or Watch)
+    QTimer m_reconnect;
+    int m_reconnectTries = 0;  ///< tries since the connection was lost
 };

@@ -19,6 +19,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QWebSocket>
 
 #include <deque>
 #include <mutex>
@@ -230,6 +231,50 @@ TEST_F(NetGameTest, DroppedGuestPausesTheHostAndTheBoutGoesOnWhenItComesBack)
     // The guest that came back received the bout from its start.
     SaveReplayOf(back, QStringLiteral("back.brawlreplay"));
     ExpectVerifies(QStringLiteral("back.brawlreplay"));
+}
+
+TEST_F(NetGameTest, AGuestWhoseConnectionIsLostComesBackByItselfWithItsEdits)
+{
+    CMainFrame& host = StartHost("endless.prg");
+    CMainFrame& guest = StartClient(true, "endless.prg");
+    ASSERT_TRUE(WaitUntil([&] { return HashOf(*m_world, 2) == HashOf(WorldOf(0), 1); }));
+    host.OnCommand(res::ID_START_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return HostTicks() >= 2; }));
+
+    // The line breaks without a goodbye: the host's end of it is cut.
+    const QList<QWebSocket*> sockets = host.NetGame().Server()->findChildren<QWebSocket*>();
+    ASSERT_EQ(sockets.size(), 1);
+    sockets.front()->abort();
+    ASSERT_TRUE(WaitUntil([&] { return !guest.NetGame().Client()->IsOpen(); }));
+    // An edit made while the line is down reaches the host once the guest is back.
+    guest.Pane().OnViewClicked(&guest.Pane().m_viewPlayer2, 1, 0);
+    guest.OnCommand(res::ID_ADD_MOVE);
+    ASSERT_TRUE(WaitUntil([&] {
+        return guest.NetGame().Client()->Session().Welcomed() &&
+               HashOf(*m_world, 2) == HashOf(WorldOf(0), 1);
+    }));
+    EXPECT_EQ(guest.StatusText(), guest.NetGame().Describe());
+    const int64_t backAt = HostTicks();
+    ASSERT_TRUE(WaitUntil([&] { return !host.Bout().m_bPaused && HostTicks() > backAt + 1; }));
+    host.OnCommand(res::ID_FINISH_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return HasWholeBout(guest); }));
+    SaveReplayOf(guest, QStringLiteral("back.brawlreplay"));
+    ExpectVerifies(QStringLiteral("back.brawlreplay"));
+}
+
+TEST_F(NetGameTest, AGuestTheHostSaysGoodbyeToDoesNotTryAgain)
+{
+    CMainFrame& host = StartHost("boxer.prg");
+    CMainFrame& guest = StartClient(true);
+    ASSERT_TRUE(WaitUntil([&] { return guest.NetGame().Client()->Session().Welcomed(); }));
+    host.OnCommand(res::ID_END_NET_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return !guest.NetGame().Client()->IsOpen(); }));
+    // Not even after longer than a guest waits before it tries again.
+    EXPECT_FALSE(WaitUntil([&] { return guest.NetGame().Client()->IsOpen(); },
+                           CNetGame::kReconnectIntervalMs + 500));
+    EXPECT_TRUE(
+        guest.StatusText().startsWith(QCoreApplication::translate("CNetGame", net::kHostLeft)))
+        << guest.StatusText().toStdString();
 }
 
 TEST_F(NetGameTest, NobodyEditsTheOtherPlayersProgramsAndASpectatorOnlyWatches)
