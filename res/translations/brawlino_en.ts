@@ -1079,6 +1079,14 @@ Nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The connection to %1 was lost; trying again (%2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The host at %1 did not come back; End Network Game to play on alone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>no answer</source>
         <translation type="unfinished"></translation>
     </message>

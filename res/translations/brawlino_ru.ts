@@ -1080,6 +1080,14 @@ Nothing was changed.</source>
         <translation>Не удалось войти в сетевую игру на %1: %2</translation>
     </message>
     <message>
+        <source>The connection to %1 was lost; trying again (%2 of %3)</source>
+        <translation>Связь с %1 потеряна; новая попытка (%2 из %3)</translation>
+    </message>
+    <message>
+        <source>The host at %1 did not come back; End Network Game to play on alone</source>
+        <translation>Хозяин на %1 не вернулся; «Выйти из сетевой игры» — играть дальше самому</translation>
+    </message>
+    <message>
         <source>no answer</source>
         <translation>нет ответа</translation>
     </message>
