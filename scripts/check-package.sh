@@ -28,7 +28,8 @@ start=$(date +%s)
 echo "== $(basename "$deb")"
 
 echo "== lintian"
-lintian --fail-on error --info "$deb"
+# Every tag shown, the informational ones too: docs/packaging.md explains each.
+lintian --fail-on error --info --display-info "$deb"
 
 # The bootstrapped root and the downloaded packages outlive the checkout (CI starts from a fresh
 # clone each time); BRAWLINO_CHECK_CACHE moves them.
