@@ -3,6 +3,7 @@
 #include "match/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -142,15 +143,18 @@ private:
     /// Bout k on a worker; the pool hands them out in increasing order.
     void Work(int64_t k, CHeadlessBouts& bouts)
     {
-        {
+        // A slot is free again once its result has been taken out. The lock is taken only
+        // when there may be no room: one lock a bout, not two.
+        if (k >= m_handed.load(std::memory_order_acquire) + m_window) {
             std::unique_lock<std::mutex> lock(m_mutex);
-            // A slot is free again once its result has been taken out.
             ++m_waiting;
             m_room.wait(lock, [&] { return m_stopped || k < m_handed + m_window; });
             --m_waiting;
-            if (m_stopped || m_end.stop_requested())
+            if (m_stopped)
                 return;
         }
+        if (m_end.stop_requested())
+            return;
         const BoutRecord record = PlayBout(bouts, m_entrants, m_run, k);
         bool wake = false;
         {
@@ -189,9 +193,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;  ///< the result the hand-over waits for is in
     std::condition_variable m_room;   ///< the window moved on, or the run ends
-    int64_t m_handed = 0;             ///< results handed over (their slots are free)
-    int64_t m_inOrder = 0;            ///< results ready without a gap from the first bout
-    int32_t m_waiting = 0;            ///< workers waiting for room in the window
+    /// Results handed over (their slots are free): written under the lock, read without.
+    std::atomic<int64_t> m_handed{0};
+    int64_t m_inOrder = 0;  ///< results ready without a gap from the first bout
+    int32_t m_waiting = 0;  ///< workers waiting for room in the window
     bool m_stopped = false;
     std::vector<std::optional<BoutRecord>> m_slots;
 };
