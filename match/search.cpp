@@ -1,17 +1,12 @@
 #include "match/search.h"
 
 #include "fighter/fighter.h"
+#include "match/worker_pool.h"
 #include "programs/program_invariants.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -29,120 +24,24 @@ uint64_t Mix(uint64_t z)
     return z ^ (z >> 31);
 }
 
-/// Threads that share out the tasks of one round at a time, each with one world for all its
-/// bouts (fresh fighters cost allocations). The calling thread is one of them, so one job
-/// needs no thread at all.
-class CWorkerPool {
-public:
-    using Task = std::function<void(int64_t index, CHeadlessBouts& bouts, BoutTally& tally)>;
-
-    explicit CWorkerPool(int32_t jobs)
-    {
-        const auto wanted = static_cast<size_t>(std::max(1, jobs));
-        for (size_t i = 0; i < wanted; ++i)
-            m_workers.push_back(std::make_unique<Worker>());
-        for (size_t i = 1; i < wanted; ++i) {
-            try {
-                m_threads.emplace_back([this, i] { Loop(i); });
-            } catch (const std::system_error&) {
-                break;  // work on with the threads there are
-            }
-        }
-    }
-
-    ~CWorkerPool()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
-        }
-        m_start.notify_all();
-        m_threads.clear();  // joins before the workers' worlds go
-    }
-
-    CWorkerPool(const CWorkerPool&) = delete;
-    CWorkerPool& operator=(const CWorkerPool&) = delete;
-
-    /// Runs task(0) .. task(count - 1) and returns when all are done.
-    void Run(int64_t count, const Task& task)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_task = &task;
-            m_count = count;
-            m_next = 0;
-            m_busy = static_cast<int64_t>(m_threads.size());
-            ++m_round;
-        }
-        m_start.notify_all();
-        Work(0);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_busy == 0; });
-        m_task = nullptr;
-    }
-
-    /// Bouts and time in bouts over all workers so far.
-    BoutTally Tally() const
-    {
-        BoutTally sum;
-        for (const auto& w : m_workers) {
-            sum.bouts += w->tally.bouts;
-            sum.nanoseconds += w->tally.nanoseconds;
-        }
-        return sum;
-    }
-
-private:
-    struct Worker {
-        CHeadlessBouts bouts;
-        BoutTally tally;
-    };
-
-    void Loop(size_t index)
-    {
-        int64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_start.wait(lock, [&] { return m_quit || m_round != seen; });
-                if (m_quit)
-                    return;
-                seen = m_round;
-            }
-            Work(index);
-            bool last = false;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                last = --m_busy == 0;
-            }
-            if (last)
-                m_done.notify_one();
-        }
-    }
-
-    void Work(size_t index)
-    {
-        Worker& worker = *m_workers[index];
-        for (;;) {
-            const int64_t k = m_next.fetch_add(1);
-            if (k >= m_count)
-                return;
-            (*m_task)(k, worker.bouts, worker.tally);
-        }
-    }
-
-    std::vector<std::unique_ptr<Worker>> m_workers;
-    std::mutex m_mutex;
-    std::condition_variable m_start;
-    std::condition_variable m_done;
-    const Task* m_task = nullptr;
-    int64_t m_count = 0;
-    std::atomic<int64_t> m_next{0};
-    int64_t m_busy = 0;
-    int64_t m_round = 0;
-    bool m_quit = false;
-    std::vector<std::jthread> m_threads;  // last: they go first
+/// A worker's world for all its bouts (fresh fighters cost allocations) and what it played.
+struct BoutWorker {
+    CHeadlessBouts bouts;
+    BoutTally tally;
 };
+
+using BoutPool = CWorkerPool<BoutWorker>;
+
+/// Bouts and time in bouts over all workers so far.
+BoutTally TallyOf(const BoutPool& pool)
+{
+    BoutTally sum;
+    for (size_t i = 0; i < pool.Workers(); ++i) {
+        sum.bouts += pool.StateOf(i).tally.bouts;
+        sum.nanoseconds += pool.StateOf(i).tally.nanoseconds;
+    }
+    return sum;
+}
 
 struct Member {
     CProgramSet set;
@@ -395,7 +294,8 @@ SearchResult RunSearch(const CProgramSet& target, const std::vector<CProgramSet>
     const auto start = Clock::now();
     const auto size = static_cast<size_t>(std::max(2, options.population));
     const SearchLimits& limits = options.limits;
-    CWorkerPool workers(options.jobs);
+    // The calling thread is one of the workers, so one job needs no thread at all.
+    BoutPool workers(options.jobs, PoolCaller::Works);
     SearchResult result;
 
     // The first population: the default set, the target and the pool as they are (when the
@@ -423,9 +323,7 @@ SearchResult RunSearch(const CProgramSet& target, const std::vector<CProgramSet>
             if (options.generations <= 0 && options.seconds <= 0)
                 break;
         }
-        const CWorkerPool::Task task = [&](int64_t i, CHeadlessBouts& bouts, BoutTally& tally) {
-            if (options.stop.stop_requested())
-                return;
+        const BoutPool::Job task = [&](int64_t i, BoutWorker& worker) {
             Member& child = children[static_cast<size_t>(i)];
             CSearchRng rng = CSearchRng::Stream(options.seed, generation, i);
             if (generation == 0) {
@@ -443,10 +341,10 @@ SearchResult RunSearch(const CProgramSet& target, const std::vector<CProgramSet>
                 for (int32_t n = 1 + rng.Below(3); n > 0; --n)
                     MutateSet(child.set, rng, limits);
             }
-            child.fitness = EvaluateCandidate(bouts, child.set, target, pool, options.sides,
-                                              options.maxTicks, tally);
+            child.fitness = EvaluateCandidate(worker.bouts, child.set, target, pool, options.sides,
+                                              options.maxTicks, worker.tally);
         };
-        workers.Run(static_cast<int64_t>(size), task);
+        workers.Run(static_cast<int64_t>(size), task, options.stop);
         if (options.stop.stop_requested()) {
             result.endedEarly = true;  // the generation in progress is dropped
             break;
@@ -459,7 +357,7 @@ SearchResult RunSearch(const CProgramSet& target, const std::vector<CProgramSet>
             SearchProgress p;
             p.generation = generation;
             p.best = population.front().fitness;
-            p.bouts = workers.Tally().bouts;
+            p.bouts = TallyOf(workers).bouts;
             p.seconds = SecondsSince(start);
             options.progress(p);
         }
@@ -474,7 +372,7 @@ SearchResult RunSearch(const CProgramSet& target, const std::vector<CProgramSet>
         result.fitness = EvaluateCandidate(bouts, result.best, target, pool, options.sides,
                                            options.maxTicks, spare);
     }
-    const BoutTally tally = workers.Tally();
+    const BoutTally tally = TallyOf(workers);
     result.bouts = tally.bouts;
     result.boutSeconds = static_cast<double>(tally.nanoseconds) * 1e-9;
     result.seconds = SecondsSince(start);

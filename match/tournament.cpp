@@ -1,12 +1,14 @@
 #include "match/tournament.h"
 
+#include "match/worker_pool.h"
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <stop_token>
 
 namespace {
 
@@ -16,13 +18,69 @@ namespace {
 constexpr int64_t kWakeDivisor = 4;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
-/// The work queue: the next bout to hand out and the window of results waiting for their
-/// turn. The calling thread hands results over in order.
+using BoutPool = CWorkerPool<CHeadlessBouts>;
+
+int64_t SliceSize(const std::vector<Entrant>& entrants, const TournamentRun& run)
+{
+    return run.shard.SizeOf(BoutCount(static_cast<int64_t>(entrants.size())));
+}
+
+/// The k-th bout of the slice.
+BoutRecord PlayBout(CHeadlessBouts& bouts, const std::vector<Entrant>& entrants,
+                    const TournamentRun& run, int64_t k)
+{
+    BoutRecord record;
+    record.index = run.shard.BoutAt(k);
+    record.pairing = PairingAt(record.index, static_cast<int64_t>(entrants.size()));
+    record.result = bouts.Play(entrants[static_cast<size_t>(record.pairing.p1)].set,
+                               entrants[static_cast<size_t>(record.pairing.p2)].set, run.maxTicks);
+    return record;
+}
+
+/// Calls the progress callback every kProgressEvery and at the last bout.
+class ProgressClock {
+public:
+    ProgressClock(const TournamentRun& run, int64_t total) : m_run(run), m_total(total) {}
+
+    void Handed(int64_t handed)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_run.progress && (now - m_last >= kProgressEvery || handed == m_total)) {
+            m_run.progress(handed, m_total);
+            m_last = now;
+        }
+    }
+
+private:
+    const TournamentRun& m_run;
+    const int64_t m_total;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
+/// One worker, the calling thread: each result is handed over as it is played.
+int64_t RunOnCaller(const std::vector<Entrant>& entrants, const TournamentRun& run,
+                    const std::function<void(const BoutRecord&)>& sink)
+{
+    const int64_t total = SliceSize(entrants, run);
+    ProgressClock progress(run, total);
+    int64_t handed = 0;
+    BoutPool pool(1, PoolCaller::Works);
+    pool.Run(
+        total,
+        [&](int64_t k, CHeadlessBouts& bouts) {
+            sink(PlayBout(bouts, entrants, run, k));
+            progress.Handed(++handed);
+        },
+        run.stop);
+    return handed;
+}
+
+/// The pool's threads play the bouts into a window of results waiting for their turn; the
+/// calling thread hands them over in order.
 class OrderedRun {
 public:
-    OrderedRun(const std::vector<Entrant>& entrants, const TournamentRun& run)
-        : m_entrants(entrants), m_run(run),
-          m_total(run.shard.SizeOf(BoutCount(static_cast<int64_t>(entrants.size())))),
+    OrderedRun(const std::vector<Entrant>& entrants, const TournamentRun& run, BoutPool& pool)
+        : m_entrants(entrants), m_run(run), m_pool(pool), m_total(SliceSize(entrants, run)),
           m_window(std::max<int64_t>(1, run.windowPerJob) * run.jobs),
           m_wakeAt(std::max<int64_t>(1, m_window / kWakeDivisor)),
           m_slots(static_cast<size_t>(m_window))
@@ -30,19 +88,19 @@ public:
 
     int64_t Run(const std::function<void(const BoutRecord&)>& sink)
     {
-        std::vector<std::jthread> workers;
-        for (int32_t i = 0; i < m_run.jobs; ++i) {
-            try {
-                workers.emplace_back([this] { Work(); });
-            } catch (const std::system_error&) {
-                break;  // play on with the workers there are
-            }
-        }
-        if (workers.empty())
-            return 0;
+        // The pool hands out nothing more once a stop is asked or the hand-over ends.
+        const std::stop_callback forward(m_run.stop, [this] { m_end.request_stop(); });
+        m_pool.Start(
+            m_total, [this](int64_t k, CHeadlessBouts& bouts) { Work(k, bouts); },
+            m_end.get_token());
+        // Also when the sink throws: the workers are let go before the window goes.
+        const struct Ending {
+            OrderedRun& run;
+            ~Ending() { run.End(); }
+        } ending{*this};
 
         int64_t handed = 0;
-        auto lastProgress = std::chrono::steady_clock::now();
+        ProgressClock progress(m_run, m_total);
         std::vector<BoutRecord> batch;
         while (handed < m_total) {
             bool wake = false;
@@ -68,17 +126,8 @@ public:
                 ++handed;
             }
             batch.clear();
-            const auto now = std::chrono::steady_clock::now();
-            if (m_run.progress && (now - lastProgress >= kProgressEvery || handed == m_total)) {
-                m_run.progress(handed, m_total);
-                lastProgress = now;
-            }
+            progress.Handed(handed);
         }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopped = true;
-        }
-        m_room.notify_all();
         return handed;
     }
 
@@ -91,59 +140,63 @@ private:
     /// Under the lock: enough results are ready in order to be worth a wake-up.
     bool BatchReady() const { return m_inOrder == m_total || m_inOrder - m_handed >= m_wakeAt; }
 
-    void Work()
+    /// Bout k on a worker; the pool hands them out in increasing order.
+    void Work(int64_t k, CHeadlessBouts& bouts)
     {
-        const auto n = static_cast<int64_t>(m_entrants.size());
-        CHeadlessBouts bouts;
-        for (;;) {
-            int64_t k = 0;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                // A slot is free again once its result has been taken out.
-                ++m_waiting;
-                m_room.wait(lock, [&] {
-                    return m_stopped || m_next >= m_total || m_next < m_handed + m_window;
-                });
-                --m_waiting;
-                if (m_stopped || m_next >= m_total || m_run.stop.stop_requested())
-                    return;
-                k = m_next++;
-            }
-            BoutRecord record;
-            record.index = m_run.shard.BoutAt(k);
-            record.pairing = PairingAt(record.index, n);
-            record.result =
-                bouts.Play(m_entrants[static_cast<size_t>(record.pairing.p1)].set,
-                           m_entrants[static_cast<size_t>(record.pairing.p2)].set, m_run.maxTicks);
-            bool wake = false;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                Slot(k) = record;
-                if (k == m_inOrder) {
-                    while (m_inOrder < m_total && m_inOrder < m_handed + m_window &&
-                           Slot(m_inOrder).has_value())
-                        ++m_inOrder;
-                    wake = BatchReady();
-                }
-            }
-            if (wake)
-                m_ready.notify_one();
+        // A slot is free again once its result has been taken out. The lock is taken only
+        // when there may be no room: one lock a bout, not two.
+        if (k >= m_handed.load(std::memory_order_acquire) + m_window) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_waiting;
+            m_room.wait(lock, [&] { return m_stopped || k < m_handed + m_window; });
+            --m_waiting;
+            if (m_stopped)
+                return;
         }
+        if (m_end.stop_requested())
+            return;
+        const BoutRecord record = PlayBout(bouts, m_entrants, m_run, k);
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            Slot(k) = record;
+            if (k == m_inOrder) {
+                while (m_inOrder < m_total && m_inOrder < m_handed + m_window &&
+                       Slot(m_inOrder).has_value())
+                    ++m_inOrder;
+                wake = BatchReady();
+            }
+        }
+        if (wake)
+            m_ready.notify_one();
+    }
+
+    void End()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_end.request_stop();
+        m_room.notify_all();
+        m_pool.Finish();
     }
 
     const std::vector<Entrant>& m_entrants;
     const TournamentRun& m_run;
+    BoutPool& m_pool;
     const int64_t m_total;
     const int64_t m_window;
     const int64_t m_wakeAt;
+    std::stop_source m_end;
 
     std::mutex m_mutex;
     std::condition_variable m_ready;  ///< the result the hand-over waits for is in
     std::condition_variable m_room;   ///< the window moved on, or the run ends
-    int64_t m_next = 0;               ///< the next bout of the slice to hand out
-    int64_t m_handed = 0;             ///< results handed over (their slots are free)
-    int64_t m_inOrder = 0;            ///< results ready without a gap from the first bout
-    int32_t m_waiting = 0;            ///< workers waiting for room in the window
+    /// Results handed over (their slots are free): written under the lock, read without.
+    std::atomic<int64_t> m_handed{0};
+    int64_t m_inOrder = 0;  ///< results ready without a gap from the first bout
+    int32_t m_waiting = 0;  ///< workers waiting for room in the window
     bool m_stopped = false;
     std::vector<std::optional<BoutRecord>> m_slots;
 };
@@ -187,29 +240,13 @@ std::optional<Shard> ParseShard(const std::string& text)
 int64_t RunTournament(const std::vector<Entrant>& entrants, const TournamentRun& run,
                       const std::function<void(const BoutRecord&)>& sink)
 {
-    const auto n = static_cast<int64_t>(entrants.size());
-    const int64_t total = run.shard.SizeOf(BoutCount(n));
     if (run.jobs > 1) {
-        OrderedRun ordered(entrants, run);
-        return ordered.Run(sink);
-    }
-    // One job: no threads, no hand-over.
-    CHeadlessBouts bouts;
-    auto lastProgress = std::chrono::steady_clock::now();
-    int64_t k = 0;
-    for (; k < total && !run.stop.stop_requested(); ++k) {
-        BoutRecord record;
-        record.index = run.shard.BoutAt(k);
-        record.pairing = PairingAt(record.index, n);
-        record.result =
-            bouts.Play(entrants[static_cast<size_t>(record.pairing.p1)].set,
-                       entrants[static_cast<size_t>(record.pairing.p2)].set, run.maxTicks);
-        sink(record);
-        const auto now = std::chrono::steady_clock::now();
-        if (run.progress && (now - lastProgress >= kProgressEvery || k + 1 == total)) {
-            run.progress(k + 1, total);
-            lastProgress = now;
+        BoutPool pool(run.jobs, PoolCaller::Waits);
+        if (pool.Workers() > 0) {
+            OrderedRun ordered(entrants, run, pool);
+            return ordered.Run(sink);
         }
     }
-    return k;
+    // One job, or no thread to be had: no hand-over.
+    return RunOnCaller(entrants, run, sink);
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,28 @@ TEST(Tournament, StopEndsTheRunWithTheBoutsSoFarInOrder)
         EXPECT_EQ(handed, 5) << jobs << " jobs";
         for (size_t i = 0; i < records.size(); ++i)
             EXPECT_EQ(records[i].index, static_cast<int64_t>(i));
+    }
+}
+
+TEST(Tournament, ASinkThatThrowsEndsTheRunWithoutWaitingForTheWindow)
+{
+    // Windows of one slot: the workers are waiting for room when the sink fails, and must be
+    // let go for the run to end.
+    const std::vector<Entrant> entrants = RandomEntrants(6, 5);
+    for (int32_t jobs : {1, 2, 3}) {
+        TournamentRun run;
+        run.jobs = jobs;
+        run.maxTicks = 300;
+        run.windowPerJob = 1;
+        int handed = 0;
+        EXPECT_THROW(RunTournament(entrants, run,
+                                   [&](const BoutRecord&) {
+                                       if (++handed == 3)
+                                           throw std::runtime_error("the output failed");
+                                   }),
+                     std::runtime_error)
+            << jobs << " jobs";
+        EXPECT_EQ(handed, 3) << jobs << " jobs";
     }
 }
 
