@@ -164,8 +164,11 @@ void CNetHostServer::Send(Peer& peer, const std::shared_ptr<const std::string>& 
     if (text != m_packedText) {
         // The bout's lines pack to a fraction; the fastest level keeps up with a speed-0 bout.
         m_packedText = text;
-        m_packed = std::make_shared<const QByteArray>(qCompress(
-            reinterpret_cast<const uchar*>(text->data()), static_cast<qsizetype>(text->size()), 1));
+        QByteArray packed = qCompress(reinterpret_cast<const uchar*>(text->data()),
+                                      static_cast<qsizetype>(text->size()), 1);
+        // qCompress leaves the buffer at the unpacked size plus a margin.
+        packed.squeeze();
+        m_packed = std::make_shared<const QByteArray>(std::move(packed));
     }
     peer.waiting.push_back(m_packed);
 }
