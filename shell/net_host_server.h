@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+class QTcpServer;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -87,6 +88,7 @@ private:
 
     net::CHostSession m_session;
     std::unique_ptr<QWebSocketServer> m_server;
+    std::unique_ptr<QTcpServer> m_listener;
     std::map<net::ConnId, Peer> m_sockets;
     bool m_sendQueued = false;
     /// The last text packed, so that a broadcast is packed once.
