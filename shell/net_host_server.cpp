@@ -14,6 +14,9 @@ namespace {
 constexpr quint64 kMaxIncoming = net::kMaxSetMessageBytes + 1024;
 /// A socket is handed more only while it holds less than this unsent.
 constexpr qint64 kSocketBacklog = 64 * 1024;
+/// Packed texts kept unpacked for the other connections waiting for them: slow spectators
+/// take them at much the same pace, so each is unpacked about once rather than once each.
+constexpr size_t kUnpackedKept = 8;
 
 }  // namespace
 
@@ -124,6 +127,7 @@ void CNetHostServer::OnNewConnection()
                 return;
             it->second.socket->deleteLater();
             m_sockets.erase(it);
+            DropUnpacked();
             Carry(m_session.Disconnected(Now(), conn));
         });
         Carry(m_session.Connected(Now(), conn, socket->peerAddress().toString().toStdString()));
@@ -135,6 +139,8 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
     const auto unpin = qScopeGuard([this] {
         m_packedText.reset();
         m_packed.reset();
+        m_sentText.reset();
+        m_sentString.clear();
     });
     for (net::HostAction& action : actions) {
         if (auto* send = std::get_if<net::Send>(&action)) {
@@ -149,8 +155,9 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
             QWebSocket* socket = it->second.socket;
             // What was sent before the close (a bye) goes out first.
             for (const auto& packed : it->second.waiting)
-                socket->sendTextMessage(QString::fromUtf8(qUncompress(*packed)));
+                socket->sendTextMessage(Unpacked(packed));
             m_sockets.erase(it);
+            DropUnpacked();
             // A close reason travels in a control frame of at most 123 bytes.
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason.left(120));
             socket->deleteLater();
@@ -171,8 +178,11 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
 void CNetHostServer::Send(Peer& peer, const std::shared_ptr<const std::string>& text)
 {
     if (peer.waiting.empty() && peer.socket->bytesToWrite() < kSocketBacklog) {
-        peer.socket->sendTextMessage(
-            QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+        if (text != m_sentText) {  // a broadcast is converted once
+            m_sentText = text;
+            m_sentString = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+        }
+        peer.socket->sendTextMessage(m_sentString);
         return;
     }
     if (text != m_packedText) {
@@ -192,8 +202,27 @@ void CNetHostServer::Pump(Peer& peer)
     while (!peer.waiting.empty() && peer.socket->bytesToWrite() < kSocketBacklog) {
         const std::shared_ptr<const QByteArray> packed = std::move(peer.waiting.front());
         peer.waiting.pop_front();
-        peer.socket->sendTextMessage(QString::fromUtf8(qUncompress(*packed)));
+        peer.socket->sendTextMessage(Unpacked(packed));
     }
+    DropUnpacked();
+}
+
+QString CNetHostServer::Unpacked(const std::shared_ptr<const QByteArray>& packed)
+{
+    for (const auto& [kept, text] : m_unpacked)
+        if (kept == packed)
+            return text;
+    QString text = QString::fromUtf8(qUncompress(*packed));
+    if (m_unpacked.size() == kUnpackedKept)
+        m_unpacked.pop_front();
+    m_unpacked.emplace_back(packed, text);
+    return text;
+}
+
+void CNetHostServer::DropUnpacked()
+{
+    // Held only here: nobody waits for it any more.
+    std::erase_if(m_unpacked, [](const auto& kept) { return kept.first.use_count() == 1; });
 }
 
 void CNetHostServer::SendLater()
