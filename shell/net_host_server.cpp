@@ -14,9 +14,6 @@ namespace {
 constexpr quint64 kMaxIncoming = net::kMaxSetMessageBytes + 1024;
 /// A socket is handed more only while it holds less than this unsent.
 constexpr qint64 kSocketBacklog = 64 * 1024;
-/// Packed texts kept unpacked for the other connections waiting for them: slow spectators
-/// take them at much the same pace, so each is unpacked about once rather than once each.
-constexpr size_t kUnpackedKept = 8;
 
 }  // namespace
 
@@ -127,7 +124,6 @@ void CNetHostServer::OnNewConnection()
                 return;
             it->second.socket->deleteLater();
             m_sockets.erase(it);
-            DropUnpacked();
             Carry(m_session.Disconnected(Now(), conn));
         });
         Carry(m_session.Connected(Now(), conn, socket->peerAddress().toString().toStdString()));
@@ -155,9 +151,8 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
             QWebSocket* socket = it->second.socket;
             // What was sent before the close (a bye) goes out first.
             for (const auto& packed : it->second.waiting)
-                socket->sendTextMessage(Unpacked(packed));
+                socket->sendTextMessage(QString::fromUtf8(qUncompress(*packed)));
             m_sockets.erase(it);
-            DropUnpacked();
             // A close reason travels in a control frame of at most 123 bytes.
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason.left(120));
             socket->deleteLater();
@@ -202,27 +197,8 @@ void CNetHostServer::Pump(Peer& peer)
     while (!peer.waiting.empty() && peer.socket->bytesToWrite() < kSocketBacklog) {
         const std::shared_ptr<const QByteArray> packed = std::move(peer.waiting.front());
         peer.waiting.pop_front();
-        peer.socket->sendTextMessage(Unpacked(packed));
+        peer.socket->sendTextMessage(QString::fromUtf8(qUncompress(*packed)));
     }
-    DropUnpacked();
-}
-
-QString CNetHostServer::Unpacked(const std::shared_ptr<const QByteArray>& packed)
-{
-    for (const auto& [kept, text] : m_unpacked)
-        if (kept == packed)
-            return text;
-    QString text = QString::fromUtf8(qUncompress(*packed));
-    if (m_unpacked.size() == kUnpackedKept)
-        m_unpacked.pop_front();
-    m_unpacked.emplace_back(packed, text);
-    return text;
-}
-
-void CNetHostServer::DropUnpacked()
-{
-    // Held only here: nobody waits for it any more.
-    std::erase_if(m_unpacked, [](const auto& kept) { return kept.first.use_count() == 1; });
 }
 
 void CNetHostServer::SendLater()

@@ -85,10 +85,6 @@ private:
     /// Hands waiting messages to the socket while it holds little unsent, so that slow
     /// spectators hold one packed copy of the bout's lines rather than each a copy of its own.
     void Pump(Peer& peer);
-    /// A packed text as a message, unpacked once for every connection waiting for it.
-    QString Unpacked(const std::shared_ptr<const QByteArray>& packed);
-    /// Lets go of unpacked texts that no connection waits for.
-    void DropUnpacked();
     net::Millis Now() const { return m_clock.elapsed(); }
 
     net::CHostSession m_session;
@@ -102,7 +98,6 @@ private:
     /// The last text sent as it is, converted once for every connection.
     std::shared_ptr<const std::string> m_sentText;
     QString m_sentString;
-    std::deque<std::pair<std::shared_ptr<const QByteArray>, QString>> m_unpacked;
     net::ConnId m_nextConn = 1;
     QElapsedTimer m_clock;
     QTimer m_timer;
