@@ -1,10 +1,10 @@
 // The network host under load: a speed-0 bout of 100,000 ticks watched by 32 spectators (real
 // WebSocket clients on 127.0.0.1, in a child process of this program) beside the same bout
-// with nobody connected, taken in turns in one run: the bout's rate, whether every spectator
-// ends with the whole bout, the host's memory growth; and how long a speed-1 tick takes to
-// reach the spectators. The game's window is stood in for by a 10 ms refresh that hands the
-// recording to the host under the game lock, as a display does (at speed 1 also each tick as
-// it is drawn).
+// with nobody connected, taken in three turns each in one run: the bout's rate (the best of
+// each one's turns), whether every spectator ends with the whole bout, the host's memory
+// growth; and how long a speed-1 tick takes to reach the spectators. The game's window is
+// stood in for by a 10 ms refresh that hands the recording to the host under the game lock,
+// as a display does (at speed 1 also each tick as it is drawn).
 //
 // The spectators stand in for other machines: during the speed-0 bout they run below the host
 // (nice 10, level with a shared machine's other work), so that on the loopback they take what
@@ -43,6 +43,8 @@ namespace {
 
 constexpr int64_t kLongBout = 100'000;
 constexpr int kSpectators = 32;
+/// The long bout alone and watched, in alternation this many times each.
+constexpr int kTurns = 3;
 constexpr int64_t kSpeedOneTicks = 20;
 constexpr const char* kDate = "2026-12-16T00:00:00Z";
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -368,7 +370,12 @@ HostedRun HostBout(int spectators, int32_t speed, int64_t ticks, bool latency)
     return run;
 }
 
-/// The same long bout alone and watched, in turns.
+/// Each turn's rates, alone and watched, for the summary.
+std::vector<std::pair<double, double>> g_turns;
+
+/// The same long bout alone and watched, in turns. The other work of a shared machine only
+/// ever slows a bout, and comes and goes within seconds: each rate is the best of its turns,
+/// the nearest to what the bout itself does.
 void WatchedBout(benchmark::State& state)
 {
     double alone = 0;
@@ -381,26 +388,29 @@ void WatchedBout(benchmark::State& state)
     double whole = kSpectators;
     double verified = 1;
     for (auto _ : state) {
-        const int64_t ticks = LongBoutTicks();
-        const HostedRun a = HostBout(0, 0, ticks, false);
-        const HostedRun w = HostBout(kSpectators, 0, ticks, false);
-        if (!a.ok || !w.ok) {
-            state.SkipWithError((a.ok ? w.error : a.error).c_str());
-            return;
+        g_turns.clear();
+        for (int turn = 0; turn < kTurns; ++turn) {
+            const int64_t ticks = LongBoutTicks();
+            const HostedRun a = HostBout(0, 0, ticks, false);
+            const HostedRun w = HostBout(kSpectators, 0, ticks, false);
+            if (!a.ok || !w.ok) {
+                state.SkipWithError((a.ok ? w.error : a.error).c_str());
+                return;
+            }
+            g_turns.emplace_back(a.ticksPerSecond, w.ticksPerSecond);
+            alone = std::max(alone, a.ticksPerSecond);
+            watched = std::max(watched, w.ticksPerSecond);
+            growth = std::max(growth, w.growthBytes);
+            aloneGrowth = std::max(aloneGrowth, a.growthBytes);
+            endGrowth = std::max(endGrowth, w.growthAtEndBytes);
+            held = std::max(held, w.heldAtEndBytes);
+            recording = w.recordingBytes;
+            whole = std::min(whole, static_cast<double>(w.whole));
+            verified = std::min(verified, w.verified ? 1.0 : 0.0);
         }
-        alone += a.ticksPerSecond;
-        watched += w.ticksPerSecond;
-        growth = std::max(growth, w.growthBytes);
-        aloneGrowth = std::max(aloneGrowth, a.growthBytes);
-        endGrowth = std::max(endGrowth, w.growthAtEndBytes);
-        held = std::max(held, w.heldAtEndBytes);
-        recording = w.recordingBytes;
-        whole = std::min(whole, static_cast<double>(w.whole));
-        verified = std::min(verified, w.verified ? 1.0 : 0.0);
     }
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters["alone ticks/s"] = alone / runs;
-    state.counters["watched ticks/s"] = watched / runs;
+    state.counters["alone ticks/s"] = alone;
+    state.counters["watched ticks/s"] = watched;
     state.counters["rate fall %"] = (1 - watched / alone) * 100;
     state.counters["growth MiB"] = growth / kMiB;
     state.counters["alone growth MiB"] = aloneGrowth / kMiB;
@@ -425,9 +435,10 @@ void SpeedOneTick(benchmark::State& state)
     }
     std::sort(latency.begin(), latency.end());
     const auto at = [&latency](double q) {
-        return latency.empty()
-                   ? 0.0
-                   : latency[std::min(latency.size() - 1, static_cast<size_t>(q * latency.size()))];
+        return latency.empty() ? 0.0
+                               : latency[std::min(
+                                     latency.size() - 1,
+                                     static_cast<size_t>(q * static_cast<double>(latency.size())))];
     };
     state.counters["samples"] = static_cast<double>(latency.size());
     state.counters["p50 ms"] = at(0.50);
@@ -458,6 +469,12 @@ bool PrintTargets(const bench::CollectingReporter& reporter)
          [](const auto& f) { return f.counters.at("limit MiB"); }},
         {"speed-1 tick to a spectator, p99 (ms)", "SpeedOneTick", "p99 ms", true, fixed(20)},
     };
+    if (!g_turns.empty()) {
+        std::printf("\nticks/s in turns, alone / watched:");
+        for (const auto& [alone, watched] : g_turns)
+            std::printf("  %.0f / %.0f", alone, watched);
+        std::printf("\n");
+    }
     bool all = true;
     std::printf("\n%-42s %12s %12s  %s\n", "figure", "measured", "target", "met");
     for (const Target& t : targets) {
@@ -471,7 +488,7 @@ bool PrintTargets(const bench::CollectingReporter& reporter)
         const bool met = t.atMost ? value <= limit : value >= limit;
         all = all && met;
         std::printf("%-42s %12.2f %9s%.2f  %s\n", t.title, value, t.atMost ? "<= " : ">= ", limit,
-                    met ? "yes" : "NO");
+                    met ? "met" : "MISSED");
     }
     std::printf("%s\n", all ? "All targets met." : "Some targets were missed.");
     return all;

@@ -27,6 +27,12 @@ CHostSession::CHostSession(CAccessCode joinCode, CAccessCode watchCode, HostLimi
     : m_joinCode(std::move(joinCode)), m_watchCode(std::move(watchCode)), m_limits(limits)
 {}
 
+bool CHostSession::HasAudience() const
+{
+    return std::any_of(m_peers.begin(), m_peers.end(),
+                       [](const auto& p) { return p.second.kind != Kind::Pending; });
+}
+
 size_t CHostSession::Spectators() const
 {
     return static_cast<size_t>(std::count_if(m_peers.begin(), m_peers.end(), [](const auto& p) {
@@ -386,7 +392,15 @@ std::vector<HostAction> CHostSession::SendProgress()
     const std::vector<SetChange>& changes = m_taken.SetChanges();
     const size_t firstChange = m_sentChanges;
     std::vector<std::string> lines;
-    AppendLines(m_taken, m_sentTicks + 1, m_taken.TickCount(), m_sentChanges, lines);
+    if (HasAudience()) {
+        AppendLines(m_taken, m_sentTicks + 1, m_taken.TickCount(), m_sentChanges, lines);
+    } else {
+        // Lines for nobody are not made (they are most of the host's work in a fast bout): a
+        // newcomer is given the bout so far from the ticks taken.
+        while (m_sentChanges < changes.size() &&
+               changes[m_sentChanges].m_tick <= m_taken.TickCount())
+            ++m_sentChanges;
+    }
     m_sentTicks = m_taken.TickCount();
     for (size_t c = firstChange; c < m_sentChanges; ++c)
         Keep(static_cast<size_t>(changes[c].m_player), changes[c].m_set);

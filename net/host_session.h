@@ -80,6 +80,8 @@ private:
         Millis until = 0;  ///< refused until then
     };
 
+    /// Whether anybody has come in (a guest or a spectator) to be sent the bout.
+    bool HasAudience() const;
     void Drop(ConnId conn, std::string reason, std::vector<HostAction>& out);
     void Admit(Millis now, ConnId conn, const Hello& hello, std::vector<HostAction>& out);
     void FromPlayer(ConnId conn, ClientMessage message, std::vector<HostAction>& out);

@@ -1,6 +1,8 @@
 #include "shell/net_host_server.h"
 
 #include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -36,8 +38,18 @@ bool CNetHostServer::Listen(quint16 port, const QHostAddress& address)
                                                   QWebSocketServer::NonSecureMode);
     connect(m_server.get(), &QWebSocketServer::newConnection, this,
             &CNetHostServer::OnNewConnection);
-    if (!m_server->listen(address, port)) {
-        m_error = m_server->errorString();
+    // Our own listener, so that each connection sends at once: with Nagle's wait, a tick
+    // written just after another message waits for the peer's delayed acknowledgement.
+    m_listener = std::make_unique<QTcpServer>();
+    connect(m_listener.get(), &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            m_server->handleConnection(socket);
+        }
+    });
+    if (!m_listener->listen(address, port)) {
+        m_error = m_listener->errorString();
+        m_listener.reset();
         m_server.reset();
         return false;
     }
@@ -47,7 +59,7 @@ bool CNetHostServer::Listen(quint16 port, const QHostAddress& address)
 
 quint16 CNetHostServer::Port() const
 {
-    return m_server ? m_server->serverPort() : 0;
+    return m_listener ? m_listener->serverPort() : 0;
 }
 
 void CNetHostServer::Stop(const QString& reason)
@@ -56,8 +68,10 @@ void CNetHostServer::Stop(const QString& reason)
         return;
     Carry(m_session.End(reason.toStdString()));
     m_timer.stop();
+    m_listener->close();
     m_server->close();
     m_server.reset();
+    m_listener.reset();
 }
 
 qint64 CNetHostServer::HeldBytes() const
@@ -121,6 +135,8 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
     const auto unpin = qScopeGuard([this] {
         m_packedText.reset();
         m_packed.reset();
+        m_sentText.reset();
+        m_sentString.clear();
     });
     for (net::HostAction& action : actions) {
         if (auto* send = std::get_if<net::Send>(&action)) {
@@ -157,15 +173,21 @@ void CNetHostServer::Carry(std::vector<net::HostAction> actions)
 void CNetHostServer::Send(Peer& peer, const std::shared_ptr<const std::string>& text)
 {
     if (peer.waiting.empty() && peer.socket->bytesToWrite() < kSocketBacklog) {
-        peer.socket->sendTextMessage(
-            QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+        if (text != m_sentText) {  // a broadcast is converted once
+            m_sentText = text;
+            m_sentString = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+        }
+        peer.socket->sendTextMessage(m_sentString);
         return;
     }
     if (text != m_packedText) {
         // The bout's lines pack to a fraction; the fastest level keeps up with a speed-0 bout.
         m_packedText = text;
-        m_packed = std::make_shared<const QByteArray>(qCompress(
-            reinterpret_cast<const uchar*>(text->data()), static_cast<qsizetype>(text->size()), 1));
+        QByteArray packed = qCompress(reinterpret_cast<const uchar*>(text->data()),
+                                      static_cast<qsizetype>(text->size()), 1);
+        // qCompress leaves the buffer at the unpacked size plus a margin.
+        packed.squeeze();
+        m_packed = std::make_shared<const QByteArray>(std::move(packed));
     }
     peer.waiting.push_back(m_packed);
 }

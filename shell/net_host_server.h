@@ -11,12 +11,14 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <deque>
 #include <map>
 #include <memory>
 
+class QTcpServer;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -87,11 +89,15 @@ private:
 
     net::CHostSession m_session;
     std::unique_ptr<QWebSocketServer> m_server;
+    std::unique_ptr<QTcpServer> m_listener;
     std::map<net::ConnId, Peer> m_sockets;
     bool m_sendQueued = false;
     /// The last text packed, so that a broadcast is packed once.
     std::shared_ptr<const std::string> m_packedText;
     std::shared_ptr<const QByteArray> m_packed;
+    /// The last text sent as it is, converted once for every connection.
+    std::shared_ptr<const std::string> m_sentText;
+    QString m_sentString;
     net::ConnId m_nextConn = 1;
     QElapsedTimer m_clock;
     QTimer m_timer;

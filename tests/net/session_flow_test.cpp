@@ -161,6 +161,33 @@ TEST_F(NetFlow, ASpectatorInMidBoutRebuildsTheHostsReplay)
     EXPECT_EQ(PrgOf(net.set2), PrgOf(own));
 }
 
+TEST_F(NetFlow, ASpectatorAfterABoutBegunForNobodyGetsItWhole)
+{
+    // The host makes no lines while nobody is in; the set change before tick 31 and the
+    // ticks so far still reach the first spectator, who comes in after them.
+    CProgramSet changed = own;
+    {
+        CProgramEditor editor(changed);
+        ApplyEdit(editor, Command(EditName::AddMove, 1, 0, 2, 5));
+    }
+    const CBoutRecording played = PlayBout(net.set1, own, changed, 31, 120);
+    ASSERT_EQ(played.SetChanges().size(), 1u);
+    net.BeginBout(played);
+    net.Advance(60);
+    CClientSession late(Role::Spectator, net.Watch(), nullptr);
+    net.Connect(late);
+    ASSERT_TRUE(late.InBout());
+    net.EndBout();
+
+    const std::optional<CBoutRecording> seen = late.Bout();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(ReplayText(*seen, "d"), ReplayText(played, "d"));
+    // The sets it holds are the host's (a mismatch would have asked for them and said so).
+    EXPECT_EQ(PrgOf(late.HostSet(1)), PrgOf(changed));
+    for (const auto& [id, client] : net.clients)
+        EXPECT_TRUE(client.statuses.empty()) << client.statuses.front();
+}
+
 TEST_F(NetFlow, LinesTakenUnderTheLockGoOutBeforeWhatComesAfter)
 {
     CClientSession early(Role::Spectator, net.Watch(), nullptr);
