@@ -174,6 +174,7 @@ bool CMainFrame::OnCreate()
     m_pNet = std::make_unique<CNetGame>(*this, m_world, m_bout, m_watch);
     m_strStartupWarning = m_files.LoadAtStart();
     RefreshPane();
+    ShowSelectedMeaning();
     m_pPane->setFocus();
     return true;
 }
