@@ -432,10 +432,23 @@ void CProgramView::keyPressEvent(QKeyEvent* event)
     }
     const EditorSelection selection = Selection();
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
-        const int cell =
-            std::clamp(selection.cell + (key == Qt::Key_Left ? -1 : 1), 0, std::max(cells - 1, 0));
-        if (cell != selection.cell)
+        const int step = key == Qt::Key_Left ? -1 : 1;
+        const int cell = selection.cell + step;
+        if (cell >= 0 && cell < cells) {
             ClickCell(selection.program, cell);
+        } else {
+            // Past either end of the program: on along its row, to the descendant drawn to
+            // its right or back to the program it continues, over the connector between.
+            int program = 0;
+            int hit = 0;
+            for (int x = centre.x() + step * S; x >= 0 && x < m_nContentWidth;
+                 x += step * std::max(S / 4, 1)) {
+                if (HitTest(QPoint(x, centre.y()), program, hit) && program != selection.program) {
+                    ClickCell(program, hit);
+                    break;
+                }
+            }
+        }
     } else {
         // The nearest row drawn above or below: the cell under the same column, else the
         // nearest cell of that row to its left, else to its right.

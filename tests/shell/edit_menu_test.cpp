@@ -132,6 +132,23 @@ TEST_F(EditMenuTest, AProgramIsWrittenWithTheKeyboardAlone)
     QTest::keyClick(&view, Qt::Key_Right);
     QTest::keyClick(&view, Qt::Key_Delete);  // the IF goes again
     EXPECT_EQ(cells().size(), 2u);
+
+    // Past the last cell, Right goes on along the row to the descendant drawn there; Left
+    // comes back to the last cell.
+    ClickCell(frame, 1, QPoint(45, 15));
+    ASSERT_EQ(selection(), (EditorSelection{1, 1}));
+    QTest::keyClick(&view, Qt::Key_Right);
+    const EditorSelection next = selection();
+    EXPECT_NE(next.program, 1);
+    EXPECT_EQ(next.cell, 0);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(selection(), (EditorSelection{1, 1}));
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Left);  // nothing drawn left of the first program
+    EXPECT_EQ(selection(), (EditorSelection{1, 0}));
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(selection(), next);
 }
 
 }  // namespace
