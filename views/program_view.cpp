@@ -7,6 +7,7 @@
 #include "views/cell_meaning.h"
 #include "widgets/artwork.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,8 +96,9 @@ CProgramView::CProgramView(QWidget* parent) : QAbstractScrollArea(parent)
         m_bmPart[static_cast<size_t>(p)] = CArtwork::Bitmap(res::PartIconId(p));
 
     setFrameShape(QFrame::NoFrame);
-    // A click gives the view the keyboard for its arrow keys; the edit keys are the menus'.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click or Tab gives the view the keyboard for its arrow keys; the edit keys are the
+    // menus'.
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { OnScrollAction(Qt::Vertical, action); });
@@ -405,6 +407,14 @@ void CProgramView::mousePressEvent(QMouseEvent* event)
         ClickCell(program, cell);
     // Clicks on the view end here, hit or not; the pane learns of hits through the signal.
     event->accept();
+}
+
+void CProgramView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // Reached with Tab, the view becomes the target of the edit keys as a click makes it.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        emit viewPressed(this);
 }
 
 void CProgramView::keyPressEvent(QKeyEvent* event)

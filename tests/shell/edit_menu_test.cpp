@@ -94,6 +94,32 @@ TEST_F(EditMenuTest, AClickAnywhereInAViewMakesItsPlayerTheTarget)
     }
 }
 
+TEST_F(EditMenuTest, TabGivesTheKeyboardToTheOtherViewAndMakesItsPlayerTheTarget)
+{
+    CMainFrame& frame = Frame();
+    CProgramView& view1 = frame.Pane().m_viewPlayer1;
+    CProgramView& view2 = frame.Pane().m_viewPlayer2;
+    ClickCell(frame, 1, QPoint(15, 15));
+    ASSERT_TRUE(view1.hasFocus());
+    const auto count = [this](const CProgramSet& set) {
+        std::lock_guard<CGameLock> guard(m_world->m_lock);
+        return set.Programs()[1].m_cells.size();
+    };
+    const size_t cells1 = count(m_world->m_set1);
+    const size_t cells2 = count(m_world->m_set2);
+
+    QTest::keyClick(&view1, Qt::Key_Tab);
+    ASSERT_TRUE(view2.hasFocus());
+    EXPECT_EQ(frame.Pane().ActivePlayer(), 2);
+    QTest::keyClick(&view2, Qt::Key_Insert);
+    EXPECT_EQ(count(m_world->m_set2), cells2 + 2);
+    EXPECT_EQ(count(m_world->m_set1), cells1);
+
+    QTest::keyClick(&view2, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(view1.hasFocus());
+    EXPECT_EQ(frame.Pane().ActivePlayer(), 1);
+}
+
 TEST_F(EditMenuTest, AProgramIsWrittenWithTheKeyboardAlone)
 {
     CMainFrame& frame = Frame();
