@@ -1,12 +1,16 @@
 // The tournament dialog: a folder's programs played in the background, then the tables.
 #include "shell/tournament_dialog.h"
 
+#include "shell/language.h"
+
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -125,4 +129,27 @@ TEST(TournamentDialog, AFolderWithoutTwoProgramsSaysSo)
     QSignalSpy finished(&dialog, &CTournamentDialog::finished);
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(dialog.Standings().rowCount(), 0);
+}
+
+TEST(TournamentDialog, EveryColumnShowsWholeAtTheDefaultSizeInBothLanguages)
+{
+    // The Russian headers are longer: the dialog grows to them rather than hide the last ones.
+    for (const char* code : {"ru", "en"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(language::Install(QString::fromLatin1(code)));
+        CTournamentDialog dialog(QStringLiteral(BRAWLINO_SAMPLES_DIR));
+        dialog.show();
+        QSignalSpy finished(&dialog, &CTournamentDialog::finished);
+        ASSERT_TRUE(finished.wait(60000));
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (QTableView* view : {&dialog.StandingsView(), &dialog.BoutsView()}) {
+            tabs->setCurrentWidget(view);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0)
+                << "columns " << view->horizontalHeader()->length() << " px in "
+                << view->viewport()->width() << " px";
+        }
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+    }
 }
