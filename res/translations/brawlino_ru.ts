@@ -347,8 +347,8 @@
         <translation>Правка с клавиатуры</translation>
     </message>
     <message>
-        <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
-        <translation>Щёлкните окно программ, чтобы передать ему клавиатуру. Клавиши со стрелками перемещают выделенную клетку; Insert добавляет действие, Delete удаляет его; клавиши A, B, K, U, D, R и I задают вид действия (удар, назад, блок, вверх, вниз, возврат, IF); Page Up и Page Down меняют часть тела в выделенной клетке.</translation>
+        <source>Click a program view, or reach it with Tab, to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
+        <translation>Щёлкните окно программ или перейдите в него клавишей Tab, чтобы передать ему клавиатуру. Клавиши со стрелками перемещают выделенную клетку; Insert добавляет действие, Delete удаляет его; клавиши A, B, K, U, D, R и I задают вид действия (удар, назад, блок, вверх, вниз, возврат, IF); Page Up и Page Down меняют часть тела в выделенной клетке.</translation>
     </message>
     <message>
         <source>Playing over the network</source>
