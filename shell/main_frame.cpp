@@ -175,7 +175,8 @@ bool CMainFrame::OnCreate()
     m_strStartupWarning = m_files.LoadAtStart();
     RefreshPane();
     ShowSelectedMeaning();
-    m_pPane->setFocus();
+    // Player 1's programs are the target at first: their view takes the arrow keys.
+    m_pPane->m_viewPlayer1.setFocus();
     return true;
 }
 

@@ -94,13 +94,15 @@ TEST_F(EditMenuTest, AClickAnywhereInAViewMakesItsPlayerTheTarget)
     }
 }
 
-TEST_F(EditMenuTest, TabGivesTheKeyboardToTheOtherViewAndMakesItsPlayerTheTarget)
+TEST_F(EditMenuTest, Player1sViewHasTheKeyboardAtFirstAndTabGivesItToTheOtherView)
 {
     CMainFrame& frame = Frame();
     CProgramView& view1 = frame.Pane().m_viewPlayer1;
     CProgramView& view2 = frame.Pane().m_viewPlayer2;
-    ClickCell(frame, 1, QPoint(15, 15));
+    // Player 1's view has the keyboard from the start, before any click.
     ASSERT_TRUE(view1.hasFocus());
+    QTest::keyClick(&view1, Qt::Key_Right);
+    EXPECT_EQ(frame.Pane().Selection(), (EditorSelection{1, 1}));
     const auto count = [this](const CProgramSet& set) {
         std::lock_guard<CGameLock> guard(m_world->m_lock);
         return set.Programs()[1].m_cells.size();
