@@ -1,6 +1,7 @@
 #include "shell/tournament_dialog.h"
 
 #include "match/standings.h"
+#include "shell/file_texts.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -281,8 +282,7 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
         QStringList paths;
         for (const DamagedFile& file : entrants.damaged) {
             const QString path = QString::fromStdString(file.name);
-            left << tr("%1 (%2)").arg(QFileInfo(path).fileName(),
-                                      QString::fromStdString(file.reason));
+            left << tr("%1 (%2)").arg(QFileInfo(path).fileName(), file_texts::Reason(file.reason));
             paths << QDir::toNativeSeparators(path);
         }
         status +=

@@ -1344,4 +1344,39 @@ Nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>FileTexts</name>
+    <message>
+        <source>cut short after %1 of %2 programs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cut short before the program count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a program file (empty)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a program file (first byte %1, expected %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot open (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 programs (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read error (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>close failed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

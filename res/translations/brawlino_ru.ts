@@ -1347,4 +1347,39 @@ Nothing was changed.</source>
         <translation>Программа %1, клетка %2: %3</translation>
     </message>
 </context>
+<context>
+    <name>FileTexts</name>
+    <message>
+        <source>cut short after %1 of %2 programs</source>
+        <translation>обрывается после %1 из %2 программ</translation>
+    </message>
+    <message>
+        <source>cut short before the program count</source>
+        <translation>обрывается до числа программ</translation>
+    </message>
+    <message>
+        <source>not a program file (empty)</source>
+        <translation>не файл программ (пустой)</translation>
+    </message>
+    <message>
+        <source>not a program file (first byte %1, expected %2)</source>
+        <translation>не файл программ (первый байт %1, ожидался %2)</translation>
+    </message>
+    <message>
+        <source>cannot open (%1)</source>
+        <translation>не открывается (%1)</translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 programs (%3)</source>
+        <translation>ошибка чтения после %1 из %2 программ (%3)</translation>
+    </message>
+    <message>
+        <source>read error (%1)</source>
+        <translation>ошибка чтения (%1)</translation>
+    </message>
+    <message>
+        <source>close failed (%1)</source>
+        <translation>ошибка при закрытии (%1)</translation>
+    </message>
+</context>
 </TS>

@@ -131,10 +131,14 @@ TEST(TournamentDialog, AFolderWithoutTwoProgramsSaysSo)
     EXPECT_EQ(dialog.Standings().rowCount(), 0);
 }
 
-TEST(TournamentDialog, EveryColumnShowsWholeAtTheDefaultSizeInBothLanguages)
+TEST(TournamentDialog, InBothLanguagesEveryColumnShowsWholeAndTheLeftOutFileIsExplained)
 {
     // The Russian headers are longer: the dialog grows to them rather than hide the last ones.
-    for (const char* code : {"ru", "en"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ru", "cut-short.prg (обрывается после 1 из 9 программ)"},
+        {"en", "cut-short.prg (cut short after 1 of 9 programs)"},
+    };
+    for (const auto& [code, leftOut] : cases) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(language::Install(QString::fromLatin1(code)));
         CTournamentDialog dialog(QStringLiteral(BRAWLINO_SAMPLES_DIR));
@@ -151,5 +155,7 @@ TEST(TournamentDialog, EveryColumnShowsWholeAtTheDefaultSizeInBothLanguages)
                 << view->viewport()->width() << " px";
         }
         EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+        EXPECT_TRUE(dialog.StatusText().contains(QString::fromUtf8(leftOut)))
+            << dialog.StatusText().toStdString();
     }
 }
