@@ -148,7 +148,8 @@ QString CHelpDlg::LegendHtml()
                                  "long as the game runs.")));
     section(QT_TRANSLATE_NOOP("CHelpDlg", "Editing with the keyboard"),
             Tr(QT_TRANSLATE_NOOP("CHelpDlg",
-                                 "Click a program view to give it the keyboard. The arrow keys "
+                                 "Click a program view, or reach it with Tab, to give it the "
+                                 "keyboard. The arrow keys "
                                  "move the selected cell; Insert adds a move and Delete deletes "
                                  "it; the keys A, B, K, U, D, R and I set the kind (attack, back, "
                                  "block, up, down, return, IF); Page Up and Page Down change the "

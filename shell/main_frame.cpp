@@ -174,7 +174,9 @@ bool CMainFrame::OnCreate()
     m_pNet = std::make_unique<CNetGame>(*this, m_world, m_bout, m_watch);
     m_strStartupWarning = m_files.LoadAtStart();
     RefreshPane();
-    m_pPane->setFocus();
+    ShowSelectedMeaning();
+    // Player 1's programs are the target at first: their view takes the arrow keys.
+    m_pPane->m_viewPlayer1.setFocus();
     return true;
 }
 

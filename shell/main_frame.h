@@ -206,6 +206,8 @@ private:
     void ShowReplayTick(int64_t tick);
     /// The live bout's ticks and markers on the timeline.
     void FollowLiveBout(int64_t tick, bool all);
+    /// The timeline's caption for what it shows, in the window's language.
+    void ShowTimelineCaption();
     void OnTimelineSeek(int64_t tick);
     void OnPlayToggled(bool play);
     void OnBoutEnded(const BoutOutcome& outcome);

@@ -320,6 +320,7 @@ void CMainFrame::Retranslate()
     OnComputerLevel(res::ID_COMPUTER_OFF + static_cast<int>(m_computer.GetLevel()));
     SetStatusText(tr(kIdleMessage));
     ShowSelectedMeaning();
+    ShowTimelineCaption();
 }
 
 void CMainFrame::CreateSampleMenu()

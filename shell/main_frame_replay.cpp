@@ -62,6 +62,15 @@ void CMainFrame::FollowLiveBout(int64_t tick, bool all)
     m_pTimeline->SetCaption(tr("Tick %1").arg(tick));
 }
 
+void CMainFrame::ShowTimelineCaption()
+{
+    if (m_replay.Active())
+        m_pTimeline->SetCaption(
+            tr("REPLAY %1 / %2").arg(m_replay.Tick()).arg(m_replay.TickCount()));
+    else if (!m_pTimeline->Caption().isEmpty())  // no caption until a bout has run
+        m_pTimeline->SetCaption(tr("Tick %1").arg(m_pTimeline->Tick()));
+}
+
 void CMainFrame::OnTimelineSeek(int64_t tick)
 {
     if (m_replay.Active()) {
@@ -140,9 +149,8 @@ void CMainFrame::ShowReplayTick(int64_t tick)
     m_pPanel->SetScores(frame.hits[0], frame.hits[1], m_bout.m_nGames1, m_bout.m_nGames2);
     RefreshPane();
     m_pTimeline->ShowTick(frame.tick);
-    const QString where = tr("REPLAY %1 / %2").arg(frame.tick).arg(m_replay.TickCount());
-    m_pTimeline->SetCaption(where);
-    SetStatusText(where + tr(": Start or Finish returns to your programs"));
+    ShowTimelineCaption();
+    SetStatusText(m_pTimeline->Caption() + tr(": Start or Finish returns to your programs"));
 }
 
 void CMainFrame::LeaveReplay()

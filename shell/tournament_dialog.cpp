@@ -1,6 +1,7 @@
 #include "shell/tournament_dialog.h"
 
 #include "match/standings.h"
+#include "shell/file_texts.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -280,8 +282,7 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
         QStringList paths;
         for (const DamagedFile& file : entrants.damaged) {
             const QString path = QString::fromStdString(file.name);
-            left << tr("%1 (%2)").arg(QFileInfo(path).fileName(),
-                                      QString::fromStdString(file.reason));
+            left << tr("%1 (%2)").arg(QFileInfo(path).fileName(), file_texts::Reason(file.reason));
             paths << QDir::toNativeSeparators(path);
         }
         status +=
@@ -292,12 +293,46 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
     m_pStatus->setText(status);
     for (QTableView* view : {m_pStandingsView, m_pBoutsView})
         view->resizeColumnsToContents();
+    WidenToTheColumns();
     m_pProgress->setRange(0, 1);
     m_pProgress->setValue(complete ? 1 : 0);
     m_pCancel->setEnabled(false);
     m_pTabs->setEnabled(true);
     m_bDone = true;
     emit finished();
+}
+
+void CTournamentDialog::WidenToTheColumns()
+{
+    // A translation's headers may be wider than the dialog: it grows to show every column
+    // whole, as far as the screen lets it.
+    layout()->activate();
+    const int page = m_pTabs->currentWidget()->width();
+    int wanted = page;
+    for (const QTableView* view : {m_pStandingsView, m_pBoutsView}) {
+        const QHeaderView* header = view->horizontalHeader();
+        const QAbstractItemView* cells = view;  // its column hint is public there
+        int columns = 0;
+        for (int c = 0; c < header->count(); ++c)
+            columns += std::max(header->sectionSizeHint(c), cells->sizeHintForColumn(c));
+        wanted = std::max(wanted, columns + 2 * view->frameWidth() +
+                                      view->verticalScrollBar()->sizeHint().width());
+    }
+    if (wanted == page)
+        return;
+    int width = this->width() + wanted - page;
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        width = std::min(width, room.width() - (frameGeometry().width() - this->width()));
+        resize(width, height());
+        // Back onto the screen if the wider dialog runs off its right edge.
+        const QRect frame = frameGeometry();
+        if (frame.right() > room.right())
+            move(pos() -
+                 QPoint(std::min(frame.right() - room.right(), frame.left() - room.left()), 0));
+        return;
+    }
+    resize(width, height());
 }
 
 void CTournamentDialog::ShowFailure(const QString& text)

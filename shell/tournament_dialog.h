@@ -62,6 +62,8 @@ private:
     void ShowProgress(int64_t done, int64_t total);
     void ShowResults(EntrantList entrants, std::vector<BoutRecord> bouts, bool complete);
     void ShowFailure(const QString& text);
+    /// Wider where the columns need it and the screen has room.
+    void WidenToTheColumns();
     void OnCancel();
 
     QLabel* m_pStatus = nullptr;

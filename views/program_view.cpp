@@ -7,6 +7,7 @@
 #include "views/cell_meaning.h"
 #include "widgets/artwork.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,8 +96,9 @@ CProgramView::CProgramView(QWidget* parent) : QAbstractScrollArea(parent)
         m_bmPart[static_cast<size_t>(p)] = CArtwork::Bitmap(res::PartIconId(p));
 
     setFrameShape(QFrame::NoFrame);
-    // A click gives the view the keyboard for its arrow keys; the edit keys are the menus'.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click or Tab gives the view the keyboard for its arrow keys; the edit keys are the
+    // menus'.
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { OnScrollAction(Qt::Vertical, action); });
@@ -407,6 +409,14 @@ void CProgramView::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+void CProgramView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // Reached with Tab, the view becomes the target of the edit keys as a click makes it.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        emit viewPressed(this);
+}
+
 void CProgramView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -432,10 +442,23 @@ void CProgramView::keyPressEvent(QKeyEvent* event)
     }
     const EditorSelection selection = Selection();
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
-        const int cell =
-            std::clamp(selection.cell + (key == Qt::Key_Left ? -1 : 1), 0, std::max(cells - 1, 0));
-        if (cell != selection.cell)
+        const int step = key == Qt::Key_Left ? -1 : 1;
+        const int cell = selection.cell + step;
+        if (cell >= 0 && cell < cells) {
             ClickCell(selection.program, cell);
+        } else {
+            // Past either end of the program: on along its row, to the descendant drawn to
+            // its right or back to the program it continues, over the connector between.
+            int program = 0;
+            int hit = 0;
+            for (int x = centre.x() + step * S; x >= 0 && x < m_nContentWidth;
+                 x += step * std::max(S / 4, 1)) {
+                if (HitTest(QPoint(x, centre.y()), program, hit) && program != selection.program) {
+                    ClickCell(program, hit);
+                    break;
+                }
+            }
+        }
     } else {
         // The nearest row drawn above or below: the cell under the same column, else the
         // nearest cell of that row to its left, else to its right.

@@ -108,6 +108,7 @@ protected:
     /// Right) or to the row drawn above or below (Up, Down), as a click there would.
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     /// The offsets change only through HandleScroll, not when a bar's range clamps it.
     void scrollContentsBy(int dx, int dy) override;
 

@@ -347,7 +347,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
+        <source>Click a program view, or reach it with Tab, to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1349,6 +1349,41 @@ Nothing was changed.</source>
     </message>
     <message>
         <source>Program %1, cell %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileTexts</name>
+    <message>
+        <source>cut short after %1 of %2 programs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cut short before the program count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a program file (empty)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a program file (first byte %1, expected %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot open (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 programs (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read error (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>close failed (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -347,8 +347,8 @@
         <translation>Правка с клавиатуры</translation>
     </message>
     <message>
-        <source>Click a program view to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
-        <translation>Щёлкните окно программ, чтобы передать ему клавиатуру. Клавиши со стрелками перемещают выделенную клетку; Insert добавляет действие, Delete удаляет его; клавиши A, B, K, U, D, R и I задают вид действия (удар, назад, блок, вверх, вниз, возврат, IF); Page Up и Page Down меняют часть тела в выделенной клетке.</translation>
+        <source>Click a program view, or reach it with Tab, to give it the keyboard. The arrow keys move the selected cell; Insert adds a move and Delete deletes it; the keys A, B, K, U, D, R and I set the kind (attack, back, block, up, down, return, IF); Page Up and Page Down change the body part of the selected cell.</source>
+        <translation>Щёлкните окно программ или перейдите в него клавишей Tab, чтобы передать ему клавиатуру. Клавиши со стрелками перемещают выделенную клетку; Insert добавляет действие, Delete удаляет его; клавиши A, B, K, U, D, R и I задают вид действия (удар, назад, блок, вверх, вниз, возврат, IF); Page Up и Page Down меняют часть тела в выделенной клетке.</translation>
     </message>
     <message>
         <source>Playing over the network</source>
@@ -1353,6 +1353,41 @@ Nothing was changed.</source>
     <message>
         <source>Program %1, cell %2: %3</source>
         <translation>Программа %1, клетка %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>FileTexts</name>
+    <message>
+        <source>cut short after %1 of %2 programs</source>
+        <translation>обрывается после %1 из %2 программ</translation>
+    </message>
+    <message>
+        <source>cut short before the program count</source>
+        <translation>обрывается до числа программ</translation>
+    </message>
+    <message>
+        <source>not a program file (empty)</source>
+        <translation>не файл программ (пустой)</translation>
+    </message>
+    <message>
+        <source>not a program file (first byte %1, expected %2)</source>
+        <translation>не файл программ (первый байт %1, ожидался %2)</translation>
+    </message>
+    <message>
+        <source>cannot open (%1)</source>
+        <translation>не открывается (%1)</translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 programs (%3)</source>
+        <translation>ошибка чтения после %1 из %2 программ (%3)</translation>
+    </message>
+    <message>
+        <source>read error (%1)</source>
+        <translation>ошибка чтения (%1)</translation>
+    </message>
+    <message>
+        <source>close failed (%1)</source>
+        <translation>ошибка при закрытии (%1)</translation>
     </message>
 </context>
 </TS>

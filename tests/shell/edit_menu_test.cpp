@@ -94,6 +94,34 @@ TEST_F(EditMenuTest, AClickAnywhereInAViewMakesItsPlayerTheTarget)
     }
 }
 
+TEST_F(EditMenuTest, Player1sViewHasTheKeyboardAtFirstAndTabGivesItToTheOtherView)
+{
+    CMainFrame& frame = Frame();
+    CProgramView& view1 = frame.Pane().m_viewPlayer1;
+    CProgramView& view2 = frame.Pane().m_viewPlayer2;
+    // Player 1's view has the keyboard from the start, before any click.
+    ASSERT_TRUE(view1.hasFocus());
+    QTest::keyClick(&view1, Qt::Key_Right);
+    EXPECT_EQ(frame.Pane().Selection(), (EditorSelection{1, 1}));
+    const auto count = [this](const CProgramSet& set) {
+        std::lock_guard<CGameLock> guard(m_world->m_lock);
+        return set.Programs()[1].m_cells.size();
+    };
+    const size_t cells1 = count(m_world->m_set1);
+    const size_t cells2 = count(m_world->m_set2);
+
+    QTest::keyClick(&view1, Qt::Key_Tab);
+    ASSERT_TRUE(view2.hasFocus());
+    EXPECT_EQ(frame.Pane().ActivePlayer(), 2);
+    QTest::keyClick(&view2, Qt::Key_Insert);
+    EXPECT_EQ(count(m_world->m_set2), cells2 + 2);
+    EXPECT_EQ(count(m_world->m_set1), cells1);
+
+    QTest::keyClick(&view2, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(view1.hasFocus());
+    EXPECT_EQ(frame.Pane().ActivePlayer(), 1);
+}
+
 TEST_F(EditMenuTest, AProgramIsWrittenWithTheKeyboardAlone)
 {
     CMainFrame& frame = Frame();
@@ -132,6 +160,23 @@ TEST_F(EditMenuTest, AProgramIsWrittenWithTheKeyboardAlone)
     QTest::keyClick(&view, Qt::Key_Right);
     QTest::keyClick(&view, Qt::Key_Delete);  // the IF goes again
     EXPECT_EQ(cells().size(), 2u);
+
+    // Past the last cell, Right goes on along the row to the descendant drawn there; Left
+    // comes back to the last cell.
+    ClickCell(frame, 1, QPoint(45, 15));
+    ASSERT_EQ(selection(), (EditorSelection{1, 1}));
+    QTest::keyClick(&view, Qt::Key_Right);
+    const EditorSelection next = selection();
+    EXPECT_NE(next.program, 1);
+    EXPECT_EQ(next.cell, 0);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(selection(), (EditorSelection{1, 1}));
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Left);  // nothing drawn left of the first program
+    EXPECT_EQ(selection(), (EditorSelection{1, 0}));
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(selection(), next);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/sample_catalog.h"
 #include "views/arena_view.h"
 #include "views/game_panel.h"
+#include "views/timeline.h"
 #include "widgets/icon_button.h"
 #include "widgets/score_label.h"
 
@@ -161,6 +162,9 @@ TEST_F(LearningTest, TheChosenKindStaysShownAndThePickedPartIsNamedUnderTheArena
     };
     EXPECT_EQ(chosen(), std::vector<int>{res::ID_KIND_ATTACK});
     EXPECT_EQ(frame.Panel().PickedText(), QStringLiteral("Picked: trunk"));
+    // From the start, before any click or edit.
+    EXPECT_EQ(frame.Panel().SelectedText(),
+              QStringLiteral("Selected: Program 1, cell 1: trunk \u2014 attack"));
 
     // A real click on the chosen button keeps it chosen; another kind takes over.
     QTest::mouseClick(frame.Panel().Button(res::ID_KIND_ATTACK), Qt::LeftButton);
@@ -367,4 +371,27 @@ TEST_F(LearningTest, TheStatusLineScoreAndMessagesFollowTheLanguage)
     EXPECT_FALSE(language::Install(QStringLiteral("xx")));
     EXPECT_EQ(language::Current(), QStringLiteral("en"));
     EXPECT_EQ(frame.StatusText(), QStringLiteral("Ready"));
+}
+
+TEST_F(LearningTest, TheTimelineCaptionFollowsTheLanguageLiveAndInAReplay)
+{
+    EnglishAfterwards restore;
+    CMainFrame& frame = CreateFrame();
+    frame.Bout().SetSpeed(0);
+    frame.OnCommand(res::ID_START_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return !frame.Bout().IsWorkerAlive(); }));
+    Settle();
+    const int64_t ticks = frame.Timeline().TickCount();
+    ASSERT_GT(ticks, 2);
+    const QString count = QString::number(ticks);
+    EXPECT_EQ(frame.Timeline().Caption(), QStringLiteral("Tick ") + count);
+
+    frame.SetLanguage(QStringLiteral("ru"));
+    EXPECT_EQ(frame.Timeline().Caption(), QStringLiteral("Такт ") + count);
+    frame.SeekReplay(2);
+    ASSERT_TRUE(frame.InReplay());
+    EXPECT_EQ(frame.Timeline().Caption(), QStringLiteral("ЗАПИСЬ 2 / ") + count);
+    frame.SetLanguage(QStringLiteral("en"));
+    EXPECT_EQ(frame.Timeline().Caption(), QStringLiteral("REPLAY 2 / ") + count);
+    EXPECT_EQ(frame.ReplayTick(), 2);
 }

@@ -7,10 +7,12 @@
 #include "shell/help_dialog.h"
 #include "views/game_panel.h"
 #include "views/program_pane.h"
+#include "widgets/elided_label.h"
 #include "widgets/icon_button.h"
 #include "widgets/score_label.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cerrno>
 #include <mutex>
@@ -212,6 +215,28 @@ TEST_F(MainFrameTest, WindowPlacementTitleAndIdleStatusBar)
         indicators << label->text();
     }
     EXPECT_EQ(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+}
+
+TEST_F(MainFrameTest, AStatusTextTooLongForItsPaneEndsInAnEllipsisAndShowsWholeAsATooltip)
+{
+    CMainFrame& frame = CreateFrame();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* pane = frame.statusBar()->findChild<CElidedLabel*>(QStringLiteral("messagePane"));
+    ASSERT_NE(pane, nullptr);
+    const QString text =
+        QStringLiteral("A status text far longer than the pane can hold: ").repeated(8);
+    frame.SetStatusText(text);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane->IsElided());
+    EXPECT_EQ(frame.StatusText(), text);
+
+    const QPoint at(5, pane->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, pane->mapToGlobal(at));
+    QApplication::sendEvent(pane, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), text);
+    QToolTip::hideText();
 }
 
 TEST_F(MainFrameTest, AcceleratorsReachTheirCommands)

@@ -1,12 +1,16 @@
 // The tournament dialog: a folder's programs played in the background, then the tables.
 #include "shell/tournament_dialog.h"
 
+#include "shell/language.h"
+
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -125,4 +129,33 @@ TEST(TournamentDialog, AFolderWithoutTwoProgramsSaysSo)
     QSignalSpy finished(&dialog, &CTournamentDialog::finished);
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(dialog.Standings().rowCount(), 0);
+}
+
+TEST(TournamentDialog, InBothLanguagesEveryColumnShowsWholeAndTheLeftOutFileIsExplained)
+{
+    // The Russian headers are longer: the dialog grows to them rather than hide the last ones.
+    const std::pair<const char*, const char*> cases[] = {
+        {"ru", "cut-short.prg (обрывается после 1 из 9 программ)"},
+        {"en", "cut-short.prg (cut short after 1 of 9 programs)"},
+    };
+    for (const auto& [code, leftOut] : cases) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(language::Install(QString::fromLatin1(code)));
+        CTournamentDialog dialog(QStringLiteral(BRAWLINO_SAMPLES_DIR));
+        dialog.show();
+        QSignalSpy finished(&dialog, &CTournamentDialog::finished);
+        ASSERT_TRUE(finished.wait(60000));
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (QTableView* view : {&dialog.StandingsView(), &dialog.BoutsView()}) {
+            tabs->setCurrentWidget(view);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0)
+                << "columns " << view->horizontalHeader()->length() << " px in "
+                << view->viewport()->width() << " px";
+        }
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+        EXPECT_TRUE(dialog.StatusText().contains(QString::fromUtf8(leftOut)))
+            << dialog.StatusText().toStdString();
+    }
 }
