@@ -19,7 +19,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr JsonLinesLimits kReplayLimits{kReplayMaxLineBytes, kReplayMaxBytes, kReplayMaxDepth};
+constexpr JsonLinesLimits kReplayLimits{kReplayMaxLineBytes, kReplayMaxBytes, kReplayMaxDepth,
+                                        kReplayMaxValues, kReplayMaxMembers};
 
 /// The flow's choices, which the program file does not hold: [seq, if, seq, if, ...].
 Json FlowOf(const CProgramSet& set, const ProgramFlow& choices)
@@ -256,7 +257,7 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
         if (format == json.end() || *format != kReplayFormat)
             Fail("not a replay file (no \"format\":\"brawlino-replay\" header)");
         const Json& version = Field(json, "version");
-        if (version != kReplayVersion)
+        if (!version.is_number_integer() || version != kReplayVersion)
             Fail("unsupported version " + QuoteForMessage(version) +
                  " (this game reads version 1)");
         if (!Field(json, "date").is_string())

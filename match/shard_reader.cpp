@@ -9,7 +9,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr JsonLinesLimits kShardLimits{kShardMaxLineBytes, kShardMaxBytes, kShardMaxDepth};
+constexpr JsonLinesLimits kShardLimits{kShardMaxLineBytes, kShardMaxBytes, kShardMaxDepth,
+                                       kShardMaxValues, kShardMaxMembers};
 
 using json_lines::BadLine;
 using json_lines::Fail;

@@ -54,6 +54,24 @@ protected:
     fs::path m_dir;
 };
 
+std::string ManyTimes(const std::string& text, int times)
+{
+    std::string many;
+    many.reserve(text.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        many += text;
+    return many;
+}
+
+/// "k0":0,"k1":0,... : `count` members of an object.
+std::string Members(int count)
+{
+    std::string members;
+    for (int i = 0; i < count; ++i)
+        members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return members;
+}
+
 void ExpectOneLine(const Result& r, int status, const std::string& has, const std::string& name)
 {
     EXPECT_EQ(r.status, status) << name << ": " << r.err;
@@ -125,6 +143,13 @@ TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
         {"a huge value",
          Replaced(good, "", "\"version\":1", "\"version\":\"" + std::string(1 << 20, 'v') + "\""),
          2, "line 1: unsupported version \"vvvv"},
+        {"a version that is no whole number",
+         Replaced(good, "", "\"version\":1", "\"version\":1.0"), 2,
+         "line 1: unsupported version 1.0"},
+        // Each parsed value takes tens of bytes, however short its text.
+        {"a line of a million values",
+         Replaced(good, "", "\"flow1\":[", "\"flow1\":[" + ManyTimes("0,", 1000000)), 2,
+         "line 1: more than 524288 values"},
         {"the result's reason changed", Replaced(good, result, "program-end", "tick-limit"), 1,
          "the result differs: the file says tick-limit"},
         // Vouched for only up to the tick before the change.
@@ -169,6 +194,15 @@ TEST_F(HostileInput, OutputThatCannotBeWrittenExitsOne)
          Path("no/such/dir/r.brawlreplay") + ": "},
         {BRAWLINO_TOURNAMENT, {"--quiet", boxer, ":default"}, " >/dev/full", "cannot write"},
         {BRAWLINO_PRG, {"to-text", boxer}, " >/dev/full", "cannot write"},
+        {BRAWLINO_SEARCH,
+         {"--quiet", "--generations", "1", "--population", "2", "--against", boxer, "-o",
+          Path("best.prg")},
+         " >/dev/full",
+         "cannot write to standard output (the program is in " + Path("best.prg") + ")"},
+        {BRAWLINO_BOUT, {"--help"}, " >/dev/full", "cannot write"},
+        {BRAWLINO_TOURNAMENT, {"--version"}, " >&-", "cannot write"},
+        {BRAWLINO_PRG, {"to-text", "--help"}, " >/dev/full", "cannot write"},
+        {BRAWLINO_SEARCH, {"--version"}, " >/dev/full", "cannot write"},
     };
     for (const auto& c : cases)
         ExpectOneLine(Run(c.tool, c.args, c.redirect), 1, c.message, c.args[0]);
@@ -202,6 +236,10 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
         {"a fraction of a slice", Replaced(good, "", "\"shard\":[1,1]", "\"shard\":[1,4.5]"),
          "line 1: the slice count is not a whole number: 4.5"},
         {"too many programs", manyPrograms, "from 2 to 4096 programs, not 5000"},
+        // A parsed object looks each new key up among the earlier ones.
+        {"an object of a million members",
+         Replaced(good, "", "\"damaged\":", "\"x\":{" + Members(1000000) + "},\"damaged\":"),
+         "line 1: an object with more than 64 members"},
         {"the winner flipped", Replaced(good, bout1, "\"winner\":", "\"winner\":9"),
          "line 3: winner"},
         {"a winner that is no player", Replaced(good, bout1, "\"winner\":", "\"winner\":7"),
@@ -229,6 +267,12 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
     const Result endless =
         RunShell(bounded + Command(BRAWLINO_TOURNAMENT, {"merge", "/dev/zero"}), m_dir / "err");
     ExpectOneLine(endless, 2, "/dev/zero: line 1 is longer than", "/dev/zero");
+    // So does a line of millions of short values, each tens of bytes when parsed.
+    Write("lists.jsonl", Replaced(good, "", "\"damaged\":",
+                                  "\"x\":[" + ManyTimes("[],", 10000000) + "[]],\"damaged\":"));
+    const Result lists = RunShell(
+        bounded + Command(BRAWLINO_TOURNAMENT, {"merge", Path("lists.jsonl")}), m_dir / "err");
+    ExpectOneLine(lists, 2, "line 1: more than 2097152 values", "lists");
 }
 
 TEST_F(HostileInput, AcceptDamagedNeverPlaysAFileThatHeldNothing)
