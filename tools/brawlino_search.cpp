@@ -184,5 +184,10 @@ int main(int argc, char** argv)
               << " programs, " << result.fitness.cells << " cells, " << result.generations
               << " generations, " << result.bouts << " bouts)\n";
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (!std::cout) {
+        std::cerr << kTool << ": cannot write to standard output (the program is in " << output
+                  << ")\n";
+        return 1;
+    }
+    return 0;
 }

@@ -80,17 +80,26 @@ inline std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* 
                                            const char* tool,
                                            const std::function<void()>& check = {})
 {
+    // Help and the version go to standard output: one that cannot take them is an error.
+    const auto printed = [&](const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        std::cout.flush();
+        if (std::cout)
+            return status;
+        std::cerr << tool << ": cannot write to standard output\n";
+        return 1;
+    };
     try {
         app.parse(argc, argv);
         RefuseEmptyValues(app);
         if (check)
             check();
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return printed(e);
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return printed(e);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return printed(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << tool << ": " << e.what() << " (see --help)\n";
         return 2;
