@@ -87,8 +87,11 @@ bool ReadStandardInput(std::vector<uint8_t>& bytes, size_t limit)
     while (bytes.size() <= limit) {
         const size_t at = bytes.size();
         const size_t want = std::min(kBlock, limit + 1 - at);
-        if (bytes.capacity() < at + want)
-            bytes.reserve(std::min(std::max(2 * bytes.capacity(), at + want), limit + 1));
+        if (bytes.capacity() < at + want) {
+            // Doubling, but straight to the limit's last byte once a doubling would reach it.
+            const size_t room = std::max(2 * bytes.capacity(), at + want);
+            bytes.reserve(room >= limit ? limit + 1 : room);
+        }
         bytes.resize(at + want);
         const ssize_t got = ::read(STDIN_FILENO, bytes.data() + at, want);
         const int error = errno;
@@ -127,17 +130,21 @@ PlayerFileReport LoadStandardInput(CProgramSet& set)
             report.message = std::string(kStdinName) + ": " + DescribeLoadReport(report.binary);
         return report;
     }
+    report.format = PlayerFileFormat::Text;
+    const std::string tooLong =
+        std::string(kStdinName) + ": too long for program text (more than 256 MiB)";
     struct stat info {};
     if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<uint64_t>(info.st_size) > kProgramTextMaxBytes) {
-        report.format = PlayerFileFormat::Text;
-        report.message =
-            std::string(kStdinName) + ": too long for program text (more than 256 MiB)";
+        report.message = tooLong;
         return report;
     }
     if (!ReadStandardInput(bytes, kProgramTextMaxBytes)) {
-        report.format = PlayerFileFormat::Text;
         report.message = std::string(kStdinName) + ": cannot read (" + std::strerror(errno) + ")";
+        return report;
+    }
+    if (bytes.size() > kProgramTextMaxBytes) {
+        report.message = tooLong;  // said here: the reader would first copy the bytes to say it
         return report;
     }
     return ReadPlayerBytes(bytes, PlayerFileFormat::Text, kStdinName, set);
