@@ -18,6 +18,7 @@ void CheckBouts(const ShardPart& part, std::vector<std::string>& problems)
     const int64_t expected = h.shard.SizeOf(BoutCount(n));
     std::vector<bool> seen(static_cast<size_t>(expected), false);
     int64_t found = 0;
+    const size_t before = problems.size();
     for (const BoutRecord& bout : part.bouts) {
         const std::string where = part.source + ": bout " + std::to_string(bout.index);
         if (bout.index < 0 || bout.index >= BoutCount(n) || !h.shard.Contains(bout.index)) {
@@ -36,7 +37,8 @@ void CheckBouts(const ShardPart& part, std::vector<std::string>& problems)
         seen[k] = true;
         ++found;
     }
-    if (found < expected) {
+    // A bout refused above is also one short: said once.
+    if (found < expected && problems.size() == before) {
         problems.push_back(part.source + ": slice " + SliceName(h.shard) + " has " +
                            std::to_string(found) + " of its " + std::to_string(expected) +
                            " bouts (cut short?)");

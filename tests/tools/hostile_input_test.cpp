@@ -218,6 +218,8 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
     ASSERT_EQ(played.status, 0) << played.err;
     const std::string good = played.out;
     const std::string bout1 = good.substr(good.find("{\"bout\":1"));
+    const size_t at0 = good.find("{\"bout\":0");
+    const std::string bout0 = good.substr(at0, good.find('\n', at0) + 1 - at0);
     std::string manyPrograms = "{\"format\":\"brawlino-tournament shard 1\",\"shard\":[1,1],"
                                "\"max_ticks\":300,\"accept_damaged\":false,\"programs\":[";
     for (int i = 0; i < 5000; ++i)
@@ -249,6 +251,7 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
          "line 3: ticks"},
         {"an unknown reason", Replaced(good, bout1, "\"reason\":\"", "\"reason\":\"x"),
          "line 3: unknown reason"},
+        {"a bout given twice", good + bout0, "bout 0 is given twice; not merged"},
     };
     for (const auto& c : cases) {
         Write("s.jsonl", c.text);
@@ -279,13 +282,15 @@ TEST_F(HostileInput, AcceptDamagedNeverPlaysAFileThatHeldNothing)
 {
     Write("garbage.prg", "not a program file");
     fs::create_directories(m_dir / "empty-folder");
-    const Result r =
-        Run(BRAWLINO_TOURNAMENT, {"--quiet", "--accept-damaged", Path("garbage.prg"),
-                                  Path("missing.prg"), Sample("boxer.prg"), ":default"});
+    const Result r = Run(BRAWLINO_TOURNAMENT,
+                         {"--quiet", "--accept-damaged", Path("garbage.prg"), Path("missing.prg"),
+                          Path("empty-folder"), Sample("boxer.prg"), ":default"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("garbage.prg: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("missing.prg: cannot open"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_NE(r.err.find("empty-folder: holds no .prg file (left out)"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
     EXPECT_EQ(r.out.find("garbage.prg"), std::string::npos) << r.out;  // left out, not played
     EXPECT_EQ(r.out.find("missing.prg"), std::string::npos) << r.out;
 }
