@@ -36,7 +36,8 @@ Json FlowOf(const CProgramSet& set, const ProgramFlow& choices)
 std::optional<std::string> SetText(const CProgramSet& set)
 {
     const std::optional<std::vector<uint8_t>> bytes = EncodeProgramSet(set);
-    if (!bytes)
+    // Base64 takes 4 characters for 3 bytes: a set past a line is refused before it is made.
+    if (!bytes || bytes->size() / 3 * 4 > kReplayMaxLineBytes)
         return std::nullopt;
     return ToBase64(*bytes);
 }
