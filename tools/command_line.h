@@ -2,7 +2,7 @@
 
 // How every tool reads its command line: numbers strictly (finite, whole where they must be,
 // in range, or the option and its range are named); --help and --version print and exit 0;
-// a wrong command line is named on standard error and exits 2.
+// a wrong command line is named on standard error and exits 2. Every tool calls it first.
 
 #include "brawlino_version.h"
 
@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -80,6 +81,9 @@ inline std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* 
                                            const char* tool,
                                            const std::function<void()>& check = {})
 {
+    // A pipe whose reader has gone is an output that cannot be written: the write fails and
+    // the tool says so and exits 1, rather than dying of SIGPIPE without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     // Help and the version go to standard output: one that cannot take them is an error.
     const auto printed = [&](const CLI::ParseError& e) {
         const int status = app.exit(e);

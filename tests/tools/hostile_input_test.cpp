@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -206,6 +208,60 @@ TEST_F(HostileInput, OutputThatCannotBeWrittenExitsOne)
     };
     for (const auto& c : cases)
         ExpectOneLine(Run(c.tool, c.args, c.redirect), 1, c.message, c.args[0]);
+}
+
+/// Runs the tool with standard output a pipe whose reader has gone, before the tool starts,
+/// and standard error to `errFile`: its exit status and standard error.
+Result RunIntoClosedPipe(const std::string& tool, const std::vector<std::string>& args,
+                         const fs::path& errFile)
+{
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(tool.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.err = ReadFile(errFile);
+    return r;
+}
+
+TEST_F(HostileInput, AClosedPipeIsAnOutputThatCannotBeWritten)
+{
+    ASSERT_EQ(Run(BRAWLINO_BOUT,
+                  {"--record", Path("r.brawlreplay"), Sample("boxer.prg"), Sample("boxer.prg")})
+                  .status,
+              0);
+    const std::string boxer = Sample("boxer.prg");
+    const struct {
+        std::string tool;
+        std::vector<std::string> args;
+    } cases[] = {
+        {BRAWLINO_BOUT, {"--trace", boxer, boxer}},
+        {BRAWLINO_BOUT, {"--verify-replay", Path("r.brawlreplay")}},
+        {BRAWLINO_TOURNAMENT, {"--quiet", boxer, ":default"}},
+        {BRAWLINO_PRG, {"to-text", boxer}},
+        {BRAWLINO_SEARCH,
+         {"--quiet", "--generations", "1", "--population", "2", "--against", boxer, "-o",
+          Path("best.prg")}},
+        {BRAWLINO_BOUT, {"--version"}},
+    };
+    for (const auto& c : cases)
+        ExpectOneLine(RunIntoClosedPipe(c.tool, c.args, m_dir / "err"), 1, "cannot write",
+                      c.tool + " " + c.args[0]);
 }
 
 TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
