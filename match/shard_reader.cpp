@@ -159,7 +159,16 @@ bool ReadShardLines(CJsonLinesReader& lines, const std::string& source,
                         Fail("program " + QuoteForMessage(names[i]) + " is listed twice");
                 }
             } else {
-                found.back().bouts.push_back(ReadBout(line, found.back().header, index));
+                ShardPart& part = found.back();
+                // Only as many bouts as the slice holds are kept: a file of endless copies of
+                // one line costs no more than the slice.
+                const int64_t size = part.header.shard.SizeOf(
+                    BoutCount(static_cast<int64_t>(part.header.programs.size())));
+                if (static_cast<int64_t>(part.bouts.size()) >= size)
+                    Fail("more bouts than the " + std::to_string(size) + " of slice " +
+                         std::to_string(part.header.shard.index) + "/" +
+                         std::to_string(part.header.shard.count));
+                part.bouts.push_back(ReadBout(line, part.header, index));
             }
         }
     } catch (const BadLine& bad) {

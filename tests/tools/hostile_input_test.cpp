@@ -307,7 +307,14 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
          "line 3: ticks"},
         {"an unknown reason", Replaced(good, bout1, "\"reason\":\"", "\"reason\":\"x"),
          "line 3: unknown reason"},
-        {"a bout given twice", good + bout0, "bout 0 is given twice; not merged"},
+        {"a bout given twice", good.substr(0, good.find("{\"bout\":1")) + bout0,
+         "bout 0 is given twice; not merged"},
+        {"more bouts than the slice holds", good + bout0 + bout0,
+         "line 4: more bouts than the 2 of slice 1/1"},
+        {"every bout wrong, said once",
+         Replaced(Replaced(good, "", "{\"bout\":0", "{\"bout\":7"), "", "{\"bout\":1",
+                  "{\"bout\":9"),
+         "bout 7 is not in slice 1/1 (and 1 more that do not fit); not merged"},
     };
     for (const auto& c : cases) {
         Write("s.jsonl", c.text);
