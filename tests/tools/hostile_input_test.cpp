@@ -108,6 +108,10 @@ TEST_F(HostileInput, OptionsAreWholeFiniteAndInRange)
         {BRAWLINO_SEARCH,
          {"--population", "4.5", "--against", target, "-o", "x.prg"},
          "--population: 4.5 is not a whole number from 2 to 100000"},
+        // A bout that never ends would keep the search from its time and its signals.
+        {BRAWLINO_SEARCH,
+         {"--max-ticks", "9223372036854775807", "--against", target, "-o", "x.prg"},
+         "--max-ticks: 9223372036854775807 is not a whole number from 1 to 100000"},
         {BRAWLINO_TOURNAMENT, {"--jobs", "4097", target}, "--jobs: 4097 is not"},
         {BRAWLINO_TOURNAMENT,
          {"--shard", "1/1000000000000", target, ":default"},
