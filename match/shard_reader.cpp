@@ -4,6 +4,8 @@
 #include "match/json_lines.h"
 
 #include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -146,12 +148,18 @@ bool ReadShardLines(CJsonLinesReader& lines, const std::string& source,
 {
     std::vector<ShardPart> found;
     std::map<std::string, int32_t> index;
+    std::set<std::pair<int64_t, int64_t>> slices;
     Json line;
     try {
         while (lines.Next(line)) {
             if (found.empty() || (line.is_object() && line.contains("format"))) {
                 found.emplace_back();
                 found.back().header = ReadHeader(line);
+                // Refused here, not at the merge: endless copies of a header would each be kept.
+                const Shard& slice = found.back().header.shard;
+                if (!slices.emplace(slice.index, slice.count).second)
+                    Fail("slice " + std::to_string(slice.index) + "/" +
+                         std::to_string(slice.count) + " again: a file holds each slice once");
                 index.clear();
                 const std::vector<std::string>& names = found.back().header.programs;
                 for (size_t i = 0; i < names.size(); ++i) {

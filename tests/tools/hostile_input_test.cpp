@@ -315,6 +315,7 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
          "bout 0 is given twice; not merged"},
         {"more bouts than the slice holds", good + bout0 + bout0,
          "line 4: more bouts than the 2 of slice 1/1"},
+        {"a slice twice in one file", good + good, "line 4: slice 1/1 again"},
         {"every bout wrong, said once",
          Replaced(Replaced(good, "", "{\"bout\":0", "{\"bout\":7"), "", "{\"bout\":1",
                   "{\"bout\":9"),
