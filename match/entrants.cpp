@@ -103,7 +103,12 @@ EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDama
     for (const std::string& arg : args) {
         std::error_code ec;
         if (arg != kDefaultSetName && fs::is_directory(arg, ec)) {
-            for (const std::string& name : FilesUnder(arg, list.damaged))
+            const size_t unreadable = list.damaged.size();
+            const std::vector<std::string> names = FilesUnder(arg, list.damaged);
+            // A folder of program text or of nothing would otherwise go without a word.
+            if (names.empty() && list.damaged.size() == unreadable)
+                list.damaged.push_back({arg, "holds no .prg file", false});
+            for (const std::string& name : names)
                 add(name);
         } else {
             add(arg);

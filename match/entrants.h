@@ -42,7 +42,8 @@ struct EntrantList {
 /// `.prg` file under a folder (in name order, subfolders included), and `:default`. A name
 /// met twice plays once. A file that does not load whole is listed in `damaged` and left
 /// out, unless `acceptDamaged` and it kept something: then it plays with what the load left
-/// in the set, as the headless runner does. A folder that cannot be read is listed too.
+/// in the set, as the headless runner does. A folder that cannot be read, or holds no
+/// `.prg` file, is listed too.
 EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDamaged);
 
 /// A 64-bit hash of the set's file image.

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,9 +67,11 @@ std::string QuoteForMessage(const Json& value)
     return std::string(Cut(text, kQuoteChars - 3)) + "...";
 }
 
-bool NestsDeeperThan(std::string_view text, int maxDepth)
+std::string ShapeFault(std::string_view text, const JsonLinesLimits& limits)
 {
-    int depth = 0;
+    // Per open list or object: whether it is an object, and the commas met in it so far.
+    std::vector<std::pair<bool, int64_t>> open;
+    int64_t values = 1;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -79,13 +83,22 @@ bool NestsDeeperThan(std::string_view text, int maxDepth)
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth)
-                return true;
+            if (static_cast<int64_t>(open.size()) >= limits.maxDepth)
+                return "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+            open.emplace_back(c == '{', 0);
+            ++values;
         } else if (c == ']' || c == '}') {
-            --depth;
+            if (!open.empty())
+                open.pop_back();
+        } else if (c == ',') {
+            ++values;
+            if (!open.empty() && open.back().first && ++open.back().second >= limits.maxMembers)
+                return "an object with more than " + std::to_string(limits.maxMembers) + " members";
         }
+        if (values > limits.maxValues)
+            return "more than " + std::to_string(limits.maxValues) + " values";
     }
-    return false;
+    return {};
 }
 
 CJsonLinesReader::CJsonLinesReader(Source source, JsonLinesLimits limits)
@@ -209,8 +222,8 @@ bool CJsonLinesReader::Next(Json& json)
     if (!NextLine(line))
         return false;
     const std::string where = "line " + std::to_string(m_line) + ": ";
-    if (NestsDeeperThan(line, m_limits.maxDepth))
-        return Fail(where + "nested deeper than " + std::to_string(m_limits.maxDepth) + " levels");
+    if (const std::string fault = ShapeFault(line, m_limits); !fault.empty())
+        return Fail(where + fault);
     try {
         json = Json::parse(line);
     } catch (const Json::parse_error& e) {

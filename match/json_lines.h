@@ -17,6 +17,13 @@ struct JsonLinesLimits {
     size_t maxLineBytes = size_t{1} << 20;
     uint64_t maxTotalBytes = uint64_t{1} << 30;
     int maxDepth = 16;
+    /// Parsed, a value takes tens of bytes however short its text ("0,"), so their number
+    /// bounds a line's memory: every element of a list, every member of an object, and each
+    /// list or object counts.
+    int64_t maxValues = int64_t{1} << 20;
+    /// A parsed object finds each key by a search of those before it, so a line of a million
+    /// keys would take hours: few members are allowed.
+    int64_t maxMembers = 64;
 };
 
 /// At most 80 characters of a value, as JSON, for an error message ("..." marks a cut).
@@ -33,8 +40,9 @@ struct BadLine {
 const nlohmann::ordered_json& Field(const nlohmann::ordered_json& object, const char* key);
 }  // namespace json_lines
 
-/// Whether the text's arrays and objects nest deeper than `maxDepth` (a scan, no recursion).
-bool NestsDeeperThan(std::string_view text, int maxDepth);
+/// Why the line's shape passes the limits' depth, values or members (a scan, no recursion);
+/// empty when it keeps within them.
+std::string ShapeFault(std::string_view text, const JsonLinesLimits& limits);
 
 class CJsonLinesReader {
 public:

@@ -19,7 +19,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr JsonLinesLimits kReplayLimits{kReplayMaxLineBytes, kReplayMaxBytes, kReplayMaxDepth};
+constexpr JsonLinesLimits kReplayLimits{kReplayMaxLineBytes, kReplayMaxBytes, kReplayMaxDepth,
+                                        kReplayMaxValues, kReplayMaxMembers};
 
 /// The flow's choices, which the program file does not hold: [seq, if, seq, if, ...].
 Json FlowOf(const CProgramSet& set, const ProgramFlow& choices)
@@ -35,7 +36,8 @@ Json FlowOf(const CProgramSet& set, const ProgramFlow& choices)
 std::optional<std::string> SetText(const CProgramSet& set)
 {
     const std::optional<std::vector<uint8_t>> bytes = EncodeProgramSet(set);
-    if (!bytes)
+    // Base64 takes 4 characters for 3 bytes: a set past a line is refused before it is made.
+    if (!bytes || bytes->size() / 3 * 4 > kReplayMaxLineBytes)
         return std::nullopt;
     return ToBase64(*bytes);
 }
@@ -256,7 +258,7 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
         if (format == json.end() || *format != kReplayFormat)
             Fail("not a replay file (no \"format\":\"brawlino-replay\" header)");
         const Json& version = Field(json, "version");
-        if (version != kReplayVersion)
+        if (!version.is_number_integer() || version != kReplayVersion)
             Fail("unsupported version " + QuoteForMessage(version) +
                  " (this game reads version 1)");
         if (!Field(json, "date").is_string())

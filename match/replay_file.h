@@ -11,6 +11,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +25,9 @@ inline constexpr const char* kReplayExtension = ".brawlreplay";
 inline constexpr size_t kReplayMaxLineBytes = size_t{64} << 20;
 inline constexpr uint64_t kReplayMaxBytes = uint64_t{1} << 30;
 inline constexpr int kReplayMaxDepth = 8;
+/// The header's two flows hold at most 4 x 65,535 numbers; a line holds at most this many.
+inline constexpr int64_t kReplayMaxValues = int64_t{1} << 19;
+inline constexpr int64_t kReplayMaxMembers = 64;
 
 /// One tick as a trace line (no line end).
 std::string TraceLine(const TickState& tick);

@@ -10,7 +10,9 @@ std::string SliceName(const Shard& shard)
     return std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
-/// Problems inside one part: bouts outside its slice, doubled, missing or mispaired.
+/// Problems inside one part: bouts outside its slice, doubled, missing or mispaired. The
+/// first wrong bout is named and the others counted, so that a file of a million wrong
+/// lines is one line.
 void CheckBouts(const ShardPart& part, std::vector<std::string>& problems)
 {
     const ShardHeader& h = part.header;
@@ -18,25 +20,30 @@ void CheckBouts(const ShardPart& part, std::vector<std::string>& problems)
     const int64_t expected = h.shard.SizeOf(BoutCount(n));
     std::vector<bool> seen(static_cast<size_t>(expected), false);
     int64_t found = 0;
+    std::string first;
+    int64_t wrong = 0;
     for (const BoutRecord& bout : part.bouts) {
-        const std::string where = part.source + ": bout " + std::to_string(bout.index);
-        if (bout.index < 0 || bout.index >= BoutCount(n) || !h.shard.Contains(bout.index)) {
-            problems.push_back(where + " is not in slice " + SliceName(h.shard));
-            continue;
-        }
-        if (!(bout.pairing == PairingAt(bout.index, n))) {
-            problems.push_back(where + " names other programs than the bout list");
-            continue;
-        }
+        std::string problem;
         const auto k = static_cast<size_t>((bout.index - (h.shard.index - 1)) / h.shard.count);
-        if (seen[k]) {
-            problems.push_back(where + " is given twice");
+        if (bout.index < 0 || bout.index >= BoutCount(n) || !h.shard.Contains(bout.index))
+            problem = " is not in slice " + SliceName(h.shard);
+        else if (!(bout.pairing == PairingAt(bout.index, n)))
+            problem = " names other programs than the bout list";
+        else if (seen[k])
+            problem = " is given twice";
+        if (!problem.empty()) {
+            if (wrong++ == 0)
+                first = part.source + ": bout " + std::to_string(bout.index) + problem;
             continue;
         }
         seen[k] = true;
         ++found;
     }
-    if (found < expected) {
+    if (wrong > 1)
+        first += " (and " + std::to_string(wrong - 1) + " more that do not fit)";
+    if (wrong > 0) {
+        problems.push_back(first);  // a bout refused is also one short: said once
+    } else if (found < expected) {
         problems.push_back(part.source + ": slice " + SliceName(h.shard) + " has " +
                            std::to_string(found) + " of its " + std::to_string(expected) +
                            " bouts (cut short?)");

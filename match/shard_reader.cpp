@@ -4,12 +4,15 @@
 #include "match/json_lines.h"
 
 #include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr JsonLinesLimits kShardLimits{kShardMaxLineBytes, kShardMaxBytes, kShardMaxDepth};
+constexpr JsonLinesLimits kShardLimits{kShardMaxLineBytes, kShardMaxBytes, kShardMaxDepth,
+                                       kShardMaxValues, kShardMaxMembers};
 
 using json_lines::BadLine;
 using json_lines::Fail;
@@ -145,12 +148,18 @@ bool ReadShardLines(CJsonLinesReader& lines, const std::string& source,
 {
     std::vector<ShardPart> found;
     std::map<std::string, int32_t> index;
+    std::set<std::pair<int64_t, int64_t>> slices;
     Json line;
     try {
         while (lines.Next(line)) {
             if (found.empty() || (line.is_object() && line.contains("format"))) {
                 found.emplace_back();
                 found.back().header = ReadHeader(line);
+                // Refused here, not at the merge: endless copies of a header would each be kept.
+                const Shard& slice = found.back().header.shard;
+                if (!slices.emplace(slice.index, slice.count).second)
+                    Fail("slice " + std::to_string(slice.index) + "/" +
+                         std::to_string(slice.count) + " again: a file holds each slice once");
                 index.clear();
                 const std::vector<std::string>& names = found.back().header.programs;
                 for (size_t i = 0; i < names.size(); ++i) {
@@ -158,7 +167,16 @@ bool ReadShardLines(CJsonLinesReader& lines, const std::string& source,
                         Fail("program " + QuoteForMessage(names[i]) + " is listed twice");
                 }
             } else {
-                found.back().bouts.push_back(ReadBout(line, found.back().header, index));
+                ShardPart& part = found.back();
+                // Only as many bouts as the slice holds are kept: a file of endless copies of
+                // one line costs no more than the slice.
+                const int64_t size = part.header.shard.SizeOf(
+                    BoutCount(static_cast<int64_t>(part.header.programs.size())));
+                if (static_cast<int64_t>(part.bouts.size()) >= size)
+                    Fail("more bouts than the " + std::to_string(size) + " of slice " +
+                         std::to_string(part.header.shard.index) + "/" +
+                         std::to_string(part.header.shard.count));
+                part.bouts.push_back(ReadBout(line, part.header, index));
             }
         }
     } catch (const BadLine& bad) {

@@ -16,6 +16,10 @@ inline constexpr const char* kShardFormat = "brawlino-tournament shard 1";
 inline constexpr size_t kShardMaxLineBytes = size_t{32} << 20;
 inline constexpr uint64_t kShardMaxBytes = uint64_t{4} << 30;
 inline constexpr int kShardMaxDepth = 8;
+/// The header's programs and damaged files take four values each; a line holds at most this
+/// many (the line's length stops a longer list of damaged files first).
+inline constexpr int64_t kShardMaxValues = int64_t{1} << 21;
+inline constexpr int64_t kShardMaxMembers = 64;
 
 /// Reads one or more shards written one after the other (as GNU parallel gathers its jobs'
 /// output) and appends them to `parts`, named after `source`; false with a one-line reason

@@ -23,6 +23,8 @@ public:
 
     void TickDone(const TickRecord& record) override
     {
+        if (!std::cout)
+            return;  // lost already (a closed pipe, a full disk): the exit status says so
         TickState tick;
         tick.m_tick = record.m_tick;
         const CProgramSet* sets[2] = {&m_world.m_set1, &m_world.m_set2};

@@ -1,12 +1,14 @@
 // brawlino-prg: program files to text and back, and a check of hand-written files.
 #include "command_line.h"
 #include "programs/player_file.h"
+#include "programs/program_codec.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
 #include "programs/program_text.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +17,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,47 +39,126 @@ void Complain(const std::string& message)
     std::cerr << "brawlino-prg: " << message << '\n';
 }
 
-/// All of standard input, at most one byte over the text limit (which the reader refuses).
-bool ReadStandardInput(std::vector<uint8_t>& bytes)
-{
-    uint8_t block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+/// Standard input as a binary program file is decoded, as a file is, as its records are
+/// read: its size is what its counts announce, however long the stream behind it.
+class StdinSource final : public ByteSource {
+public:
+    explicit StdinSource(std::vector<uint8_t> start) : m_buffer(std::move(start))
+    {
+        SetWindow(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+    size_t SizeHint() const override { return 0; }
+    int Error() const { return m_error; }
+
+private:
+    static constexpr size_t kBlock = 1 << 16;
+
+    bool Refill(size_t size) override
+    {
+        const size_t unread = static_cast<size_t>(WindowEnd() - Data());
+        if (unread > 0 && Data() != m_buffer.data())
+            std::memmove(m_buffer.data(), Data(), unread);
+        if (m_buffer.size() < size + kBlock)
+            m_buffer.resize(size + kBlock);
+        size_t end = unread;
+        while (end < size && !m_eof && m_error == 0) {
+            const ssize_t got = ::read(STDIN_FILENO, m_buffer.data() + end, m_buffer.size() - end);
+            if (got < 0 && errno != EINTR)
+                m_error = errno != 0 ? errno : EIO;
+            else if (got == 0)
+                m_eof = true;
+            else if (got > 0)
+                end += static_cast<size_t>(got);
         }
+        SetWindow(m_buffer.data(), m_buffer.data() + end);
+        return end >= size;
+    }
+
+    std::vector<uint8_t> m_buffer;
+    bool m_eof = false;
+    int m_error = 0;
+};
+
+/// Appends standard input to `bytes` until its end or one byte past `limit`; false on a
+/// read error (errno says why). The room grows as the bytes come, never past the limit.
+bool ReadStandardInput(std::vector<uint8_t>& bytes, size_t limit)
+{
+    constexpr size_t kBlock = size_t{1} << 16;
+    while (bytes.size() <= limit) {
+        const size_t at = bytes.size();
+        const size_t want = std::min(kBlock, limit + 1 - at);
+        if (bytes.capacity() < at + want) {
+            // Doubling, but straight to the limit's last byte once a doubling would reach it.
+            const size_t room = std::max(2 * bytes.capacity(), at + want);
+            bytes.reserve(room >= limit ? limit + 1 : room);
+        }
+        bytes.resize(at + want);
+        const ssize_t got = ::read(STDIN_FILENO, bytes.data() + at, want);
+        const int error = errno;
+        bytes.resize(at + static_cast<size_t>(std::max<ssize_t>(got, 0)));
         if (got == 0)
             return true;
-        bytes.insert(bytes.end(), block, block + got);
-        if (bytes.size() > kProgramTextMaxBytes)
-            return true;
+        if (got < 0 && error != EINTR) {
+            errno = error;
+            return false;
+        }
     }
+    return true;
+}
+
+/// Standard input, told apart by its first byte (a binary program file begins with a byte
+/// that UTF-8 text never begins with): program text up to its size limit, which a file's size
+/// tells before it is read, or a binary program file of any size.
+PlayerFileReport LoadStandardInput(CProgramSet& set)
+{
+    PlayerFileReport report;
+    std::vector<uint8_t> bytes;
+    constexpr size_t kFirstBytes = size_t{1} << 16;
+    if (!ReadStandardInput(bytes, kFirstBytes - 1)) {
+        report.binary.status = LoadStatus::CannotOpen;  // nothing read, nothing to convert
+        report.message = std::string(kStdinName) + ": cannot read (" + std::strerror(errno) + ")";
+        return report;
+    }
+    if (!bytes.empty() && bytes[0] == kProgramFileMagic) {
+        StdinSource source(std::move(bytes));
+        report.binary = DecodeProgramSet(source, set);
+        if (!report.binary.ok() && source.Error() != 0) {
+            report.binary.status = LoadStatus::ReadFailed;
+            report.binary.error = source.Error();
+        }
+        if (!report.binary.ok())
+            report.message = std::string(kStdinName) + ": " + DescribeLoadReport(report.binary);
+        return report;
+    }
+    report.format = PlayerFileFormat::Text;
+    const std::string tooLong =
+        std::string(kStdinName) + ": too long for program text (more than 256 MiB)";
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) > kProgramTextMaxBytes) {
+        report.message = tooLong;
+        return report;
+    }
+    if (!ReadStandardInput(bytes, kProgramTextMaxBytes)) {
+        report.message = std::string(kStdinName) + ": cannot read (" + std::strerror(errno) + ")";
+        return report;
+    }
+    if (bytes.size() > kProgramTextMaxBytes) {
+        report.message = tooLong;  // said here: the reader would first copy the bytes to say it
+        return report;
+    }
+    return ReadPlayerBytes(bytes, PlayerFileFormat::Text, kStdinName, set);
 }
 
 enum class Damaged { Refuse, Convert, NotOffered };
 
-/// Loads a file by its name, or standard input for "-", told apart by its first byte
-/// (a binary program file begins with a byte that UTF-8 text never begins with).
+/// Loads a file by its name, or standard input for "-".
 /// Prints the failure as one line that starts with the file's name, as compilers do, so
 /// that editors can go to it; true when the set may be used.
 bool Load(const std::string& path, CProgramSet& set, Damaged damaged)
 {
-    PlayerFileReport report;
-    if (path == kStdin) {
-        std::vector<uint8_t> bytes;
-        if (!ReadStandardInput(bytes)) {
-            std::cerr << kStdinName << ": cannot read (" << std::strerror(errno) << ")\n";
-            return false;
-        }
-        const PlayerFileFormat format = !bytes.empty() && bytes[0] == kProgramFileMagic
-                                            ? PlayerFileFormat::Binary
-                                            : PlayerFileFormat::Text;
-        report = ReadPlayerBytes(bytes, format, kStdinName, set);
-    } else {
-        report = LoadPlayerFile(path, set);
-    }
+    const PlayerFileReport report =
+        path == kStdin ? LoadStandardInput(set) : LoadPlayerFile(path, set);
     if (report.ok())
         return true;
     // What a failed binary load keeps is a set too; converting it is asked for, not assumed.

@@ -125,9 +125,11 @@ int main(int argc, char** argv)
     app.add_option("--population", options.population, "candidates per generation")
         ->check(WholeNumberIn(2, 100000))
         ->capture_default_str();
+    // A search ends (its time, a signal) between generations, never inside a bout: its bouts
+    // must end, at most as long as the summary's.
     app.add_option("--max-ticks", options.maxTicks,
                    "finish a search bout after this many ticks; it counts as lost")
-        ->check(WholeNumberIn(int64_t{1}, INT64_MAX))
+        ->check(WholeNumberIn(int64_t{1}, kBoutMaxTicks))
         ->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "no progress line");
     app.add_option("-o,--output", output, "where to write the best program (.brawl: as text)")
@@ -184,5 +186,10 @@ int main(int argc, char** argv)
               << " programs, " << result.fitness.cells << " cells, " << result.generations
               << " generations, " << result.bouts << " bouts)\n";
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (!std::cout) {
+        std::cerr << kTool << ": cannot write to standard output (the program is in " << output
+                  << ")\n";
+        return 1;
+    }
+    return 0;
 }

@@ -166,6 +166,10 @@ int Merge(const Options& o)
     if (!readable)
         return kUsageError;
     const std::vector<std::string> problems = CheckShards(parts);
+    if (problems.size() == 1) {
+        std::cerr << kTool << ": " << problems.front() << "; not merged\n";
+        return kUsageError;
+    }
     for (const std::string& p : problems)
         std::cerr << kTool << ": " << p << '\n';
     if (!problems.empty()) {

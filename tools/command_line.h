@@ -2,7 +2,7 @@
 
 // How every tool reads its command line: numbers strictly (finite, whole where they must be,
 // in range, or the option and its range are named); --help and --version print and exit 0;
-// a wrong command line is named on standard error and exits 2.
+// a wrong command line is named on standard error and exits 2. Every tool calls it first.
 
 #include "brawlino_version.h"
 
@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -80,17 +81,29 @@ inline std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* 
                                            const char* tool,
                                            const std::function<void()>& check = {})
 {
+    // A pipe whose reader has gone is an output that cannot be written: the write fails and
+    // the tool says so and exits 1, rather than dying of SIGPIPE without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Help and the version go to standard output: one that cannot take them is an error.
+    const auto printed = [&](const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        std::cout.flush();
+        if (std::cout)
+            return status;
+        std::cerr << tool << ": cannot write to standard output\n";
+        return 1;
+    };
     try {
         app.parse(argc, argv);
         RefuseEmptyValues(app);
         if (check)
             check();
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return printed(e);
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return printed(e);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return printed(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << tool << ": " << e.what() << " (see --help)\n";
         return 2;

@@ -11,7 +11,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr JsonLinesLimits kSmall{64, 1024, 4};
+constexpr JsonLinesLimits kSmall{64, 1024, 4, 8, 3};
 
 /// Every line of the text, or the reader's error after the lines it gave.
 std::string ReadAll(CJsonLinesReader& reader)
@@ -38,6 +38,15 @@ TEST(JsonLines, EachLimitIsNamedWithItsLine)
         {"nesting at the limit", "[[[[1]]]]", "[[[[1]]]];"},
         {"nesting past it", "1\n[[[[[1]]]]]", "1;line 2: nested deeper than 4 levels"},
         {"brackets inside strings", "[\"[[[[[\\\"[[[[\"]", "[\"[[[[[\\\"[[[[\"];"},
+        {"closers first do not hide the nesting", "]]]]]][[[[[1]]]]]",
+         "line 1: nested deeper than 4 levels"},
+        {"values at the limit", "[1,2,[3,{\"a\":4}],5]", "[1,2,[3,{\"a\":4}],5];"},
+        {"values past it", "1\n[1,2,3,4,5,6,7,8]", "1;line 2: more than 8 values"},
+        {"members at the limit", "{\"a\":1,\"b\":2,\"c\":3}", "{\"a\":1,\"b\":2,\"c\":3};"},
+        {"members past it", "{\"a\":1,\"b\":2,\"c\":3,\"d\":4}",
+         "line 1: an object with more than 3 members"},
+        {"commas in a list inside an object", "{\"a\":[1,2,3,4],\"b\":2}",
+         "{\"a\":[1,2,3,4],\"b\":2};"},
         {"bad JSON", "1\n{\"a\":}", "1;line 2: bad JSON at byte 6"},
         {"a blank line", "1\n\n2", "1;line 2: bad JSON at byte 1"},
         {"a number past a double", "1\n[1e999]", "1;line 2: bad JSON (a number out of range)"},

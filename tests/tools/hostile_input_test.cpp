@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +56,24 @@ protected:
     fs::path m_dir;
 };
 
+std::string ManyTimes(const std::string& text, int times)
+{
+    std::string many;
+    many.reserve(text.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        many += text;
+    return many;
+}
+
+/// "k0":0,"k1":0,... : `count` members of an object.
+std::string Members(int count)
+{
+    std::string members;
+    for (int i = 0; i < count; ++i)
+        members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return members;
+}
+
 void ExpectOneLine(const Result& r, int status, const std::string& has, const std::string& name)
 {
     EXPECT_EQ(r.status, status) << name << ": " << r.err;
@@ -88,6 +108,10 @@ TEST_F(HostileInput, OptionsAreWholeFiniteAndInRange)
         {BRAWLINO_SEARCH,
          {"--population", "4.5", "--against", target, "-o", "x.prg"},
          "--population: 4.5 is not a whole number from 2 to 100000"},
+        // A bout that never ends would keep the search from its time and its signals.
+        {BRAWLINO_SEARCH,
+         {"--max-ticks", "9223372036854775807", "--against", target, "-o", "x.prg"},
+         "--max-ticks: 9223372036854775807 is not a whole number from 1 to 100000"},
         {BRAWLINO_TOURNAMENT, {"--jobs", "4097", target}, "--jobs: 4097 is not"},
         {BRAWLINO_TOURNAMENT,
          {"--shard", "1/1000000000000", target, ":default"},
@@ -125,6 +149,13 @@ TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
         {"a huge value",
          Replaced(good, "", "\"version\":1", "\"version\":\"" + std::string(1 << 20, 'v') + "\""),
          2, "line 1: unsupported version \"vvvv"},
+        {"a version that is no whole number",
+         Replaced(good, "", "\"version\":1", "\"version\":1.0"), 2,
+         "line 1: unsupported version 1.0"},
+        // Each parsed value takes tens of bytes, however short its text.
+        {"a line of a million values",
+         Replaced(good, "", "\"flow1\":[", "\"flow1\":[" + ManyTimes("0,", 1000000)), 2,
+         "line 1: more than 524288 values"},
         {"the result's reason changed", Replaced(good, result, "program-end", "tick-limit"), 1,
          "the result differs: the file says tick-limit"},
         // Vouched for only up to the tick before the change.
@@ -169,9 +200,72 @@ TEST_F(HostileInput, OutputThatCannotBeWrittenExitsOne)
          Path("no/such/dir/r.brawlreplay") + ": "},
         {BRAWLINO_TOURNAMENT, {"--quiet", boxer, ":default"}, " >/dev/full", "cannot write"},
         {BRAWLINO_PRG, {"to-text", boxer}, " >/dev/full", "cannot write"},
+        {BRAWLINO_SEARCH,
+         {"--quiet", "--generations", "1", "--population", "2", "--against", boxer, "-o",
+          Path("best.prg")},
+         " >/dev/full",
+         "cannot write to standard output (the program is in " + Path("best.prg") + ")"},
+        {BRAWLINO_BOUT, {"--help"}, " >/dev/full", "cannot write"},
+        {BRAWLINO_TOURNAMENT, {"--version"}, " >&-", "cannot write"},
+        {BRAWLINO_PRG, {"to-text", "--help"}, " >/dev/full", "cannot write"},
+        {BRAWLINO_SEARCH, {"--version"}, " >/dev/full", "cannot write"},
     };
     for (const auto& c : cases)
         ExpectOneLine(Run(c.tool, c.args, c.redirect), 1, c.message, c.args[0]);
+}
+
+/// Runs the tool with standard output a pipe whose reader has gone, before the tool starts,
+/// and standard error to `errFile`: its exit status and standard error.
+Result RunIntoClosedPipe(const std::string& tool, const std::vector<std::string>& args,
+                         const fs::path& errFile)
+{
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(tool.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.err = ReadFile(errFile);
+    return r;
+}
+
+TEST_F(HostileInput, AClosedPipeIsAnOutputThatCannotBeWritten)
+{
+    ASSERT_EQ(Run(BRAWLINO_BOUT,
+                  {"--record", Path("r.brawlreplay"), Sample("boxer.prg"), Sample("boxer.prg")})
+                  .status,
+              0);
+    const std::string boxer = Sample("boxer.prg");
+    const struct {
+        std::string tool;
+        std::vector<std::string> args;
+    } cases[] = {
+        {BRAWLINO_BOUT, {"--trace", boxer, boxer}},
+        {BRAWLINO_BOUT, {"--verify-replay", Path("r.brawlreplay")}},
+        {BRAWLINO_TOURNAMENT, {"--quiet", boxer, ":default"}},
+        {BRAWLINO_PRG, {"to-text", boxer}},
+        {BRAWLINO_SEARCH,
+         {"--quiet", "--generations", "1", "--population", "2", "--against", boxer, "-o",
+          Path("best.prg")}},
+        {BRAWLINO_BOUT, {"--version"}},
+    };
+    for (const auto& c : cases)
+        ExpectOneLine(RunIntoClosedPipe(c.tool, c.args, m_dir / "err"), 1, "cannot write",
+                      c.tool + " " + c.args[0]);
 }
 
 TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
@@ -184,6 +278,8 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
     ASSERT_EQ(played.status, 0) << played.err;
     const std::string good = played.out;
     const std::string bout1 = good.substr(good.find("{\"bout\":1"));
+    const size_t at0 = good.find("{\"bout\":0");
+    const std::string bout0 = good.substr(at0, good.find('\n', at0) + 1 - at0);
     std::string manyPrograms = "{\"format\":\"brawlino-tournament shard 1\",\"shard\":[1,1],"
                                "\"max_ticks\":300,\"accept_damaged\":false,\"programs\":[";
     for (int i = 0; i < 5000; ++i)
@@ -202,6 +298,10 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
         {"a fraction of a slice", Replaced(good, "", "\"shard\":[1,1]", "\"shard\":[1,4.5]"),
          "line 1: the slice count is not a whole number: 4.5"},
         {"too many programs", manyPrograms, "from 2 to 4096 programs, not 5000"},
+        // A parsed object looks each new key up among the earlier ones.
+        {"an object of a million members",
+         Replaced(good, "", "\"damaged\":", "\"x\":{" + Members(1000000) + "},\"damaged\":"),
+         "line 1: an object with more than 64 members"},
         {"the winner flipped", Replaced(good, bout1, "\"winner\":", "\"winner\":9"),
          "line 3: winner"},
         {"a winner that is no player", Replaced(good, bout1, "\"winner\":", "\"winner\":7"),
@@ -211,6 +311,15 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
          "line 3: ticks"},
         {"an unknown reason", Replaced(good, bout1, "\"reason\":\"", "\"reason\":\"x"),
          "line 3: unknown reason"},
+        {"a bout given twice", good.substr(0, good.find("{\"bout\":1")) + bout0,
+         "bout 0 is given twice; not merged"},
+        {"more bouts than the slice holds", good + bout0 + bout0,
+         "line 4: more bouts than the 2 of slice 1/1"},
+        {"a slice twice in one file", good + good, "line 4: slice 1/1 again"},
+        {"every bout wrong, said once",
+         Replaced(Replaced(good, "", "{\"bout\":0", "{\"bout\":7"), "", "{\"bout\":1",
+                  "{\"bout\":9"),
+         "bout 7 is not in slice 1/1 (and 1 more that do not fit); not merged"},
     };
     for (const auto& c : cases) {
         Write("s.jsonl", c.text);
@@ -229,19 +338,27 @@ TEST_F(HostileInput, ImpossibleShardsAreRefusedAndEndlessOnesBounded)
     const Result endless =
         RunShell(bounded + Command(BRAWLINO_TOURNAMENT, {"merge", "/dev/zero"}), m_dir / "err");
     ExpectOneLine(endless, 2, "/dev/zero: line 1 is longer than", "/dev/zero");
+    // So does a line of millions of short values, each tens of bytes when parsed.
+    Write("lists.jsonl", Replaced(good, "", "\"damaged\":",
+                                  "\"x\":[" + ManyTimes("[],", 10000000) + "[]],\"damaged\":"));
+    const Result lists = RunShell(
+        bounded + Command(BRAWLINO_TOURNAMENT, {"merge", Path("lists.jsonl")}), m_dir / "err");
+    ExpectOneLine(lists, 2, "line 1: more than 2097152 values", "lists");
 }
 
 TEST_F(HostileInput, AcceptDamagedNeverPlaysAFileThatHeldNothing)
 {
     Write("garbage.prg", "not a program file");
     fs::create_directories(m_dir / "empty-folder");
-    const Result r =
-        Run(BRAWLINO_TOURNAMENT, {"--quiet", "--accept-damaged", Path("garbage.prg"),
-                                  Path("missing.prg"), Sample("boxer.prg"), ":default"});
+    const Result r = Run(BRAWLINO_TOURNAMENT,
+                         {"--quiet", "--accept-damaged", Path("garbage.prg"), Path("missing.prg"),
+                          Path("empty-folder"), Sample("boxer.prg"), ":default"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("garbage.prg: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("missing.prg: cannot open"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_NE(r.err.find("empty-folder: holds no .prg file (left out)"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
     EXPECT_EQ(r.out.find("garbage.prg"), std::string::npos) << r.out;  // left out, not played
     EXPECT_EQ(r.out.find("missing.prg"), std::string::npos) << r.out;
 }

@@ -173,4 +173,33 @@ TEST_F(PrgTool, DamagedFilesConvertOnlyWhenAskedAndOutputFailuresExitOne)
     EXPECT_NE(r.out.find("to-text"), std::string::npos);
 }
 
+TEST_F(PrgTool, StandardInputIsBoundedOnlyForText)
+{
+    // A program file past the text limit, made on the fly: 342 programs of 65,535 cells,
+    // 269 MB. Its size is what its counts announce, so standard input passes it whole.
+    const std::string bigProgramFile =
+        "{ printf '\\255\\126\\001'; i=0; while [ $i -lt 342 ]; do "
+        "printf '\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\377\\377'; "
+        "head -c 786420 /dev/zero; i=$((i+1)); done; } | ";
+    Result r = RunShell(bigProgramFile + Command(BRAWLINO_PRG, {"check", "-"}), PathOf("stderr"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+
+    // Text past the limit is refused by its size, before a byte of it is kept: well within
+    // an address space smaller than the limit. (The address sanitizer reserves terabytes.)
+    const std::string sparse = PathOf("sparse.brawl");
+    std::filesystem::resize_file(Put("sparse.brawl", ""), std::uintmax_t{300} << 20);
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string bounded;
+#else
+    const std::string bounded = "prlimit --as=209715200 ";
+#endif
+    r = RunShell(bounded + Command(BRAWLINO_PRG, {"to-prg", "-", "-o", PathOf("x.prg")}) + " <" +
+                     Quote(sparse),
+                 PathOf("stderr"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "<stdin>: too long for program text (more than 256 MiB)\n");
+    EXPECT_FALSE(fs::exists(PathOf("x.prg")));
+}
+
 }  // namespace
