@@ -7,7 +7,7 @@
 #include <cstddef>
 
 /// A segment's outline turned about its joint, before the joint's position is added, with
-/// the boxes of the turned outline and its edges. Turning depends only on the local outline
+/// the box of the turned outline. Turning depends only on the local outline
 /// and the absolute angle, so a fighter keeps the turns it made (TurnCache). Plain data
 /// without initialisers, so that a cache of many can be made without clearing them.
 struct TurnedOutline {
@@ -15,21 +15,20 @@ struct TurnedOutline {
 
     std::array<Point, kVertices> offsets;
     BoxLanes box;
-    std::array<BoxLanes, kVertices> edges;
     /// Every offset and box lane lies within ±2^29, so adding a joint of that size to the
-    /// points and to the boxes gives the same boxes as computing them from the sums.
+    /// points and to the box gives the same box as computing it from the sums.
     bool small;
 };
 
 /// `local` turned by the angle whose cosine and sine `t` holds: RotateAboutOrigin of every
-/// point, with the boxes where the outline is small.
+/// point, with the box where the outline is small.
 void TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t,
                  TurnedOutline& turned);
 
-/// A segment's outline in arena coordinates with the boxes around it and its edges, which
-/// the collision test needs after every motion step. Points can only be replaced through
-/// this class, and every replacement brings the boxes up to date, so they always belong to
-/// the points, whoever wrote them.
+/// A segment's outline in arena coordinates with the box around it, which the collision
+/// test needs after every motion step. Points can only be replaced through this class, and
+/// every replacement brings the box up to date, so it always belongs to the points, whoever
+/// wrote them.
 class WorldOutline {
 public:
     static constexpr int kVertices = TurnedOutline::kVertices;
@@ -76,8 +75,6 @@ public:
 
     /// The box around the outline.
     BoxLanes Box() const { return m_box; }
-    /// The boxes of the edges, edge k running from point k to point k + 1.
-    const std::array<BoxLanes, kVertices>& EdgeBoxes() const { return m_edges; }
 
     /// The geometry pass: the joint plus the turned outline. Each turned offset is already
     /// rounded, so every vertex is exactly the joint plus its offset.
@@ -94,19 +91,15 @@ public:
         Store(&m_points[0], add(j, o0));
         Store(&m_points[2], add(j, o2));
         Store(&m_points[4], add(j, o4));
-        if (turned.small && geometry_detail::Small(joint)) {
+        if (turned.small && geometry_detail::Small(joint))
             m_box = Translate(turned.box, joint);
-            for (int k = 0; k < kVertices; ++k)
-                m_edges[k] = Translate(turned.edges[k], joint);
-        } else {
+        else
             RefreshBoxes();
-        }
     }
 
 private:
-    void RefreshBoxes() { BoundsOfPairs(PairsOf(m_points), m_edges, m_box); }
+    void RefreshBoxes() { m_box = BoxOfPairs(PairsOf(m_points)); }
 
     Points m_points{};
     BoxLanes m_box{};
-    std::array<BoxLanes, kVertices> m_edges{};
 };
