@@ -289,6 +289,14 @@ std::vector<bench::Ratio> RegisterAll()
                           name + "/free_collision", name + "/plain_collision", Compare::RateGain, 0,
                           bench::Clock::Cpu, "ticks/s"});
     }
+    // How much of that bound each bout reaches: the bout as the game plays it against the
+    // same bout with the free test.
+    for (const BoutPair& b : kBouts) {
+        const std::string name = std::string("Bout/") + b.name;
+        ratios.push_back({std::string("share of the bound, ") + b.name, name + "/pruned",
+                          name + "/free_collision", Compare::RateGain, 0.7, bench::Clock::Cpu,
+                          "ticks/s"});
+    }
     // The same bouts against the whole plain core (trigonometry afresh as well), for what
     // both optimisations together bought.
     for (const BoutPair& b : kBouts) {

@@ -178,7 +178,7 @@ int main(int argc, char** argv)
                                   "File/LoadIntoNewSet/real_time",
                                   read,
                                   Compare::WithinFactor,
-                                  0,
+                                  4,
                                   Clock::Real,
                                   {}},
                                  {"decoding alone vs reading the bytes",

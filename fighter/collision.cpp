@@ -3,11 +3,10 @@
 // Two edges that cross share a point, so the boxes of the outlines they belong to meet.
 // Pairs of segments whose boxes do not meet are skipped before any edge is compared; the
 // pairs whose boxes meet have all 36 edge pairs compared at once (outline_cross.h), each
-// outline's lines made once per test. Boxes are compared inclusively: edges that merely
-// touch can count as crossing. The boxes come with
-// the world outlines (the geometry pass moves them along with the points, any other writer
-// recomputes them), so they are never older than the outlines. The order of the search is the plain
-// one, so the same segment is reported.
+// outline's lines kept with it until its points change. Boxes are compared inclusively: edges that
+// merely touch can count as crossing. The boxes come with the world outlines (the geometry pass
+// moves them along with the points, any other writer recomputes them), so they are never older than
+// the outlines. The order of the search is the plain one, so the same segment is reported.
 //
 // This holds only while the side-of-line products cannot wrap around in 32 bits; outlines
 // spread farther apart than that (never in a bout) take the plain search instead.
@@ -75,6 +74,14 @@ bool PlainSegmentHitsBody(const Outline& mine, const CFighter& opponent, int32_t
 // The search below is inlined into each instruction-set build of CollideGroup.
 #define BRAWLINO_INLINE [[gnu::always_inline]] inline
 
+/// The outline's edge lines, made when they were not kept.
+BRAWLINO_INLINE const outline_cross::Lines& LinesOf(const WorldOutline& outline)
+{
+    if (!outline.HasLines())
+        outline_cross::MakeLines(outline.points(), outline.LinesToMake());
+    return outline.Lines();
+}
+
 /// The box around one fighter's segments first..last.
 BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, int32_t last)
 {
@@ -89,20 +96,6 @@ BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, i
 struct OpponentBoxes {
     std::array<BoxLanes, kBodyGroups> group;
     BoxLanes all;
-    /// The lines of the opponent's segments, each made when a test first needs it.
-    std::array<outline_cross::Lines, kBodyParts> lines;
-    uint32_t linesMade = 0;
-
-    BRAWLINO_INLINE const outline_cross::Lines& LinesOf(const CFighter& opponent, int32_t j)
-    {
-        if ((linesMade >> j & 1u) == 0) {
-            outline_cross::MakeLines(opponent.m_segments[j].m_world.points(),
-                                     lines[static_cast<size_t>(j)]);
-            linesMade |= 1u << j;
-        }
-        return lines[static_cast<size_t>(j)];
-    }
-
     BRAWLINO_INLINE explicit OpponentBoxes(const CFighter& opponent)
     {
         for (int32_t g = 0; g < kBodyGroups; ++g)
@@ -121,8 +114,6 @@ BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFigh
     const BoxLanes box = mine.Box();
     if (!Meet(box, theirs.all))
         return false;
-    outline_cross::Lines mineLines;
-    bool mineMade = false;
     for (int32_t g = 0; g < kBodyGroups; ++g) {
         if (!Meet(box, theirs.group[static_cast<size_t>(g)]))
             continue;
@@ -130,11 +121,7 @@ BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFigh
             const WorldOutline& outline = opponent.m_segments[j].m_world;
             if (!Meet(box, outline.Box()))
                 continue;
-            if (!mineMade) {
-                outline_cross::MakeLines(mine.points(), mineLines);
-                mineMade = true;
-            }
-            if (outline_cross::Cross(mineLines, theirs.LinesOf(opponent, j))) {
+            if (outline_cross::Cross(LinesOf(mine), LinesOf(outline))) {
                 hitCode = j;
                 return true;
             }

@@ -152,29 +152,29 @@ CFighter::Pose CFighter::CurrentPose() const
     return pose;
 }
 
-uint32_t CFighter::ChangedGroups(const Pose& now) const
+uint32_t CFighter::ChangedGroups() const
 {
-    if (m_outlinesStale || now.x != m_passPose.x || now.y != m_passPose.y ||
-        now.angles[BP_TRUNK] != m_passPose.angles[BP_TRUNK]) {
+    // Read straight from the segments: the fighter that did not move asks after every step
+    // of the other, and gathering its pose first cost more than the comparison.
+    if (m_outlinesStale || m_x != m_passPose.x || m_y != m_passPose.y ||
+        m_segments[BP_TRUNK].m_angle != m_passPose.angles[BP_TRUNK]) {
         return kAllGroups;
     }
     uint32_t changed = 0;
-    for (int32_t i = 1; i < kBodyParts; ++i) {
-        if (now.angles[i] != m_passPose.angles[i])
-            changed |= 1u << (i / 3);
-    }
+    for (int32_t i = 1; i < kBodyParts; ++i)
+        changed |= static_cast<uint32_t>(m_segments[i].m_angle != m_passPose.angles[i]) << (i / 3);
     return changed;
 }
 
 void CFighter::UpdateGeometry(GeometryPassFn pass)
 {
-    const Pose now = CurrentPose();
-    const uint32_t changed = ChangedGroups(now);
+    const uint32_t changed = ChangedGroups();
     if (changed == 0)
         return;
+    // No pass turns a segment or moves the hips, so the pose after it is the pose before.
     if (pass != nullptr) {
         pass(*this);
-        m_passPose = now;
+        m_passPose = CurrentPose();
         m_outlinesStale = false;
         return;
     }
@@ -194,9 +194,9 @@ void CFighter::UpdateGeometry(GeometryPassFn pass)
             const Point joint = m_segments[kSkeleton[i].parent].m_world[s.m_attachVertex];
             angle += s.m_angle;
             PlaceOutline(s, joint, angle, m_turnCache, i);
+            m_passPose.angles[i] = s.m_angle;
         }
     }
-    m_passPose = now;
 }
 
 void CFighter::WholePass()

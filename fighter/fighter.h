@@ -103,7 +103,7 @@ private:
     };
     Pose CurrentPose() const;
     /// Groups whose hips or angles differ from those of the last pass (bit per group).
-    uint32_t ChangedGroups(const Pose& now) const;
+    uint32_t ChangedGroups() const;
 
     static constexpr uint32_t kAllGroups = (1u << kBodyGroups) - 1;
     /// The pose of the last pass.

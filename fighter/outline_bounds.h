@@ -1,6 +1,6 @@
 #pragma once
 
-// Axis-aligned boxes around outlines and their edges, kept as four 32-bit lanes
+// Axis-aligned boxes around outlines, kept as four 32-bit lanes
 // (left, top, −right, −bottom): whether two boxes meet is then one addition and one
 // comparison, and the box around two boxes is one minimum.
 //
@@ -109,27 +109,15 @@ inline Int4 NegateAll(Int4 v)
     return Wrap(Bits(negated) + Bits(negated == INT32_MIN));
 }
 
-/// The boxes of a closed six-point outline's edges (edge k runs from point k to point k + 1)
-/// and the box around it, from its points as three pairs (p0, p1), (p2, p3), (p4, p5): the
-/// minima and maxima of each pair and the pair after it side by side, two edges at a time.
-inline void BoundsOfPairs(const std::array<Int4, 3>& pairs, std::array<BoxLanes, 6>& edges,
-                          BoxLanes& box)
+/// The box around a six-point outline, from its points as three pairs (p0, p1), (p2, p3),
+/// (p4, p5).
+inline BoxLanes BoxOfPairs(const std::array<Int4, 3>& pairs)
 {
-    Int4 low{};
-    Int4 high{};
-    for (size_t j = 0; j < 3; ++j) {
-        const Int4 next = __builtin_shufflevector(pairs[j], pairs[(j + 1) % 3], 2, 3, 4, 5);
-        const Int4 lows = Min4(pairs[j], next);
-        const Int4 highs = Max4(pairs[j], next);
-        const Int4 negatedHighs = NegateAll(highs);
-        edges[2 * j] = __builtin_shufflevector(lows, negatedHighs, 0, 1, 4, 5);
-        edges[2 * j + 1] = __builtin_shufflevector(lows, negatedHighs, 2, 3, 6, 7);
-        low = j == 0 ? lows : Min4(low, lows);
-        high = j == 0 ? highs : Max4(high, highs);
-    }
+    Int4 low = Min4(Min4(pairs[0], pairs[1]), pairs[2]);
+    Int4 high = Max4(Max4(pairs[0], pairs[1]), pairs[2]);
     low = Min4(low, __builtin_shufflevector(low, low, 2, 3, 0, 1));
     high = Max4(high, __builtin_shufflevector(high, high, 2, 3, 0, 1));
-    box = __builtin_shufflevector(low, NegateAll(high), 0, 1, 4, 5);
+    return __builtin_shufflevector(low, NegateAll(high), 0, 1, 4, 5);
 }
 
 /// The three pairs of points of a six-point outline.

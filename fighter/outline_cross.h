@@ -14,6 +14,7 @@
 #include "fighter/geometry.h"
 #include "fighter/outline_bounds.h"
 #include "fighter/point_lanes.h"
+#include "fighter/world_outline.h"
 
 #include <array>
 #include <bit>
@@ -24,17 +25,20 @@ namespace outline_cross {
 using Int8 = int32_t __attribute__((vector_size(32)));
 using UInt8 = uint32_t __attribute__((vector_size(32)));
 
-/// An outline's points (lane k: point k) and its edges' lines (lane k: the edge from point k
-/// to point k + 1), as the side test needs them: the direction and the products of the
-/// start point that the test subtracts.
-struct Lines {
-    UInt8 x;
-    UInt8 y;
-    UInt8 dx;
-    UInt8 dy;
-    UInt8 startYdx;  ///< a.y · dx
-    UInt8 startXdy;  ///< a.x · dy
-};
+using Lines = EdgeLines;
+
+/// The lanes of one of the lines' arrays.
+[[gnu::always_inline]] inline UInt8 Load(const std::array<uint32_t, 8>& lanes)
+{
+    UInt8 v;
+    __builtin_memcpy(&v, lanes.data(), sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void Put(std::array<uint32_t, 8>& lanes, UInt8 v)
+{
+    __builtin_memcpy(lanes.data(), &v, sizeof v);
+}
 
 [[gnu::always_inline]] inline void MakeLines(const std::array<Point, 6>& p, Lines& lines)
 {
@@ -47,20 +51,22 @@ struct Lines {
     // The next point of every lane; the padding lanes stay zero, so their lines are too.
     const UInt8 nextX = __builtin_shufflevector(x, x, 1, 2, 3, 4, 5, 0, 6, 7);
     const UInt8 nextY = __builtin_shufflevector(y, y, 1, 2, 3, 4, 5, 0, 6, 7);
-    lines.x = x;
-    lines.y = y;
-    lines.dx = nextX - x;
-    lines.dy = nextY - y;
-    lines.startYdx = y * lines.dx;
-    lines.startXdy = x * lines.dy;
+    const UInt8 dx = nextX - x;
+    const UInt8 dy = nextY - y;
+    Put(lines.x, x);
+    Put(lines.y, y);
+    Put(lines.dx, dx);
+    Put(lines.dy, dy);
+    Put(lines.startYdx, y * dx);
+    Put(lines.startXdy, x * dy);
 }
 
 /// For each lane's line of `lines`, whether the point (px, py) lies strictly on its positive
 /// side (all ones) or not (zero).
 [[gnu::always_inline]] inline Int8 PositiveSide(const Lines& lines, uint32_t px, uint32_t py)
 {
-    const UInt8 lhs = py * lines.dx - lines.startYdx;
-    const UInt8 rhs = px * lines.dy - lines.startXdy;
+    const UInt8 lhs = py * Load(lines.dx) - Load(lines.startYdx);
+    const UInt8 rhs = px * Load(lines.dy) - Load(lines.startXdy);
     return __builtin_bit_cast(Int8, lhs) > __builtin_bit_cast(Int8, rhs);
 }
 
@@ -68,8 +74,9 @@ struct Lines {
 /// edge `f` of `lines`.
 [[gnu::always_inline]] inline Int8 PointsPositive(const Lines& points, const Lines& lines, int f)
 {
-    const UInt8 lhs = points.y * lines.dx[f] - lines.startYdx[f];
-    const UInt8 rhs = points.x * lines.dy[f] - lines.startXdy[f];
+    const auto i = static_cast<size_t>(f);
+    const UInt8 lhs = Load(points.y) * lines.dx[i] - lines.startYdx[i];
+    const UInt8 rhs = Load(points.x) * lines.dy[i] - lines.startXdy[i];
     return __builtin_bit_cast(Int8, lhs) > __builtin_bit_cast(Int8, rhs);
 }
 
@@ -89,7 +96,8 @@ struct Lines {
     // Lane e of `across[k]`: theirs point k lies on the positive side of mine edge e.
     std::array<Int8, 7> across;
     for (int k = 0; k < 6; ++k)
-        across[static_cast<size_t>(k)] = PositiveSide(mine, theirs.x[k], theirs.y[k]);
+        across[static_cast<size_t>(k)] =
+            PositiveSide(mine, theirs.x[static_cast<size_t>(k)], theirs.y[static_cast<size_t>(k)]);
     across[6] = across[0];
     // Lane e of `straddle[f]`: theirs edge f has its ends on both sides of mine edge e.
     std::array<Int8, 6> straddle;

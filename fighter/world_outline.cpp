@@ -12,12 +12,12 @@ BRAWLINO_MULTI_ISA void TurnOutline(const std::array<Point, TurnedOutline::kVert
     if (!small) {
         for (size_t k = 0; k < local.size(); ++k)
             turned.offsets[k] = RotateAboutOrigin(local[k], t);
-        turned.small = false;  // the boxes are not used
+        turned.small = false;  // the box is not used
         return;
     }
     // RotateAboutOrigin two points at a time, x and y side by side with the same operations
     // in the same order (dx·cs + (−(dy·sn)) is dx·cs − dy·sn exactly), kept in registers
-    // for the boxes.
+    // for the box.
     using Double4 = double __attribute__((vector_size(32)));
     const Double4 cs = {t.cs, t.cs, t.cs, t.cs};
     const Double4 sn = {t.sn, t.sn, t.sn, t.sn};
@@ -44,5 +44,5 @@ BRAWLINO_MULTI_ISA void TurnOutline(const std::array<Point, TurnedOutline::kVert
     const auto all = std::bit_cast<Long2>(inside);
     turned.small = (all[0] & all[1]) == -1;
     if (turned.small)
-        BoundsOfPairs(pairs, turned.edges, turned.box);
+        turned.box = BoxOfPairs(pairs);
 }

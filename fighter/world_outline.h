@@ -5,9 +5,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 /// A segment's outline turned about its joint, before the joint's position is added, with
-/// the boxes of the turned outline and its edges. Turning depends only on the local outline
+/// the box of the turned outline. Turning depends only on the local outline
 /// and the absolute angle, so a fighter keeps the turns it made (TurnCache). Plain data
 /// without initialisers, so that a cache of many can be made without clearing them.
 struct TurnedOutline {
@@ -15,21 +16,33 @@ struct TurnedOutline {
 
     std::array<Point, kVertices> offsets;
     BoxLanes box;
-    std::array<BoxLanes, kVertices> edges;
     /// Every offset and box lane lies within ±2^29, so adding a joint of that size to the
-    /// points and to the boxes gives the same boxes as computing them from the sums.
+    /// points and to the box gives the same box as computing it from the sums.
     bool small;
 };
 
 /// `local` turned by the angle whose cosine and sine `t` holds: RotateAboutOrigin of every
-/// point, with the boxes where the outline is small.
+/// point, with the box where the outline is small.
 void TurnOutline(const std::array<Point, TurnedOutline::kVertices>& local, DegreeTrig t,
                  TurnedOutline& turned);
 
-/// A segment's outline in arena coordinates with the boxes around it and its edges, which
-/// the collision test needs after every motion step. Points can only be replaced through
-/// this class, and every replacement brings the boxes up to date, so they always belong to
-/// the points, whoever wrote them.
+/// An outline's points and the lines of its edges as the collision test compares them
+/// (fighter/outline_cross.h): lane k holds point k and the edge from point k to point k + 1,
+/// lanes 6 and 7 are zero. Plain arrays, so that no wide vector type enters a header that
+/// every layer includes.
+struct EdgeLines {
+    alignas(32) std::array<uint32_t, 8> x;
+    alignas(32) std::array<uint32_t, 8> y;
+    alignas(32) std::array<uint32_t, 8> dx;
+    alignas(32) std::array<uint32_t, 8> dy;
+    alignas(32) std::array<uint32_t, 8> startYdx;  ///< y · dx
+    alignas(32) std::array<uint32_t, 8> startXdy;  ///< x · dy
+};
+
+/// A segment's outline in arena coordinates with the box around it, which the collision
+/// test needs after every motion step. Points can only be replaced through this class, and
+/// every replacement brings the box up to date, so it always belongs to the points, whoever
+/// wrote them.
 class WorldOutline {
 public:
     static constexpr int kVertices = TurnedOutline::kVertices;
@@ -46,6 +59,17 @@ public:
         RefreshBoxes();
         return *this;
     }
+    // A copy makes its own lines: copying never reads them, so a fighter copied while its
+    // bout tests contacts reads nothing the test writes.
+    WorldOutline(const WorldOutline& other) : m_points(other.m_points), m_box(other.m_box) {}
+    WorldOutline& operator=(const WorldOutline& other)
+    {
+        m_points = other.m_points;
+        m_box = other.m_box;
+        m_linesMade = false;
+        return *this;
+    }
+    ~WorldOutline() = default;
 
     /// Replaces one point.
     void Set(size_t k, Point p)
@@ -76,8 +100,18 @@ public:
 
     /// The box around the outline.
     BoxLanes Box() const { return m_box; }
-    /// The boxes of the edges, edge k running from point k to point k + 1.
-    const std::array<BoxLanes, kVertices>& EdgeBoxes() const { return m_edges; }
+
+    /// The lines of the edges, kept from the collision test's first need of them until the
+    /// points change: the test meets the same outlines step after step, while a step places
+    /// only the moving group anew. Written by the test through a const outline: a cache of
+    /// what the points determine, never part of the outline's value.
+    bool HasLines() const { return m_linesMade; }
+    const EdgeLines& Lines() const { return m_lines; }
+    EdgeLines& LinesToMake() const
+    {
+        m_linesMade = true;
+        return m_lines;
+    }
 
     /// The geometry pass: the joint plus the turned outline. Each turned offset is already
     /// rounded, so every vertex is exactly the joint plus its offset.
@@ -91,22 +125,25 @@ public:
         const auto add = [](Int4 a, Int4 b) {
             return std::bit_cast<Int4>(std::bit_cast<UInt4>(a) + std::bit_cast<UInt4>(b));
         };
+        m_linesMade = false;
         Store(&m_points[0], add(j, o0));
         Store(&m_points[2], add(j, o2));
         Store(&m_points[4], add(j, o4));
-        if (turned.small && geometry_detail::Small(joint)) {
+        if (turned.small && geometry_detail::Small(joint))
             m_box = Translate(turned.box, joint);
-            for (int k = 0; k < kVertices; ++k)
-                m_edges[k] = Translate(turned.edges[k], joint);
-        } else {
+        else
             RefreshBoxes();
-        }
     }
 
 private:
-    void RefreshBoxes() { BoundsOfPairs(PairsOf(m_points), m_edges, m_box); }
+    void RefreshBoxes()
+    {
+        m_box = BoxOfPairs(PairsOf(m_points));
+        m_linesMade = false;
+    }
 
     Points m_points{};
     BoxLanes m_box{};
-    std::array<BoxLanes, kVertices> m_edges{};
+    mutable bool m_linesMade = false;
+    mutable EdgeLines m_lines;
 };

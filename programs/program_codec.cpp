@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 #include <type_traits>
 
@@ -79,9 +80,74 @@ ProgramCell GetCell(const uint8_t* p)
     return ProgramCell{GetI32(p), GetI32(p + 4), p[8]};
 }
 
+/// The values of consecutive little-endian records at `bytes`, as an iterator that a vector
+/// assigns from: one pass that writes each element once, where resizing first would clear
+/// them all.
+template <class T, size_t kSize, T (*kGet)(const uint8_t*)>
+class RecordIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+
+    explicit RecordIterator(const uint8_t* bytes) : m_bytes(bytes) {}
+    T operator*() const { return kGet(m_bytes); }
+    RecordIterator& operator++()
+    {
+        m_bytes += kSize;
+        return *this;
+    }
+    RecordIterator operator++(int)
+    {
+        RecordIterator old = *this;
+        m_bytes += kSize;
+        return old;
+    }
+    friend bool operator==(RecordIterator a, RecordIterator b) { return a.m_bytes == b.m_bytes; }
+    friend difference_type operator-(RecordIterator a, RecordIterator b)
+    {
+        return (a.m_bytes - b.m_bytes) / static_cast<difference_type>(kSize);
+    }
+
+private:
+    const uint8_t* m_bytes;
+};
+
+using EntryIterator = RecordIterator<int32_t, 4, &GetI32>;
+using CellIterator = RecordIterator<ProgramCell, kCellBytes, &GetCell>;
+
+/// The whole record at `p` when the `available` bytes hold it: the usual case, read with one
+/// check of the length instead of one for every field. False, with nothing read, otherwise.
+bool ReadWholeRecord(const uint8_t* p, size_t available, CProgram& program, size_t& used)
+{
+    constexpr size_t kFixed = 4 + 4 + 2 + 2;
+    if (available < kFixed)
+        return false;
+    const size_t entries = GetU16(p + 8);
+    const size_t cellsAt = 10 + 4 * entries;
+    if (available < cellsAt + 2)
+        return false;
+    const size_t cells = GetU16(p + cellsAt);
+    const size_t size = cellsAt + 2 + kCellBytes * cells;
+    if (available < size)
+        return false;
+    program.m_nShownPos = GetI32(p);
+    program.m_nParent = GetI32(p + 4);
+    program.m_descendants.assign(EntryIterator(p + 10), EntryIterator(p + cellsAt));
+    program.m_cells.assign(CellIterator(p + cellsAt + 2), CellIterator(p + size));
+    used = size;
+    return true;
+}
+
 template <class Source>
 bool ReadProgram(Source& source, CProgram& program)
 {
+    if (size_t used = 0; ReadWholeRecord(source.Data(), source.Available(), program, used)) {
+        source.Skip(used);
+        return true;
+    }
     // Each value is stored only once its read delivered every byte.
     if (!ReadI32(source, program.m_nShownPos) || !ReadI32(source, program.m_nParent))
         return false;

@@ -54,6 +54,8 @@ public:
     virtual ~ByteSource() = default;
     bool Ensure(size_t size) { return static_cast<size_t>(m_end - m_pos) >= size || Refill(size); }
     const uint8_t* Data() const { return m_pos; }
+    /// How many bytes are readable at Data() without a refill.
+    size_t Available() const { return static_cast<size_t>(m_end - m_pos); }
     void Skip(size_t size) { m_pos += size; }
     /// How many bytes are left, for reserving room (0: unknown).
     virtual size_t SizeHint() const = 0;

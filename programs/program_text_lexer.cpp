@@ -13,7 +13,15 @@ size_t FirstBadUtf8(std::string_view text)
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
-        // Plain ASCII eight bytes at a time.
+        // Plain ASCII 32 bytes at a time, then eight.
+        if (i + 32 <= n) {
+            uint64_t words[4];
+            std::memcpy(words, s + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= n) {
             uint64_t word = 0;
             std::memcpy(&word, s + i, 8);
@@ -74,15 +82,13 @@ bool TextLexer::NextOther(size_t& p, Token& t)
                     value = int64_t{1} << 40;
                 }
             }
-            t.type = Tok::Int;
+            t.SetHead(Tok::Int, 0, Word::Unknown, overflow);
             t.number = c == '-' ? -value : value;
-            t.overflow = overflow;
             t.end = q;
             p = q;
             return true;
         }
-        t.type = Tok::Punct;
-        t.punct = static_cast<char>(c);
+        t.SetHead(Tok::Punct, static_cast<char>(c), Word::Unknown, false);
         t.end = p + 1;
         ++p;
         return true;

@@ -5,10 +5,18 @@
 
 #include "programs/program_text_words.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace program_text {
 
@@ -26,7 +34,28 @@ struct Token {
     int64_t number = 0;     ///< the value of an integer
     size_t begin = 0;       ///< offsets in the text
     size_t end = 0;
+
+    /// Sets the four one-byte fields with one store. The compiler tests two of them with one
+    /// load, which stalls for many cycles when the bytes were stored one by one just before.
+    void SetHead(Tok newType, char newPunct, Word newWord, bool newOverflow)
+    {
+        const uint32_t head = uint32_t{static_cast<uint8_t>(newType)} |
+                              uint32_t{static_cast<uint8_t>(newPunct)} << 8 |
+                              uint32_t{static_cast<uint8_t>(newWord)} << 16 |
+                              uint32_t{static_cast<uint8_t>(newOverflow)} << 24;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(static_cast<void*>(this), &head, sizeof head);
+        } else {
+            type = newType;
+            punct = newPunct;
+            word = newWord;
+            overflow = newOverflow;
+        }
+    }
 };
+static_assert(std::is_trivially_copyable_v<Token> && offsetof(Token, type) == 0 &&
+              offsetof(Token, punct) == 1 && offsetof(Token, word) == 2 &&
+              offsetof(Token, overflow) == 3);
 
 /// Splits the current line [.., m_lineEnd) of the text into tokens. A character that program
 /// text never holds is reported through Fail, which the reader implements.
@@ -53,6 +82,28 @@ private:
     bool NextOther(size_t& p, Token& t);
 };
 
+#if defined(__SSE2__)
+/// How many of the 16 bytes at `s` are name characters before the first that is not (16 when
+/// all are): letters, digits, '-' and '_', as kNameChar holds them.
+[[gnu::always_inline]] inline size_t NameRun(const char* s)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    // Letters lowered, then moved to the bottom of the signed range: one comparison each.
+    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i letter =
+        _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(-'a' - 128))),
+                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    const __m128i digit =
+        _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-'0' - 128))),
+                       _mm_set1_epi8(static_cast<char>(-128 + 10)));
+    const __m128i mark =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    const auto name =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark)));
+    return static_cast<size_t>(std::countr_one(name));
+}
+#endif
+
 /// The next token of the current line; End at the line's end or at a comment.
 [[gnu::always_inline]] inline bool TextLexer::Next(size_t& p, Token& t)
 {
@@ -61,25 +112,34 @@ private:
         ++p;
     t.begin = p;
     if (p == m_lineEnd || s[p] == '#') {
-        t.type = Tok::End;
+        t.SetHead(Tok::End, 0, Word::Unknown, false);
         t.end = p;
         return true;
     }
     if (s[p] == ',') {
-        t.type = Tok::Punct;
-        t.punct = ',';
+        t.SetHead(Tok::Punct, ',', Word::Unknown, false);
         t.end = ++p;
         return true;
     }
     if (kClass[static_cast<uint8_t>(s[p])] != kLetter)
         return NextOther(p, t);
     size_t q = p + 1;
-    while (q < m_lineEnd && kNameChar[static_cast<uint8_t>(s[q])])
-        ++q;
-    t.type = Tok::Name;
+    bool scanned = false;
+#if defined(__SSE2__)
+    // Sixteen bytes classified at once: the loop below mispredicts at every name's end.
+    if (p + 16 <= m_text.size()) {
+        const size_t run = NameRun(s + p);
+        q = std::min(p + run, m_lineEnd);
+        scanned = run < 16;  // else longer than any name: the loop goes on
+    }
+#endif
+    if (!scanned) {
+        while (q < m_lineEnd && kNameChar[static_cast<uint8_t>(s[q])])
+            ++q;
+    }
     t.end = q;
     const NameEntry* entry = m_names.Find(s + p, q - p, p + 16 <= m_text.size());
-    t.word = entry != nullptr ? entry->word : Word::Unknown;
+    t.SetHead(Tok::Name, 0, entry != nullptr ? entry->word : Word::Unknown, false);
     t.value = entry != nullptr ? entry->value : 0;
     p = q;
     return true;

@@ -206,6 +206,18 @@ bool Reader::Read(CProgramSet& set)
 bool Reader::Line(size_t begin)
 {
     size_t p = begin;
+    // Spaces eight at a time: a tree's lines are indented by up to twenty and more.
+    while (p + 8 <= m_lineEnd) {
+        uint64_t word = 0;
+        std::memcpy(&word, m_text.data() + p, sizeof word);
+        const uint64_t other = word ^ 0x2020202020202020ull;
+        if (other != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                p += static_cast<size_t>(std::countr_zero(other)) / 8;
+            break;
+        }
+        p += 8;
+    }
     while (p < m_lineEnd && (m_text[p] == ' ' || m_text[p] == '\t'))
         ++p;
     const std::string_view indent = m_text.substr(begin, p - begin);
@@ -271,7 +283,10 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
         return Fail(lineStart,
                     "too many programs: a set holds at most 65535 (the root and 65534 lines)");
     const auto self = static_cast<int32_t>(m_drafts.size());
-    Draft draft;
+    // Written in place: a draft filled on the stack and copied in as a whole stalls the copy's
+    // wide loads on the narrow stores just made. A line that does not read ends the reading,
+    // so a draft left half written is never used.
+    Draft& draft = m_drafts.emplace_back();
     draft.parent = parent;
     draft.line = m_lineNumber;
 
@@ -314,7 +329,6 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     Draft& above = m_drafts[static_cast<size_t>(parent)];
     ++above.children;
     above.lastNumber = draft.number;
-    m_drafts.push_back(draft);
     m_open.push_back({indent, self});
     return true;
 }

@@ -22,6 +22,34 @@ Names::Names()
     Add({"parent", Word::Parent, 0});
     Add({"shown", Word::Shown, 0});
     Add({"descendants", Word::Descendants, 0});
+    MakeHash();
+}
+
+void Names::MakeHash()
+{
+    // Odd multipliers from a fixed sequence (SplitMix64) until the names spread without a
+    // clash; with a few dozen names in 256 places the first few tries do.
+    uint64_t state = 0;
+    const auto next = [&state] {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        m_multiplier0 = next() | 1;
+        m_multiplier1 = next() | 1;
+        m_hashed.fill(-1);
+        bool clash = false;
+        for (size_t i = 0; i < m_count && !clash; ++i) {
+            int8_t& place = m_hashed[Hash(m_entries[i].lower[0], m_entries[i].lower[1])];
+            clash = place >= 0;
+            place = static_cast<int8_t>(i);
+        }
+        if (!clash)
+            return;
+    }
+    std::abort();  // no spread found: a fault in this file
 }
 
 void Names::Add(NameEntry entry)

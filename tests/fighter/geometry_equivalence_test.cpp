@@ -158,8 +158,8 @@ BoxLanes PlainBox(const Points& points)
                     negated(bottom)};
 }
 
-/// The plain pass on a copy, compared segment by segment; the boxes that come with each
-/// outline must be those of its points.
+/// The plain pass on a copy, compared segment by segment; the box that comes with each
+/// outline must be that of its points.
 ::testing::AssertionResult MatchesPlainPass(const CFighter& f)
 {
     CFighter plain = f;
@@ -170,11 +170,6 @@ BoxLanes PlainBox(const Points& points)
             return ::testing::AssertionFailure() << "part " << i << " differs";
         if (!SameLanes(world.Box(), PlainBox(world.points())))
             return ::testing::AssertionFailure() << "part " << i << ": box of other points";
-        for (int k = 0; k < WorldOutline::kVertices; ++k) {
-            const std::array<Point, 2> edge = {world[k], world[(k + 1) % WorldOutline::kVertices]};
-            if (!SameLanes(world.EdgeBoxes()[k], PlainBox(edge)))
-                return ::testing::AssertionFailure() << "part " << i << ": box of edge " << k;
-        }
     }
     return ::testing::AssertionSuccess();
 }
@@ -198,10 +193,6 @@ TEST(WorldOutline, BoxesBelongToWhateverPointsWereWritten)
         else
             s.m_world.Set(static_cast<size_t>(i % 6), points[0]);
         ASSERT_TRUE(SameLanes(s.m_world.Box(), PlainBox(s.m_world.points()))) << "case " << i;
-        for (int k = 0; k < WorldOutline::kVertices; ++k) {
-            const std::array<Point, 2> edge = {s.m_world[k], s.m_world[(k + 1) % 6]};
-            ASSERT_TRUE(SameLanes(s.m_world.EdgeBoxes()[k], PlainBox(edge))) << "case " << i;
-        }
     }
 }
 
