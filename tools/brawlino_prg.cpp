@@ -1,5 +1,6 @@
 // brawlino-prg: program files to text and back, and a check of hand-written files.
 #include "command_line.h"
+#include "programs/descriptor_source.h"
 #include "programs/player_file.h"
 #include "programs/program_codec.h"
 #include "programs/program_file.h"
@@ -38,46 +39,6 @@ void Complain(const std::string& message)
 {
     std::cerr << "brawlino-prg: " << message << '\n';
 }
-
-/// Standard input as a binary program file is decoded, as a file is, as its records are
-/// read: its size is what its counts announce, however long the stream behind it.
-class StdinSource final : public ByteSource {
-public:
-    explicit StdinSource(std::vector<uint8_t> start) : m_buffer(std::move(start))
-    {
-        SetWindow(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    }
-    size_t SizeHint() const override { return 0; }
-    int Error() const { return m_error; }
-
-private:
-    static constexpr size_t kBlock = 1 << 16;
-
-    bool Refill(size_t size) override
-    {
-        const size_t unread = static_cast<size_t>(WindowEnd() - Data());
-        if (unread > 0 && Data() != m_buffer.data())
-            std::memmove(m_buffer.data(), Data(), unread);
-        if (m_buffer.size() < size + kBlock)
-            m_buffer.resize(size + kBlock);
-        size_t end = unread;
-        while (end < size && !m_eof && m_error == 0) {
-            const ssize_t got = ::read(STDIN_FILENO, m_buffer.data() + end, m_buffer.size() - end);
-            if (got < 0 && errno != EINTR)
-                m_error = errno != 0 ? errno : EIO;
-            else if (got == 0)
-                m_eof = true;
-            else if (got > 0)
-                end += static_cast<size_t>(got);
-        }
-        SetWindow(m_buffer.data(), m_buffer.data() + end);
-        return end >= size;
-    }
-
-    std::vector<uint8_t> m_buffer;
-    bool m_eof = false;
-    int m_error = 0;
-};
 
 /// Appends standard input to `bytes` until its end or one byte past `limit`; false on a
 /// read error (errno says why). The room grows as the bytes come, never past the limit.
@@ -120,7 +81,9 @@ PlayerFileReport LoadStandardInput(CProgramSet& set)
         return report;
     }
     if (!bytes.empty() && bytes[0] == kProgramFileMagic) {
-        StdinSource source(std::move(bytes));
+        // Decoded as its records arrive: its size is what its counts announce, however long
+        // the stream behind it.
+        CDescriptorSource source(STDIN_FILENO, 0, std::move(bytes));
         report.binary = DecodeProgramSet(source, set);
         if (!report.binary.ok() && source.Error() != 0) {
             report.binary.status = LoadStatus::ReadFailed;
