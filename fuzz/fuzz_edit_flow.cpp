@@ -41,6 +41,8 @@
 
 namespace {
 
+constexpr size_t kMaxPastedPrograms = 1024;
+
 struct Record {
     uint8_t code = 0;
     uint8_t a = 0;
@@ -176,6 +178,12 @@ private:
                 m_clipWellFormed = wasWellFormed;
                 break;
             case 1: {
+                // Pastes of a copy that holds the set double it: the set's limit comes after a
+                // few records, and each step's checks, which encode the whole set, would take
+                // the time. The limit is the editor's tests'; here a set grows to a few
+                // thousand programs.
+                if (Set(player).Programs().size() > kMaxPastedPrograms)
+                    break;
                 const PasteResult pasted = editor.PasteProgram(m_clip);
                 if (pasted.status == PasteStatus::Pasted && wasWellFormed && m_clipWellFormed &&
                     BreachOfInvariants(Set(player)) != nullptr)
