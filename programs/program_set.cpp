@@ -25,23 +25,68 @@ void EraseCells(std::vector<ProgramCell>& cells, int32_t pos, size_t count)
                 cells.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
-/// Removes one program and renumbers the indices above it. Entries naming the removed
-/// program itself keep their number; DeleteProgram drops the one in the parent.
-void RemoveProgram(std::vector<CProgram>& programs, int32_t program,
-                   CProgramSet::RemovedPrograms* removed)
-{
-    if (removed != nullptr)
-        removed->emplace_back(program, std::move(programs[static_cast<size_t>(program)]));
-    programs.erase(programs.begin() + program);
-    for (CProgram& p : programs) {
-        for (int32_t& d : p.m_descendants) {
-            if (d > program)
-                --d;
+/// Which programs of a set are left while a deletion takes them out one at a time, and what
+/// every index reads meanwhile, without moving a program until the end: taking each out of
+/// the vector and renumbering every entry at once would cost the set's size per program.
+/// Programs are named by their number before the deletion: the one numbered `o` is now at
+/// Rank(o), the `c`-th one left is Select(c), and an entry that read `v` reads Renumbered(v),
+/// as if every program taken out had lowered the entries above it by one as it went.
+class Remaining {
+public:
+    explicit Remaining(size_t n) : m_tree(n + 1), m_left(n, true), m_count(n)
+    {
+        for (size_t i = 1; i <= n; ++i) {
+            ++m_tree[i];
+            if (const size_t up = i + (i & (~i + 1)); up <= n)
+                m_tree[up] += m_tree[i];
         }
-        if (p.m_nParent > program)
-            --p.m_nParent;
+        while (m_top * 2 <= n)
+            m_top *= 2;
     }
-}
+
+    size_t Count() const { return m_count; }
+    bool IsLeft(size_t o) const { return m_left[o]; }
+    /// Programs left below number `o` (at most the set's size).
+    size_t Rank(size_t o) const
+    {
+        size_t sum = 0;
+        for (size_t i = o; i > 0; i &= i - 1)
+            sum += m_tree[i];
+        return sum;
+    }
+    /// The number of the program left at index `c` (below Count()).
+    size_t Select(size_t c) const
+    {
+        size_t at = 0;
+        for (size_t step = m_top; step > 0; step /= 2) {
+            if (at + step < m_tree.size() && m_tree[at + step] <= c) {
+                at += step;
+                c -= m_tree[at];
+            }
+        }
+        return at;
+    }
+    void Remove(size_t o)
+    {
+        m_left[o] = false;
+        --m_count;
+        for (size_t i = o + 1; i < m_tree.size(); i += i & (~i + 1))
+            --m_tree[i];
+    }
+    int32_t Renumbered(int32_t v) const
+    {
+        if (v <= 0)
+            return v;
+        const size_t below = std::min(static_cast<size_t>(v), m_left.size());
+        return v - static_cast<int32_t>(below - Rank(below));
+    }
+
+private:
+    std::vector<size_t> m_tree;  ///< Fenwick sums of the programs left
+    std::vector<bool> m_left;
+    size_t m_count;
+    size_t m_top = 1;
+};
 
 }  // namespace
 
@@ -136,12 +181,14 @@ void CProgramSet::DeleteProgram(int32_t program, RemovedPrograms* removed)
 void CProgramSet::DeleteSubtree(int32_t program, RemovedPrograms* removed)
 {
     m_nEdits.Bump();
-    // Depth first, descendants before their program, each entry read afresh since every
-    // removal renumbers the entries above it. Kept iterative, and bounded for damaged
-    // sets: a program already being deleted further up is not entered again (a program
-    // listing itself or a cycle), and no more programs are entered than the set held.
-    // Neither bound is ever reached on a well-formed set, where every descendant has a
-    // higher index than its parent.
+    // Depth first, descendants before their program, each entry read afresh as every removal
+    // renumbers the entries above it (a program taken out lowers by one every entry that reads
+    // more than its index, its own entries left as they read then). Indices read as the set
+    // shrinks, but programs move only once, at the end. Kept iterative, and bounded for
+    // damaged sets: a program already being deleted further up is not entered again (a
+    // program listing itself or a cycle), and no more programs are entered than the set held.
+    // Neither bound is ever reached on a well-formed set, where every descendant has a higher
+    // index than its parent.
     struct Frame {
         int32_t program;
         size_t next;
@@ -149,35 +196,67 @@ void CProgramSet::DeleteSubtree(int32_t program, RemovedPrograms* removed)
     };
     if (!IsProgram(program))
         return;
-    size_t budget = m_programs.size();
-    std::vector<bool> onStack(m_programs.size());  // by index; the set only shrinks meanwhile
+    const size_t n = m_programs.size();
+    Remaining left(n);
+    const auto isProgram = [&left](int32_t index) {
+        return index >= 0 && static_cast<size_t>(index) < left.Count();
+    };
+    const auto at = [&](int32_t index) -> CProgram& {
+        return m_programs[left.Select(static_cast<size_t>(index))];
+    };
+    size_t budget = n;
+    std::vector<bool> onStack(n);  // by index as it reads at the time; the set only shrinks
     std::vector<Frame> stack;
     auto enter = [&](int32_t r) {
         --budget;
         onStack[static_cast<size_t>(r)] = true;
-        stack.push_back({r, 0, m_programs[static_cast<size_t>(r)].m_descendants.size()});
+        stack.push_back({r, 0, at(r).m_descendants.size()});
     };
     enter(program);
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next < top.count) {
             const size_t i = top.next++;
-            if (!IsProgram(top.program))
+            if (!isProgram(top.program))
                 continue;
-            const std::vector<int32_t>& list = m_programs[top.program].m_descendants;
+            const std::vector<int32_t>& list = at(top.program).m_descendants;
             if (i >= list.size())
                 continue;
-            const int32_t d = list[i];
-            if (d != 0 && IsProgram(d) && budget > 0 && !onStack[static_cast<size_t>(d)])
+            const int32_t d = left.Renumbered(list[i]);
+            if (d != 0 && isProgram(d) && budget > 0 && !onStack[static_cast<size_t>(d)])
                 enter(d);  // invalidates top
             continue;
         }
         const int32_t r = top.program;
         stack.pop_back();
         onStack[static_cast<size_t>(r)] = false;
-        if (IsProgram(r))
-            RemoveProgram(m_programs, r, removed);
+        if (!isProgram(r))
+            continue;
+        const size_t o = left.Select(static_cast<size_t>(r));
+        if (removed != nullptr) {
+            CProgram& gone = m_programs[o];
+            for (int32_t& d : gone.m_descendants)
+                d = left.Renumbered(d);
+            gone.m_nParent = left.Renumbered(gone.m_nParent);
+            removed->emplace_back(r, std::move(gone));
+        }
+        left.Remove(o);
     }
+    if (left.Count() == n)
+        return;
+    // The programs left close up, their entries reading as the removals left them.
+    size_t kept = 0;
+    for (size_t o = 0; o < n; ++o) {
+        if (!left.IsLeft(o))
+            continue;
+        if (kept != o)
+            m_programs[kept] = std::move(m_programs[o]);
+        CProgram& p = m_programs[kept++];
+        for (int32_t& d : p.m_descendants)
+            d = left.Renumbered(d);
+        p.m_nParent = left.Renumbered(p.m_nParent);
+    }
+    m_programs.erase(m_programs.begin() + static_cast<std::ptrdiff_t>(kept), m_programs.end());
 }
 
 int32_t CProgramSet::SetKindAt(int32_t program, int32_t cell, int32_t kind)

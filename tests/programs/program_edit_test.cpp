@@ -1,9 +1,11 @@
 // Editing a program set: the default set and every editing operation, with what each
 // refuses.
 #include "program_builders.h"
+#include "reference_delete.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace test;
@@ -189,6 +191,50 @@ TEST(ProgramSet, DeleteProgramHandlesLongChains)
         set.AddDescendant(i == 2 ? 0 : i - 1, MK_ATTACK, 0);
     set.DeleteProgram(2);
     ExpectStructure(set, {{0, {1}, {}}, {0, {}, kAttack}});
+}
+
+// Damaged sets too: entries past the end, negative, naming the root, their own program or
+// an ancestor, listed twice, parents anywhere.
+TEST(ProgramSet, DeleteSubtreeTakesOutWhatThePlainDeletionDoesOnAnySet)
+{
+    std::mt19937 rng(20270104);
+    const auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int32_t count = pick(1, round % 10 == 0 ? 300 : 24);
+        const bool damaged = round % 3 != 0;
+        std::vector<CProgram> programs(static_cast<size_t>(count));
+        for (int32_t i = 1; i < count; ++i) {
+            const int32_t parent = damaged ? pick(-2, count + 1) : pick(0, i - 1);
+            programs[static_cast<size_t>(i)].m_nParent = parent;
+            if (!damaged)
+                programs[static_cast<size_t>(parent)].m_descendants.push_back(i);
+            programs[static_cast<size_t>(i)].m_cells = {{pick(0, 14), -1, 0}, {-1, i % 6, 0}};
+        }
+        if (damaged) {
+            for (CProgram& p : programs) {
+                for (int32_t e = pick(0, 4); e > 0; --e)
+                    p.m_descendants.push_back(pick(-2, count + 2));
+            }
+        }
+        const int32_t target = pick(-1, count);
+        std::vector<CProgram> expected = programs;
+        CProgramSet::RemovedPrograms expectedRemoved;
+        reference::DeleteSubtree(expected, target, &expectedRemoved);
+
+        CProgramSet set;
+        set.Assign(programs);
+        CProgramSet::RemovedPrograms removed;
+        set.DeleteSubtree(target, &removed);
+        ASSERT_EQ(set.Programs(), expected) << "round " << round;
+        ASSERT_EQ(removed, expectedRemoved) << "round " << round;
+
+        CProgramSet quiet;
+        quiet.Assign(programs);
+        quiet.DeleteSubtree(target);
+        ASSERT_EQ(quiet.Programs(), expected) << "round " << round;
+    }
 }
 
 TEST(ProgramSet, SetKindAtChangesKindsAndTurnsMovesIntoIfs)
