@@ -11,7 +11,6 @@ namespace program_text {
 
 Names::Names()
 {
-    m_slots.fill(-1);
     for (int32_t i = 0; i < kBodyParts; ++i)
         Add({BodyPartName(i), Word::Part, i});
     for (int32_t i = MK_ATTACK; i < MK_IF; ++i)
@@ -56,10 +55,8 @@ void Names::Add(NameEntry entry)
 {
     for (size_t i = 0; i < entry.name.size(); ++i)
         entry.lower[i / 8] |= uint64_t{static_cast<uint8_t>(entry.name[i])} << (8 * (i % 8));
-    const int slot = Slot(entry.name.data(), entry.name.size());
-    if (slot < 0 || m_slots[static_cast<size_t>(slot)] >= 0)
-        std::abort();  // a name that the table cannot tell apart: a fault in this file
-    m_slots[static_cast<size_t>(slot)] = static_cast<int8_t>(m_count);
+    if (entry.name.size() < 2 || entry.name.size() > kLongest)
+        std::abort();  // a name that Find cannot look up: a fault in this file
     m_entries[m_count++] = entry;
 }
 
