@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -42,19 +44,46 @@ std::optional<std::string> SetText(const CProgramSet& set)
     return ToBase64(*bytes);
 }
 
-Json PlayerJson(const PlayerTick& p)
+void Put(std::string& out, int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+template <size_t N>
+void PutList(std::string& out, const std::array<int32_t, N>& values)
+{
+    out += '[';
+    for (size_t i = 0; i < N; ++i) {
+        if (i != 0)
+            out += ',';
+        Put(out, values[i]);
+    }
+    out += ']';
+}
+
+/// A player's object of a tick line, keys in their order.
+void PutPlayer(std::string& out, const PlayerTick& p)
 {
     const StepRecord& step = p.m_step;
-    Json j;
-    j["move"] =
-        step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
-    j["hit"] = step.m_hit;
-    j["end"] = step.m_end;
-    j["cursor"] = Json::array({p.m_cursorProgram, p.m_cursorCell});
-    j["hips"] = Json::array({p.m_pose.m_x, p.m_pose.m_y});
-    j["posture"] = p.m_pose.m_posture;
-    j["angles"] = p.m_pose.m_angles;
-    return j;
+    out += "{\"move\":";
+    if (step.m_played)
+        PutList(out, std::array<int32_t, 3>{step.m_program, step.m_part, step.m_kind});
+    else
+        out += "null";
+    out += ",\"hit\":";
+    Put(out, step.m_hit);
+    out += step.m_end ? ",\"end\":true" : ",\"end\":false";
+    out += ",\"cursor\":";
+    PutList(out, std::array<int32_t, 2>{p.m_cursorProgram, p.m_cursorCell});
+    out += ",\"hips\":";
+    PutList(out, std::array<int32_t, 2>{p.m_pose.m_x, p.m_pose.m_y});
+    out += ",\"posture\":";
+    PutList(out, p.m_pose.m_posture);
+    out += ",\"angles\":";
+    PutList(out, p.m_pose.m_angles);
+    out += '}';
 }
 
 // Reading. Each check throws a BadLine with the reason; the reader adds the line number.
@@ -156,11 +185,18 @@ CProgramSet ReadSet(const Json& object, const char* setKey, const char* flowKey,
 
 std::string TraceLine(const TickState& tick)
 {
-    Json line;
-    line["tick"] = tick.m_tick;
-    line["p1"] = PlayerJson(tick.m_players[0]);
-    line["p2"] = PlayerJson(tick.m_players[1]);
-    return line.dump();
+    // Written straight out: a line for every tick of every bout traced, recorded or watched
+    // over the network costs more through a JSON object than the tick itself.
+    std::string line;
+    line.reserve(320);
+    line += "{\"tick\":";
+    Put(line, tick.m_tick);
+    line += ",\"p1\":";
+    PutPlayer(line, tick.m_players[0]);
+    line += ",\"p2\":";
+    PutPlayer(line, tick.m_players[1]);
+    line += '}';
+    return line;
 }
 
 std::string ResultLine(const BoutOutcome& outcome)

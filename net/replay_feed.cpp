@@ -6,53 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
-
 namespace net {
 
 namespace {
-
-void Put(std::string& out, int64_t value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
-template <size_t N>
-void PutList(std::string& out, const std::array<int32_t, N>& values)
-{
-    out += '[';
-    for (size_t i = 0; i < N; ++i) {
-        if (i != 0)
-            out += ',';
-        Put(out, values[i]);
-    }
-    out += ']';
-}
-
-/// A player's object as TraceLine writes it, keys in its order.
-void PutPlayer(std::string& out, const PlayerTick& p)
-{
-    const StepRecord& step = p.m_step;
-    out += "{\"move\":";
-    if (step.m_played)
-        PutList(out, std::array<int32_t, 3>{step.m_program, step.m_part, step.m_kind});
-    else
-        out += "null";
-    out += ",\"hit\":";
-    Put(out, step.m_hit);
-    out += step.m_end ? ",\"end\":true" : ",\"end\":false";
-    out += ",\"cursor\":";
-    PutList(out, std::array<int32_t, 2>{p.m_cursorProgram, p.m_cursorCell});
-    out += ",\"hips\":";
-    PutList(out, std::array<int32_t, 2>{p.m_pose.m_x, p.m_pose.m_y});
-    out += ",\"posture\":";
-    PutList(out, p.m_pose.m_posture);
-    out += ",\"angles\":";
-    PutList(out, p.m_pose.m_angles);
-    out += '}';
-}
 
 /// The n-th line (from 0) of a text.
 std::string LineOf(const std::string& text, int n)
@@ -133,20 +89,6 @@ std::string ResultLineOf(const CBoutRecording& recording)
     return ResultLine(outcome);
 }
 
-std::string TickLine(const TickState& tick)
-{
-    std::string line;
-    line.reserve(320);
-    line += "{\"tick\":";
-    Put(line, tick.m_tick);
-    line += ",\"p1\":";
-    PutPlayer(line, tick.m_players[0]);
-    line += ",\"p2\":";
-    PutPlayer(line, tick.m_players[1]);
-    line += '}';
-    return line;
-}
-
 void AppendLines(const CBoutRecording& recording, int64_t from, int64_t to, size_t& nextChange,
                  std::vector<std::string>& lines)
 {
@@ -157,7 +99,7 @@ void AppendLines(const CBoutRecording& recording, int64_t from, int64_t to, size
             change.m_tick = t;  // a change before tick 1 is written before tick 1
             lines.push_back(SetChangeLine(change));
         }
-        lines.push_back(TickLine(recording.Tick(t)));
+        lines.push_back(TraceLine(recording.Tick(t)));
     }
 }
 

@@ -24,11 +24,6 @@ std::string SetChangeLine(const SetChange& change);
 /// The result line of the ticks recorded so far, as a replay file of them ends.
 std::string ResultLineOf(const CBoutRecording& recording);
 
-/// The tick line of `tick`, the replay writer's TraceLine byte for byte, written straight
-/// out: the host makes one for every tick of a bout, which through a JSON object costs more
-/// than the tick itself.
-std::string TickLine(const TickState& tick);
-
 /// The lines for ticks from..to (set changes before their tick), appended to `lines`.
 /// `nextChange` is the index of the first set change not yet given; it moves on.
 void AppendLines(const CBoutRecording& recording, int64_t from, int64_t to, size_t& nextChange,

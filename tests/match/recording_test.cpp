@@ -6,8 +6,10 @@
 #include "recording_display.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,30 @@ namespace {
 std::string Sample(const char* name)
 {
     return std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
+}
+
+/// A tick line made through a JSON object, as the reader sees the line.
+std::string JsonTickLine(const TickState& tick)
+{
+    using Json = nlohmann::ordered_json;
+    const auto player = [](const PlayerTick& p) {
+        const StepRecord& step = p.m_step;
+        Json j;
+        j["move"] =
+            step.m_played ? Json::array({step.m_program, step.m_part, step.m_kind}) : Json(nullptr);
+        j["hit"] = step.m_hit;
+        j["end"] = step.m_end;
+        j["cursor"] = Json::array({p.m_cursorProgram, p.m_cursorCell});
+        j["hips"] = Json::array({p.m_pose.m_x, p.m_pose.m_y});
+        j["posture"] = p.m_pose.m_posture;
+        j["angles"] = p.m_pose.m_angles;
+        return j;
+    };
+    Json line;
+    line["tick"] = tick.m_tick;
+    line["p1"] = player(tick.m_players[0]);
+    line["p2"] = player(tick.m_players[1]);
+    return line.dump();
 }
 
 class RecordingTest : public ::testing::Test {
@@ -78,6 +104,46 @@ TEST(BoutRecording, EveryValueComesBackAsRecordedPackedOrNot)
     EXPECT_EQ(recording.Tick(0).m_players[1].m_pose, poses[1]);
     EXPECT_EQ(recording.HitsUpTo(0, 3), 3);
     EXPECT_EQ(recording.HitTicks(1), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(BoutRecording, TickLinesAreTheirJsonObjectsBytes)
+{
+    // Every tick of a long bout with hits and of one that a program's end ends, and values
+    // at the edges of their types.
+    std::vector<TickState> ticks;
+    for (const char* name : {"endless.prg", "tree.prg"}) {
+        GameWorld world;
+        world.PlaceFighters();
+        const std::string path = std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
+        ASSERT_TRUE(world.m_set1.Load(path) && world.m_set2.Load(path));
+        CSilentBoutDisplay display;
+        CBout bout(world, display);
+        bout.SetTickLimit(2000);
+        bout.RunHere();
+        const CBoutRecording& recording = bout.Recording();
+        ASSERT_FALSE(recording.HitTicks(0).empty());
+        for (int64_t t = 0; t <= recording.TickCount(); ++t)
+            ticks.push_back(recording.Tick(t));
+    }
+    ASSERT_TRUE(ticks.back().m_players[0].m_step.m_end || ticks.back().m_players[1].m_step.m_end);
+
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    TickState edge;
+    edge.m_tick = std::numeric_limits<int64_t>::max();
+    edge.m_players[0].m_step = {true, lo, 0, hi, kBodyParts - 1, true};
+    edge.m_players[0].m_cursorProgram = hi;
+    edge.m_players[0].m_cursorCell = lo;
+    edge.m_players[0].m_pose.m_x = -1;
+    edge.m_players[0].m_pose.m_posture.fill(lo);
+    edge.m_players[0].m_pose.m_angles.fill(hi);
+    edge.m_players[1].m_step = {false, 7, 3, 2, -1, false};  // not played: the move is null
+    ticks.push_back(edge);
+    edge.m_tick = std::numeric_limits<int64_t>::min();
+    ticks.push_back(edge);
+
+    for (const TickState& tick : ticks)
+        ASSERT_EQ(TraceLine(tick), JsonTickLine(tick)) << "tick " << tick.m_tick;
 }
 
 TEST(BoutRecording, AHundredThousandTicksTakeAFewMegabytes)

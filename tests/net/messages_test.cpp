@@ -169,46 +169,6 @@ TEST(NetMessages, BoutLinesTravelInBatchesWithinTheSmallLimit)
         EXPECT_FALSE(DecodeHostMessage(text).message) << text.substr(0, 60);
 }
 
-TEST(NetMessages, TickLinesAreTheReplayWritersBytes)
-{
-    // Every tick of a long bout with hits and of one that a program's end ends, and values
-    // at the edges of their types.
-    std::vector<TickState> ticks;
-    for (const char* name : {"endless.prg", "tree.prg"}) {
-        GameWorld world;
-        world.PlaceFighters();
-        const std::string path = std::string(BRAWLINO_SAMPLES_DIR) + "/" + name;
-        ASSERT_TRUE(world.m_set1.Load(path) && world.m_set2.Load(path));
-        CSilentBoutDisplay display;
-        CBout bout(world, display);
-        bout.SetTickLimit(2000);
-        bout.RunHere();
-        const CBoutRecording& recording = bout.Recording();
-        ASSERT_FALSE(recording.HitTicks(0).empty());
-        for (int64_t t = 0; t <= recording.TickCount(); ++t)
-            ticks.push_back(recording.Tick(t));
-    }
-    ASSERT_TRUE(ticks.back().m_players[0].m_step.m_end || ticks.back().m_players[1].m_step.m_end);
-
-    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
-    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
-    TickState edge;
-    edge.m_tick = std::numeric_limits<int64_t>::max();
-    edge.m_players[0].m_step = {true, lo, 0, hi, kBodyParts - 1, true};
-    edge.m_players[0].m_cursorProgram = hi;
-    edge.m_players[0].m_cursorCell = lo;
-    edge.m_players[0].m_pose.m_x = -1;
-    edge.m_players[0].m_pose.m_posture.fill(lo);
-    edge.m_players[0].m_pose.m_angles.fill(hi);
-    edge.m_players[1].m_step = {false, 7, 3, 2, -1, false};  // not played: the move is null
-    ticks.push_back(edge);
-    edge.m_tick = std::numeric_limits<int64_t>::min();
-    ticks.push_back(edge);
-
-    for (const TickState& tick : ticks)
-        ASSERT_EQ(TickLine(tick), TraceLine(tick)) << "tick " << tick.m_tick;
-}
-
 TEST(NetAccessCode, CodesAreRandomShownInGroupsAndMatchAsTyped)
 {
     uint32_t state = 1;
