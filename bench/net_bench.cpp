@@ -370,9 +370,6 @@ HostedRun HostBout(int spectators, int32_t speed, int64_t ticks, bool latency)
     return run;
 }
 
-/// Each turn's rates, alone and watched, for the summary.
-std::vector<std::pair<double, double>> g_turns;
-
 /// The same long bout alone and watched, in turns. The other work of a shared machine only
 /// ever slows a bout, and comes and goes within seconds: each rate is the best of its turns,
 /// the nearest to what the bout itself does.
@@ -388,7 +385,6 @@ void WatchedBout(benchmark::State& state)
     double whole = kSpectators;
     double verified = 1;
     for (auto _ : state) {
-        g_turns.clear();
         for (int turn = 0; turn < kTurns; ++turn) {
             const int64_t ticks = LongBoutTicks();
             const HostedRun a = HostBout(0, 0, ticks, false);
@@ -397,7 +393,9 @@ void WatchedBout(benchmark::State& state)
                 state.SkipWithError((a.ok ? w.error : a.error).c_str());
                 return;
             }
-            g_turns.emplace_back(a.ticksPerSecond, w.ticksPerSecond);
+            // Each turn's rates, for the summary.
+            state.counters["alone ticks/s, turn " + std::to_string(turn + 1)] = a.ticksPerSecond;
+            state.counters["watched ticks/s, turn " + std::to_string(turn + 1)] = w.ticksPerSecond;
             alone = std::max(alone, a.ticksPerSecond);
             watched = std::max(watched, w.ticksPerSecond);
             growth = std::max(growth, w.growthBytes);
@@ -469,10 +467,15 @@ bool PrintTargets(const bench::CollectingReporter& reporter)
          [](const auto& f) { return f.counters.at("limit MiB"); }},
         {"speed-1 tick to a spectator, p99 (ms)", "SpeedOneTick", "p99 ms", true, fixed(20)},
     };
-    if (!g_turns.empty()) {
+    if (const auto* watched = reporter.FindPrefix("WatchedBout")) {
         std::printf("\nticks/s in turns, alone / watched:");
-        for (const auto& [alone, watched] : g_turns)
-            std::printf("  %.0f / %.0f", alone, watched);
+        for (int turn = 1; turn <= kTurns; ++turn) {
+            const std::string n = std::to_string(turn);
+            const auto a = watched->counters.find("alone ticks/s, turn " + n);
+            const auto w = watched->counters.find("watched ticks/s, turn " + n);
+            if (a != watched->counters.end() && w != watched->counters.end())
+                std::printf("  %.0f / %.0f", a->second, w->second);
+        }
         std::printf("\n");
     }
     bool all = true;
