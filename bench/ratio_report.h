@@ -126,7 +126,7 @@ inline bool PrintRatios(const CollectingReporter& reporter, const std::vector<Ra
         std::string bText;
         double ratio = 0;
         bool met = false;
-        char target[16];
+        char target[32];
         if (r.compare == Compare::RateGain) {
             const double cv = c->counters.count(r.counter) ? c->counters.at(r.counter) : 0.0;
             const double bv = b->counters.count(r.counter) ? b->counters.at(r.counter) : 0.0;
