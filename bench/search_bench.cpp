@@ -1,7 +1,7 @@
 // The counter-program search: candidates evaluated per second with one job and with two,
 // and the share of the time spent inside bouts (the rest is breeding and selection). Each
-// run takes over a second with one job, so that two jobs measure scaling, not start-up; the
-// summary prints two jobs against one.
+// run takes over a second even with two jobs on a fast core, so that two jobs measure
+// scaling, not start-up; the summary prints two jobs against one.
 #include "match/search.h"
 #include "programs/player_file.h"
 #include "ratio_report.h"
@@ -17,7 +17,7 @@ void BM_Search(benchmark::State& state)
     CProgramSet target;
     LoadPlayerFile(std::string(BRAWLINO_SAMPLES_DIR) + "/tree.prg", target);
     SearchOptions options;
-    options.generations = 40;
+    options.generations = 160;
     options.jobs = static_cast<int32_t>(state.range(0));
     SearchResult last;
     int64_t candidates = 0;

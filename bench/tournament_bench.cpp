@@ -46,9 +46,10 @@ std::string MakeField(const std::string& name, int random, bool samples)
     return dir.string();
 }
 
-// A field whose tournament takes over a second with one job, so that two jobs measure how
-// the work scales rather than the threads' start (160 programs, 25,440 bouts).
-constexpr int kScalingRandom = 156;
+// A field whose tournament takes over a second even with two jobs on a fast core, so that
+// two jobs measure how the work scales rather than the threads' start (240 programs, 57,360
+// bouts).
+constexpr int kScalingRandom = 236;
 
 const std::string& ScalingField()
 {
@@ -263,7 +264,7 @@ std::vector<bench::Ratio> RegisterAll()
          0,
          Clock::Real,
          {}},
-        {"25,440 bouts in process, 2 jobs vs 1",
+        {"57,360 bouts in process, 2 jobs vs 1",
          "Tournament/scaling/jobs:2/iterations:1/real_time",
          "Tournament/scaling/jobs:1/iterations:1/real_time",
          Compare::FasterBy,
