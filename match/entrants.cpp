@@ -40,8 +40,12 @@ std::vector<std::string> FilesUnder(const std::string& folder, std::vector<Damag
                 names.push_back(it->path().generic_string());
         }
         if (ec)
-            unreadable.push_back(
-                {dir.generic_string(), "cannot read folder (" + ec.message() + ")"});
+            unreadable.push_back({dir.generic_string(),
+                                  "cannot read folder (" + ec.message() + ")",
+                                  false,
+                                  DamageKind::UnreadableFolder,
+                                  {},
+                                  ec.message()});
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -91,7 +95,7 @@ EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDama
             const PlayerFileReport report = LoadPlayerFile(name, entrant.set);
             if (!report.ok()) {
                 const bool play = acceptDamaged && LoadKeptSomething(report);
-                list.damaged.push_back({name, report.reason, play});
+                list.damaged.push_back({name, report.reason, play, DamageKind::Load, report, {}});
                 if (!play)
                     return;
             }
@@ -107,7 +111,8 @@ EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDama
             const std::vector<std::string> names = FilesUnder(arg, list.damaged);
             // A folder of program text or of nothing would otherwise go without a word.
             if (names.empty() && list.damaged.size() == unreadable)
-                list.damaged.push_back({arg, "holds no .prg file", false});
+                list.damaged.push_back(
+                    {arg, "holds no .prg file", false, DamageKind::NoProgramFiles, {}, {}});
             for (const std::string& name : names)
                 add(name);
         } else {

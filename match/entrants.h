@@ -17,11 +17,22 @@ struct Entrant {
     uint64_t fingerprint = 0;  ///< of the set as played, so that shards can tell sets apart
 };
 
+/// What kind of failure a damaged file is, for a display that words it in its own language.
+enum class DamageKind {
+    Described,         ///< only the text is known (as a shard file carries it)
+    Load,              ///< the file did not load: `load` says why
+    UnreadableFolder,  ///< a folder could not be read: `systemText` says why
+    NoProgramFiles,    ///< a folder that holds no program file
+};
+
 /// A file or folder that did not load whole, and why.
 struct DamagedFile {
     std::string name;
-    std::string reason;
+    std::string reason;   ///< as the tools print it
     bool played = false;  ///< played with what it held (damaged files accepted)
+    DamageKind kind = DamageKind::Described;
+    PlayerFileReport load;   ///< for DamageKind::Load
+    std::string systemText;  ///< the system's error text, for DamageKind::UnreadableFolder
 };
 
 /// The most programs a tournament takes: its bout list and head-to-head table stay in memory.

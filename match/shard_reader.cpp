@@ -93,9 +93,11 @@ ShardHeader ReadHeader(const Json& line)
     for (const Json& d : List(Field(line, "damaged"), "damaged")) {
         if (!d.is_object())
             Fail("a damaged file is not an object");
-        h.damaged.push_back({Text(Field(d, "name"), "a damaged file's name"),
-                             Text(Field(d, "reason"), "a damaged file's reason"),
-                             d.contains("played") ? Flag(d["played"], "played") : h.acceptDamaged});
+        DamagedFile file;
+        file.name = Text(Field(d, "name"), "a damaged file's name");
+        file.reason = Text(Field(d, "reason"), "a damaged file's reason");
+        file.played = d.contains("played") ? Flag(d["played"], "played") : h.acceptDamaged;
+        h.damaged.push_back(std::move(file));
     }
     return h;
 }

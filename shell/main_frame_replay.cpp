@@ -201,7 +201,7 @@ bool CMainFrame::ShowBoutAsReplay(const QString& player1, const QString& player2
         const PlayerFileReport report = LoadPlayerFile(LocalPath(names[p]), *sets[p]);
         if (!report.ok()) {
             ShowMessage(MessageKind::Warning, tr("Could not open %1: %2.\nNothing was changed.")
-                                                  .arg(names[p], Reason(report.reason)));
+                                                  .arg(names[p], file_texts::LoadReason(report)));
             return false;
         }
     }
@@ -249,7 +249,7 @@ void CMainFrame::OnSaveReplay()
     if (!report.ok()) {
         const QString reason = report.status == SaveStatus::TooLarge
                                    ? tr("a program set is too large for a replay")
-                                   : Reason(DescribeSaveReport(report));
+                                   : file_texts::SaveReason(report);
         ShowMessage(MessageKind::Warning,
                     tr("The replay could not be saved to %1: %2.").arg(path, reason));
     }

@@ -13,16 +13,17 @@
 #include <cerrno>
 #include <mutex>
 
+using file_texts::LoadReason;
 using file_texts::LocalPath;
 using file_texts::PlayerName;
-using file_texts::Reason;
+using file_texts::SaveReason;
 
 namespace {
 
 QString SaveFailure(int nPlayer, const QString& path, const SaveReport& report)
 {
     return CPlayersFiles::tr("%1 could not be saved to %2: %3.")
-        .arg(PlayerName(nPlayer), path, Reason(DescribeSaveReport(report)));
+        .arg(PlayerName(nPlayer), path, SaveReason(report));
 }
 
 }  // namespace
@@ -62,8 +63,7 @@ QString CPlayersFiles::LoadAtStart()
 QString CPlayersFiles::KeepDamagedFile(const char* fileName, const LoadReport& report)
 {
     const QString name = QString::fromLatin1(fileName);
-    const QString first =
-        tr("Could not open %1: %2.\n").arg(name, Reason(DescribeLoadReport(report)));
+    const QString first = tr("Could not open %1: %2.\n").arg(name, LoadReason(report));
     if (!QFileInfo(name).isFile())
         return first + tr("It is not a file and was left as it is.");
 
@@ -143,7 +143,7 @@ bool CPlayersFiles::Load(int nPlayer, const QString& path)
     if (!report.ok()) {
         m_prompts.ShowMessage(IUserPrompts::MessageKind::Warning,
                               tr("Could not open %1: %2.\n%3 were left as they were.")
-                                  .arg(path, Reason(report.reason), PlayerName(nPlayer)));
+                                  .arg(path, LoadReason(report), PlayerName(nPlayer)));
         return false;
     }
     Replace(nPlayer, scratch);

@@ -282,7 +282,7 @@ void CTournamentDialog::ShowResults(EntrantList entrants, std::vector<BoutRecord
         QStringList paths;
         for (const DamagedFile& file : entrants.damaged) {
             const QString path = QString::fromStdString(file.name);
-            left << tr("%1 (%2)").arg(QFileInfo(path).fileName(), file_texts::Reason(file.reason));
+            left << tr("%1 (%2)").arg(QFileInfo(path).fileName(), file_texts::DamageReason(file));
             paths << QDir::toNativeSeparators(path);
         }
         status +=

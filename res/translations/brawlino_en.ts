@@ -1386,5 +1386,33 @@ Nothing was changed.</source>
         <source>close failed (%1)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>too large for a program file (more than 65535 programs, descendants or cells)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write failed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot replace (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read folder (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds no .prg file</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

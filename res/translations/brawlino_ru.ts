@@ -1389,5 +1389,33 @@ Nothing was changed.</source>
         <source>close failed (%1)</source>
         <translation>ошибка при закрытии (%1)</translation>
     </message>
+    <message>
+        <source>too large for a program file (more than 65535 programs, descendants or cells)</source>
+        <translation>слишком велик для файла программ (больше 65535 программ, потомков или клеток)</translation>
+    </message>
+    <message>
+        <source>cannot write (%1)</source>
+        <translation>не записывается (%1)</translation>
+    </message>
+    <message>
+        <source>cannot create (%1)</source>
+        <translation>не создаётся (%1)</translation>
+    </message>
+    <message>
+        <source>write failed (%1)</source>
+        <translation>ошибка записи (%1)</translation>
+    </message>
+    <message>
+        <source>cannot replace (%1)</source>
+        <translation>не заменяется (%1)</translation>
+    </message>
+    <message>
+        <source>cannot read folder (%1)</source>
+        <translation>папка не читается (%1)</translation>
+    </message>
+    <message>
+        <source>holds no .prg file</source>
+        <translation>в ней нет файлов .prg</translation>
+    </message>
 </context>
 </TS>
