@@ -117,7 +117,8 @@ CJsonLinesReader CJsonLinesReader::OpenFile(const std::string& path, JsonLinesLi
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         CJsonLinesReader reader(std::string_view(), limits);
-        reader.Fail("cannot open (" + ErrorText(errno) + ")");
+        reader.m_openError = errno;
+        reader.Fail("cannot open (" + ErrorText(reader.m_openError) + ")");
         return reader;
     }
     const auto file = std::shared_ptr<int>(new int(fd), [](const int* f) {
@@ -135,11 +136,13 @@ CJsonLinesReader CJsonLinesReader::OpenFile(const std::string& path, JsonLinesLi
         limits);
     struct stat info {};
     if (::fstat(fd, &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+        if (S_ISDIR(info.st_mode)) {
+            reader.m_openError = EISDIR;
             reader.Fail("cannot open (" + ErrorText(EISDIR) + ")");
-        else if (S_ISREG(info.st_mode) &&
-                 static_cast<uint64_t>(info.st_size) > limits.maxTotalBytes)
+        } else if (S_ISREG(info.st_mode) &&
+                   static_cast<uint64_t>(info.st_size) > limits.maxTotalBytes) {
             reader.Fail("larger than " + std::to_string(limits.maxTotalBytes) + " bytes");
+        }
     }
     return reader;
 }

@@ -62,6 +62,8 @@ public:
     int64_t LineNumber() const { return m_line; }
     /// "line N: reason", "cannot open (reason)" or similar; empty at a clean end.
     const std::string& Error() const { return m_error; }
+    /// errno when the file could not be opened (a folder: EISDIR), else 0.
+    int OpenError() const { return m_openError; }
 
 private:
     bool NextLine(std::string_view& line);
@@ -75,6 +77,7 @@ private:
     int64_t m_line = 0;
     bool m_ended = false;
     std::string m_error;
+    int m_openError = 0;
     std::string_view m_text;  ///< for text in memory: the rest
     bool m_inMemory = false;
 };

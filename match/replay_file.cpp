@@ -428,7 +428,7 @@ ReplayReadReport ReadReplayLines(CJsonLinesReader& lines, CBoutRecording& record
             return report;
     }
     if (!lines.Error().empty())
-        return {lines.Error()};
+        return {lines.Error(), lines.OpenError()};
     if (lines.LineNumber() == 0)
         return {"line 0: not a replay file (empty)"};
     if (!read.Ended())

@@ -46,6 +46,7 @@ SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
 /// What a read found wrong: empty when all is well, else "line N: reason".
 struct ReplayReadReport {
     std::string error;
+    int openError = 0;  ///< errno when the file could not be opened
     bool ok() const { return error.empty(); }
 };
 

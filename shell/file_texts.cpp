@@ -1,6 +1,7 @@
 #include "shell/file_texts.h"
 
 #include "match/entrants.h"
+#include "match/replay_file.h"
 #include "programs/atomic_file.h"
 #include "programs/player_file.h"
 #include "programs/program_codec.h"
@@ -74,6 +75,14 @@ QString LoadReason(const PlayerFileReport& report)
         return {};
     return report.format == PlayerFileFormat::Binary ? LoadReason(report.binary)
                                                      : Reason(report.reason);
+}
+
+QString ReplayReason(const ReplayReadReport& report)
+{
+    if (report.openError != 0)
+        return Tr(QT_TRANSLATE_NOOP("FileTexts", "cannot open (%1)"))
+            .arg(SystemText(report.openError));
+    return Reason(report.error);
 }
 
 QString SaveReason(const SaveReport& report)

@@ -7,6 +7,7 @@
 struct DamagedFile;
 struct LoadReport;
 struct PlayerFileReport;
+struct ReplayReadReport;
 struct SaveReport;
 
 /// Small conversions that every file command of the window shares.
@@ -20,6 +21,9 @@ QString LoadReason(const LoadReport& report);
 /// Why a player's file did not load: a binary file's reason from its report, program text's
 /// as its reader words it.
 QString LoadReason(const PlayerFileReport& report);
+/// Why a replay did not read: a file that does not open in the window's language, what is
+/// wrong inside one as the reader words it.
+QString ReplayReason(const ReplayReadReport& report);
 /// Why a file could not be saved.
 QString SaveReason(const SaveReport& report);
 /// Why a tournament left a file or folder out, or played it as damaged.

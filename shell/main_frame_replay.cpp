@@ -22,7 +22,6 @@
 #include <utility>
 
 using file_texts::LocalPath;
-using file_texts::Reason;
 
 namespace {
 
@@ -177,9 +176,8 @@ bool CMainFrame::OpenReplay(const QString& path)
     CBoutRecording recording;
     const ReplayReadReport report = ReadReplayFile(LocalPath(path), recording);
     if (!report.ok()) {
-        ShowMessage(
-            MessageKind::Warning,
-            tr("Could not open %1: %2.\nNothing was changed.").arg(path, Reason(report.error)));
+        ShowMessage(MessageKind::Warning, tr("Could not open %1: %2.\nNothing was changed.")
+                                              .arg(path, file_texts::ReplayReason(report)));
         return false;
     }
     if (!m_bout.m_bStopped && !m_bout.m_bPaused)

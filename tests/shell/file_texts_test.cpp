@@ -1,6 +1,7 @@
 #include "shell/file_texts.h"
 
 #include "match/entrants.h"
+#include "match/replay_file.h"
 #include "programs/atomic_file.h"
 #include "programs/player_file.h"
 #include "shell/language.h"
@@ -37,6 +38,17 @@ std::vector<SaveReport> EverySaveFailure()
             {SaveStatus::CloseFailed, EIO},     {SaveStatus::RenameFailed, EXDEV}};
 }
 
+/// A replay that is missing and one that is a folder.
+std::vector<ReplayReadReport> UnopenedReplays()
+{
+    std::vector<ReplayReadReport> reports;
+    for (const char* path : {"/nonexistent/bout.brawlreplay", "/"}) {
+        CBoutRecording recording;
+        reports.push_back(ReadReplayFile(path, recording));
+    }
+    return reports;
+}
+
 }  // namespace
 
 // The window words a failure from the core's report: in English exactly as the tools print
@@ -57,6 +69,8 @@ TEST(FileTexts, EveryFailureIsWordedFromItsReportInEitherLanguage)
     DamagedFile empty{"e", "holds no .prg file", false, DamageKind::NoProgramFiles, {}, {}};
     for (const DamagedFile& file : {folder, empty})
         texts.emplace_back(QString::fromStdString(file.reason), file_texts::DamageReason(file));
+    for (const ReplayReadReport& report : UnopenedReplays())
+        texts.emplace_back(QString::fromStdString(report.error), file_texts::ReplayReason(report));
     for (const auto& [core, window] : texts)
         EXPECT_EQ(window, core);
 
@@ -68,6 +82,8 @@ TEST(FileTexts, EveryFailureIsWordedFromItsReportInEitherLanguage)
         russian.push_back(file_texts::SaveReason(report));
     for (const DamagedFile& file : {folder, empty})
         russian.push_back(file_texts::DamageReason(file));
+    for (const ReplayReadReport& report : UnopenedReplays())
+        russian.push_back(file_texts::ReplayReason(report));
     ASSERT_EQ(russian.size(), texts.size());
     for (size_t i = 0; i < russian.size(); ++i) {
         SCOPED_TRACE(texts[i].first.toStdString());
