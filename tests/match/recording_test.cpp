@@ -166,6 +166,70 @@ TEST(BoutRecording, AHundredThousandTicksTakeAFewMegabytes)
     EXPECT_EQ(recording.Tick(99'999).m_players[0].m_pose.m_angles[5], 99'999 % 180);
 }
 
+TEST(BoutRecording, DragsPastTheirLimitsEndTheRecordingBeforeTheirTick)
+{
+    const auto poses = BoutStartPoses();
+    const auto dragAt = [&poses](int64_t tick, int32_t release) {
+        FighterDrag drag{tick, 1, release, poses};
+        drag.m_poses[0].m_x += release % 2 == 0 ? 1 : -1;
+        return drag;
+    };
+    const auto start = [&poses](CBoutRecording& r, int64_t ticks) {
+        r.Begin(CProgramSet(), CProgramSet(), poses[0], poses[1], 0);
+        for (int64_t t = 1; t <= ticks; ++t) {
+            TickState tick;
+            tick.m_tick = t;
+            r.AddTick(tick);
+        }
+    };
+    // In one tick: the tick's drags go, and so does the tick and all after it.
+    CBoutRecording perTick;
+    start(perTick, 2);
+    perTick.AddDrag(dragAt(2, 1));  // for a tick recorded already: no drag of this bout
+    for (int32_t n = 1; n <= static_cast<int32_t>(CBoutRecording::kMaxDragsPerTick); ++n)
+        perTick.AddDrag(dragAt(3, n));
+    EXPECT_EQ(perTick.Drags().size(), CBoutRecording::kMaxDragsPerTick);
+    EXPECT_FALSE(perTick.Truncated());
+    perTick.AddDrag(dragAt(3, 5000));
+    EXPECT_TRUE(perTick.Truncated());
+    EXPECT_TRUE(perTick.Drags().empty());
+    TickState tick3;
+    tick3.m_tick = 3;
+    perTick.AddTick(tick3);
+    EXPECT_EQ(perTick.TickCount(), 2);
+    const std::string text = ReplayText(perTick, "d");
+    EXPECT_NE(text.find("\"drags\":false"), std::string::npos);
+    EXPECT_NE(text.find("\"reason\":\"tick-limit\""), std::string::npos);
+
+    // In all: the drags of earlier ticks stay.
+    CBoutRecording perFile;
+    start(perFile, 0);
+    const int64_t ticks = CBoutRecording::kMaxDrags / 100 + 1;
+    for (int64_t t = 1; t <= ticks; ++t) {
+        for (int32_t n = 1; n <= 100; ++n)
+            perFile.AddDrag(dragAt(t, n));
+        TickState tick;
+        tick.m_tick = t;
+        perFile.AddTick(tick);
+    }
+    EXPECT_EQ(perFile.TickCount(), ticks - 1);
+    EXPECT_EQ(perFile.Drags().size(), CBoutRecording::kMaxDrags);
+    EXPECT_TRUE(perFile.Truncated());
+
+    // A file's reader holds a tick to the same number of drags.
+    CBoutRecording one;
+    start(one, 0);
+    std::string lines = ReplayText(one, "d");
+    const std::string noDrags = "\"drags\":false";
+    lines.replace(lines.find(noDrags), noDrags.size(), "\"drags\":true,\"first-drag\":1");
+    lines.erase(lines.rfind('{'));
+    for (int32_t n = 1; n <= static_cast<int32_t>(CBoutRecording::kMaxDragsPerTick) + 1; ++n)
+        lines += DragLine(dragAt(1, n)) + '\n';
+    CBoutRecording read;
+    const std::string error = ReadReplay(lines, read).error;
+    EXPECT_NE(error.find("more than 1000 drags in tick 1"), std::string::npos) << error;
+}
+
 TEST_F(RecordingTest, TicksAreWhatTheBoutShowedAndTheFileReadsBackTheSame)
 {
     const CBoutRecording& recording = Run();
