@@ -8,7 +8,8 @@
 // unfold in between aside), and redoing it all the set as it was: after every step while
 // the history is short, after every 32nd step once it is long, and at the end. Every bout
 // is recorded, and its recording, and the replay file written from it, must replay to the
-// same ticks: an edit that the recording does not hear of shows as a difference.
+// same ticks, drags and all: an edit or a drag that the recording does not hear of shows as a
+// difference.
 //
 // The script is a run of 4-byte records {code, a, b, c}:
 //   code & 0x0F  action: 0 resume the bout, 1 Add Move, 2 Add Descendant Program,
@@ -462,10 +463,9 @@ private:
 void CheckRecording(const CBoutRecording& recording)
 {
     if (const ReplayCheck check = VerifyReplay(recording); !check.ok()) {
-        std::fprintf(stderr, "first difference at tick %lld of %lld (first drag %lld)%s%s\n",
+        std::fprintf(stderr, "first difference at tick %lld of %lld (%zu drags)%s%s\n",
                      static_cast<long long>(check.firstDifference),
-                     static_cast<long long>(recording.TickCount()),
-                     static_cast<long long>(recording.FirstDragTick()),
+                     static_cast<long long>(recording.TickCount()), recording.Drags().size(),
                      check.mismatch.empty() ? "" : ": ", check.mismatch.c_str());
         fuzz::Fail("the bout's recording does not replay");
     }

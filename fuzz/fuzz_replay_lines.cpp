@@ -1,12 +1,14 @@
 // Any bytes as a replay file's lines, read from memory only (no bout is played, so that a
 // minute sees many inputs): a refusal is one line naming the line and leaves nothing; an
-// accepted replay's result adds up with its ticks.
+// accepted replay's result adds up with its ticks, and its drags lie in the bout's order
+// within its ticks and their limits.
 #include "fuzz_support.h"
 #include "match/replay_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,5 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (recording.FirstDragTick() > recording.TickCount() + 1)
         fuzz::Fail("a drag after the last tick was accepted");
+    const std::vector<FighterDrag>& drags = recording.Drags();
+    if (drags.size() > CBoutRecording::kMaxDrags)
+        fuzz::Fail("more drags than a replay holds were accepted");
+    size_t inTick = 0;
+    for (size_t d = 0; d < drags.size(); ++d) {
+        if (drags[d].m_tick < 1 || drags[d].m_tick > recording.TickCount())
+            fuzz::Fail("a drag outside the ticks was accepted");
+        if (d > 0 && !drags[d - 1].Before(drags[d]))
+            fuzz::Fail("drags out of the bout's order were accepted");
+        inTick = d > 0 && drags[d - 1].m_tick == drags[d].m_tick ? inTick + 1 : 1;
+        if (inTick > CBoutRecording::kMaxDragsPerTick)
+            fuzz::Fail("more drags in a tick than a replay holds were accepted");
+    }
     return 0;
 }

@@ -269,6 +269,8 @@ void CBout::PlayerStep(int player, ProgramCursor& cursor, StepRecord& record, bo
     std::atomic<int32_t>& hits = player == 0 ? m_nHits1 : m_nHits2;
 
     const int32_t program = cursor.program;
+    m_nDragPlayer = player + 1;
+    m_nReleases = 0;
     BoutMoveHooks hooks(*this, held);
     const StepResult step = set.ExecuteCell(cursor, self, opponent, hooks, m_kernels);
     record.m_played = step.played;
@@ -294,6 +296,7 @@ void CBout::RecordStart()
 {
     m_nTick = 0;
     m_nNextScripted = 0;
+    m_nNextScriptedDrag = 0;
     m_recordedEdits = {m_world.m_set1.Edits(), m_world.m_set2.Edits()};
     m_recordedPoses = CurrentPoses();
     if (m_bRecord) {
@@ -316,10 +319,10 @@ void CBout::RecordSetChange(int player)
 
 void CBout::RecordForeignMoves()
 {
-    if (!m_bRecord || m_recording.FirstDragTick() != 0)
-        return;
-    if (CurrentPoses() != m_recordedPoses)
-        m_recording.MarkDrag(m_nTick);
+    m_nDragPlayer = 0;
+    m_nReleases = 0;
+    ApplyScriptedDrag();
+    RecordMovesSince(m_recordedPoses);
 }
 
 std::array<FighterPose, 2> CBout::CurrentPoses() const
@@ -329,9 +332,45 @@ std::array<FighterPose, 2> CBout::CurrentPoses() const
 
 void CBout::RecordMovesSince(const std::array<FighterPose, 2>& before)
 {
+    if (!m_bRecord)
+        return;
     // Only the user moves a fighter while the worker lets go of the lock.
-    if (m_bRecord && m_recording.FirstDragTick() == 0 && CurrentPoses() != before)
-        m_recording.MarkDrag(m_nTick);
+    FighterDrag drag = DragPlace();
+    drag.m_poses = CurrentPoses();
+    if (drag.m_poses != before)
+        m_recording.AddDrag(drag);
+}
+
+FighterDrag CBout::DragPlace() const
+{
+    FighterDrag place;
+    place.m_tick = m_nTick;
+    place.m_player = m_nDragPlayer;
+    place.m_release = m_nReleases;
+    return place;
+}
+
+bool CBout::ScriptedDragDue() const
+{
+    if (m_nNextScriptedDrag >= m_scriptedDrags.size())
+        return false;
+    const FighterDrag place = DragPlace();
+    return !place.Before(m_scriptedDrags[m_nNextScriptedDrag]);
+}
+
+void CBout::ApplyScriptedDrag()
+{
+    const FighterDrag place = DragPlace();
+    for (; m_nNextScriptedDrag < m_scriptedDrags.size(); ++m_nNextScriptedDrag) {
+        const FighterDrag& drag = m_scriptedDrags[m_nNextScriptedDrag];
+        if (place.Before(drag))
+            return;
+        if (!drag.Before(place)) {
+            // A place never reached is passed by: the recording played again lacks its drag.
+            drag.m_poses[0].ApplyTo(m_world.m_fighter1);
+            drag.m_poses[1].ApplyTo(m_world.m_fighter2);
+        }
+    }
 }
 
 void CBout::RecordTick(const TickRecord& record)
@@ -381,29 +420,29 @@ void CBout::RedrawArena()
 
 void CBout::SleepUnlocked(std::unique_lock<CGameLock>& held, int32_t ms)
 {
+    ++m_nReleases;
+    const bool sleeps = ms > 0 && !m_bShutdown;
+    if (!m_lockReleaseHook && !sleeps && !m_world.m_lock.HasWaiters() && !ScriptedDragDue())
+        return;
+    // One place however many times the lock is let go here: the poses it leaves count.
+    const std::array<FighterPose, 2> before = CurrentPoses();
     if (m_lockReleaseHook) {
-        const std::array<FighterPose, 2> before = CurrentPoses();
         held.unlock();
         m_lockReleaseHook();
         held.lock();
-        RecordMovesSince(before);
     }
-    if (ms <= 0 || m_bShutdown) {
-        if (!m_world.m_lock.HasWaiters())
-            return;
-        const std::array<FighterPose, 2> before = CurrentPoses();
+    if (sleeps) {
+        held.unlock();
+        {
+            std::unique_lock<std::mutex> sleep(m_sleepMutex);
+            m_wake.wait_for(sleep, std::chrono::milliseconds(ms),
+                            [this] { return m_bShutdown.load(); });
+        }
+        held.lock();
+    } else {
         m_world.m_lock.LetWaitersIn(held);
-        RecordMovesSince(before);
-        return;
     }
-    const std::array<FighterPose, 2> before = CurrentPoses();
-    held.unlock();
-    {
-        std::unique_lock<std::mutex> sleep(m_sleepMutex);
-        m_wake.wait_for(sleep, std::chrono::milliseconds(ms),
-                        [this] { return m_bShutdown.load(); });
-    }
-    held.lock();
+    ApplyScriptedDrag();
     RecordMovesSince(before);
 }
 

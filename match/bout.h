@@ -59,6 +59,9 @@ public:
     /// Set changes to make before the players' steps at their ticks, as a recording holds
     /// them (re-playing a recorded bout); only while no bout runs.
     void SetScriptedEdits(std::vector<SetChange> edits) { m_scripted = std::move(edits); }
+    /// Drags to make at their places, as a recording holds them (re-playing a recorded
+    /// bout): the fighters take the drag's poses there. Only while no bout runs.
+    void SetScriptedDrags(std::vector<FighterDrag> drags) { m_scriptedDrags = std::move(drags); }
     /// The flow choices the players' sets start a bout with (re-playing a recorded bout);
     /// otherwise every bout starts them afresh. Only while no bout runs.
     void SetStartFlows(const std::array<ProgramFlow, 2>& flows) { m_startFlows = flows; }
@@ -98,8 +101,15 @@ private:
     void RecordTick(const TickRecord& record);
     void ApplyScriptedEdits(int player);
     std::array<FighterPose, 2> CurrentPoses() const;
-    /// Marks a drag when the fighters moved while the worker had let go of the lock.
+    /// Records a drag at the current place when the fighters moved while the worker had let
+    /// go of the lock.
     void RecordMovesSince(const std::array<FighterPose, 2>& before);
+    /// The current place in the tick, as a drag names it.
+    FighterDrag DragPlace() const;
+    /// A scripted drag is due at the current place.
+    bool ScriptedDragDue() const;
+    /// Makes the scripted drag due at the current place, passing by any whose place went by.
+    void ApplyScriptedDrag();
     /// Brings both fighters' outlines up to date and shows them; the game lock is held.
     void RedrawArenaLocked();
     void RedrawArena();
@@ -134,6 +144,10 @@ private:
     std::array<uint64_t, 2> m_recordedEdits{};   ///< the sets' edit counts last looked at
     std::array<FighterPose, 2> m_recordedPoses;  ///< the poses as the bout last left them
     std::vector<SetChange> m_scripted;
+    std::vector<FighterDrag> m_scriptedDrags;
+    size_t m_nNextScriptedDrag = 0;
+    int32_t m_nDragPlayer = 0;  ///< the place in the tick: the step (0 before the steps)
+    int32_t m_nReleases = 0;    ///< and the lock releases in it so far
     std::array<ProgramFlow, 2> m_startFlows;
     std::array<ProgramFlow, 2> m_flow;  ///< the players' flow choices (the worker's)
     size_t m_nNextScripted = 0;

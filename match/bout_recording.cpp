@@ -117,7 +117,8 @@ CBoutRecording::CBoutRecording(const CBoutRecording& other)
     : m_wide(other.m_wide), m_nTicks(other.m_nTicks), m_bBegun(other.m_bBegun),
       m_bTruncated(other.m_bTruncated), m_startSets(other.m_startSets),
       m_startFlows(other.m_startFlows), m_startPoses(other.m_startPoses),
-      m_changes(other.m_changes), m_hitTicks(other.m_hitTicks), m_nFirstDrag(other.m_nFirstDrag),
+      m_changes(other.m_changes), m_hitTicks(other.m_hitTicks), m_drags(other.m_drags),
+      m_nDragsInLastTick(other.m_nDragsInLastTick), m_nUnrecordedDrag(other.m_nUnrecordedDrag),
       m_nSpeed(other.m_nSpeed), m_outcome(other.m_outcome)
 {
     const size_t used = (static_cast<size_t>(m_nTicks) + kChunkTicks - 1) / kChunkTicks;
@@ -180,14 +181,16 @@ void CBoutRecording::Begin(const CProgramSet& set1, const CProgramSet& set2,
     m_changes.clear();
     for (auto& hits : m_hitTicks)
         hits.clear();
-    m_nFirstDrag = 0;
+    m_drags.clear();
+    m_nDragsInLastTick = 0;
+    m_nUnrecordedDrag = 0;
     m_nSpeed = speed;
     m_outcome = {};
 }
 
 void CBoutRecording::AddTick(const TickState& tick)
 {
-    if (m_nTicks >= kMaxTicks) {
+    if (m_nTicks >= kMaxTicks || m_bTruncated) {
         m_bTruncated = true;
         return;
     }
@@ -209,10 +212,27 @@ void CBoutRecording::AddSetChange(int64_t tick, int32_t player, const CProgramSe
     m_changes.push_back({tick, player, set, flow});
 }
 
-void CBoutRecording::MarkDrag(int64_t tick)
+void CBoutRecording::AddDrag(const FighterDrag& drag)
 {
-    if (m_nFirstDrag == 0)
-        m_nFirstDrag = std::max<int64_t>(tick, 1);
+    if (m_bTruncated || drag.m_tick > kMaxTicks || drag.m_tick <= m_nTicks)
+        return;  // a tick no longer recorded, or one recorded already
+    if (!m_drags.empty() && !m_drags.back().Before(drag)) {
+        if (!drag.Before(m_drags.back()))
+            m_drags.back().m_poses = drag.m_poses;  // the same place again
+        return;
+    }
+    const bool sameTick = !m_drags.empty() && m_drags.back().m_tick == drag.m_tick;
+    const size_t inTick = sameTick ? m_nDragsInLastTick : 0;
+    if (m_drags.size() >= kMaxDrags || inTick >= kMaxDragsPerTick) {
+        // The rest of the bout depends on a drag not kept: the recording ends before its
+        // tick, and that tick's drags go with it.
+        m_bTruncated = true;
+        while (!m_drags.empty() && m_drags.back().m_tick == drag.m_tick)
+            m_drags.pop_back();
+        return;
+    }
+    m_drags.push_back(drag);
+    m_nDragsInLastTick = inTick + 1;
 }
 
 TickState CBoutRecording::Tick(int64_t tick) const

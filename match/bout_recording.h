@@ -2,7 +2,8 @@
 
 // A bout as it ran, kept in memory: per tick and player what a trace line shows, packed into
 // a fixed record; the two sets as the bout started them and a copy of a set wherever an edit
-// or a load changed it during the bout; whether the user dragged a fighter.
+// or a load changed it during the bout; every drag of a fighter by the user, where it came in
+// the tick and the poses it left.
 
 #include "fighter/fighter.h"
 #include "match/bout_display.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 /// One player's pose: hips, posture record and segment angles.
@@ -55,6 +57,26 @@ struct SetChange {
     ProgramFlow m_flow;
 };
 
+/// The user moved a fighter while the bout had let go of the game lock: where, and both
+/// fighters' poses after it, all that playing the bout again needs to do the same there.
+struct FighterDrag {
+    int64_t m_tick = 0;
+    /// 0: before the tick's steps; 1 or 2: during that player's step.
+    int32_t m_player = 0;
+    /// During a step: after its n-th lock release (1, 2, ...; the releases of the knocks it
+    /// deals count too); 0 before the steps.
+    int32_t m_release = 0;
+    std::array<FighterPose, 2> m_poses;
+
+    /// Whether this drag comes before `other` in the bout (ticks, then steps, then releases).
+    bool Before(const FighterDrag& other) const
+    {
+        return std::tie(m_tick, m_player, m_release) <
+               std::tie(other.m_tick, other.m_player, other.m_release);
+    }
+    friend bool operator==(const FighterDrag&, const FighterDrag&) = default;
+};
+
 /// The recording. Written by the bout while it runs and read by displays, both under the
 /// world's game lock. Ticks are numbered from 1; tick 0 is the start.
 class CBoutRecording {
@@ -63,6 +85,11 @@ public:
     static constexpr size_t kTickBytes = 64;
     /// Past this many ticks an endless bout is no longer recorded (64 MB).
     static constexpr int64_t kMaxTicks = 1'000'000;
+    /// Drags kept in all (some 200 bytes each, 19 MB) and in one tick. A drag past either
+    /// ends the recording before its tick, as the tick limit does: the ticks kept are all
+    /// that the drags kept account for.
+    static constexpr size_t kMaxDrags = 100'000;
+    static constexpr size_t kMaxDragsPerTick = 1'000;
 
     CBoutRecording() = default;
     CBoutRecording(const CBoutRecording& other);
@@ -80,8 +107,11 @@ public:
     /// A set changed before the given player's step of `tick`.
     void AddSetChange(int64_t tick, int32_t player, const CProgramSet& set,
                       const ProgramFlow& flow = {});
-    /// The user moved a fighter during `tick` (only the first one is kept).
-    void MarkDrag(int64_t tick);
+    /// The user moved a fighter: drags come in the bout's order, and a second one at the
+    /// same place gives the poses that the place leaves.
+    void AddDrag(const FighterDrag& drag);
+    /// A file of an earlier version names only its first drag's tick, no drag itself.
+    void MarkUnrecordedDrag(int64_t tick) { m_nUnrecordedDrag = tick; }
     void SetOutcome(const BoutOutcome& outcome) { m_outcome = outcome; }
 
     int64_t TickCount() const { return m_nTicks; }
@@ -107,8 +137,15 @@ public:
     }
     /// Hits the player scored in ticks 1..tick.
     int32_t HitsUpTo(int32_t player, int64_t tick) const;
+    const std::vector<FighterDrag>& Drags() const { return m_drags; }
     /// The first tick in which a fighter was dragged, or 0.
-    int64_t FirstDragTick() const { return m_nFirstDrag; }
+    int64_t FirstDragTick() const
+    {
+        return m_drags.empty() ? m_nUnrecordedDrag : m_drags.front().m_tick;
+    }
+    /// The bout had drags that the recording does not hold (read from an earlier version's
+    /// file): it cannot be played again as it ran.
+    bool DragsUnrecorded() const { return m_drags.empty() && m_nUnrecordedDrag != 0; }
     int32_t Speed() const { return m_nSpeed; }
     const BoutOutcome& Outcome() const { return m_outcome; }
     /// Bytes held for the ticks (not the sets).
@@ -139,7 +176,9 @@ private:
     std::array<FighterPose, 2> m_startPoses;
     std::vector<SetChange> m_changes;
     std::array<std::vector<int64_t>, 2> m_hitTicks;
-    int64_t m_nFirstDrag = 0;
+    std::vector<FighterDrag> m_drags;
+    size_t m_nDragsInLastTick = 0;
+    int64_t m_nUnrecordedDrag = 0;
     int32_t m_nSpeed = 0;
     BoutOutcome m_outcome;
 };

@@ -86,6 +86,29 @@ void PutPlayer(std::string& out, const PlayerTick& p)
     out += '}';
 }
 
+/// A pose as a drag line gives it: {"hips":[x,y],"posture":[...],"angles":[...]}.
+void PutPose(std::string& out, const FighterPose& pose)
+{
+    out += "{\"hips\":";
+    PutList(out, std::array<int32_t, 2>{pose.m_x, pose.m_y});
+    out += ",\"posture\":";
+    PutList(out, pose.m_posture);
+    out += ",\"angles\":";
+    PutList(out, pose.m_angles);
+    out += '}';
+}
+
+/// The tick of the first drag a file of the recording names (the drags of a tick not yet
+/// recorded, when saved mid-tick, are left out with it), or 0.
+int64_t FirstWrittenDrag(const CBoutRecording& recording)
+{
+    if (recording.DragsUnrecorded())
+        return recording.FirstDragTick();
+    const std::vector<FighterDrag>& drags = recording.Drags();
+    return !drags.empty() && drags.front().m_tick <= recording.TickCount() ? drags.front().m_tick
+                                                                           : 0;
+}
+
 // Reading. Each check throws a BadLine with the reason; the reader adds the line number.
 
 using json_lines::BadLine;
@@ -124,6 +147,17 @@ void Ints(const Json& value, const char* what, std::array<int32_t, N>& out, int6
 constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
 
+void ReadPose(const Json& object, FighterPose& pose)
+{
+    std::array<int32_t, 2> pair{};
+    // Poses a bout can reach lie well inside these bounds; the packed record holds them.
+    Ints(Field(object, "hips"), "hips", pair, 0, 1023);
+    pose.m_x = pair[0];
+    pose.m_y = pair[1];
+    Ints(Field(object, "posture"), "posture", pose.m_posture, kI32Min, kI32Max);
+    Ints(Field(object, "angles"), "angles", pose.m_angles, -512, 511);
+}
+
 PlayerTick ReadPlayer(const Json& object, const char* name)
 {
     if (!object.is_object())
@@ -146,13 +180,27 @@ PlayerTick ReadPlayer(const Json& object, const char* name)
     Ints(Field(object, "cursor"), "cursor", pair, kI32Min, kI32Max);
     p.m_cursorProgram = pair[0];
     p.m_cursorCell = pair[1];
-    // Poses a bout can reach lie well inside these bounds; the packed record holds them.
-    Ints(Field(object, "hips"), "hips", pair, 0, 1023);
-    p.m_pose.m_x = pair[0];
-    p.m_pose.m_y = pair[1];
-    Ints(Field(object, "posture"), "posture", p.m_pose.m_posture, kI32Min, kI32Max);
-    Ints(Field(object, "angles"), "angles", p.m_pose.m_angles, -512, 511);
+    ReadPose(object, p.m_pose);
     return p;
+}
+
+FighterDrag ReadDrag(const Json& object)
+{
+    if (!object.is_object() || object.size() != 5)
+        Fail("drag is not an object of tick, player, release, p1 and p2");
+    FighterDrag drag;
+    drag.m_tick = Int(Field(object, "tick"), "tick", 0, INT64_MAX);
+    drag.m_player = static_cast<int32_t>(Int(Field(object, "player"), "player", 0, 2));
+    drag.m_release = static_cast<int32_t>(Int(Field(object, "release"), "release", 0, kI32Max));
+    if ((drag.m_player == 0) != (drag.m_release == 0))
+        Fail("a drag before the steps is at release 0, one in a step after release 1 or later");
+    for (size_t p = 0; p < 2; ++p) {
+        const Json& pose = Field(object, p == 0 ? "p1" : "p2");
+        if (!pose.is_object() || pose.size() != 3)
+            Fail(std::string(p == 0 ? "p1" : "p2") + " is not a pose of hips, posture and angles");
+        ReadPose(pose, drag.m_poses[p]);
+    }
+    return drag;
 }
 
 CProgramSet ReadSet(const Json& object, const char* setKey, const char* flowKey, const char* who,
@@ -209,6 +257,22 @@ std::string ResultLine(const BoutOutcome& outcome)
     return result.dump();
 }
 
+std::string DragLine(const FighterDrag& drag)
+{
+    std::string line = "{\"drag\":{\"tick\":";
+    Put(line, drag.m_tick);
+    line += ",\"player\":";
+    Put(line, drag.m_player);
+    line += ",\"release\":";
+    Put(line, drag.m_release);
+    line += ",\"p1\":";
+    PutPose(line, drag.m_poses[0]);
+    line += ",\"p2\":";
+    PutPose(line, drag.m_poses[1]);
+    line += "}}";
+    return line;
+}
+
 std::string ReplayDateNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -226,9 +290,10 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
     header["version"] = kReplayVersion;
     header["date"] = date;
     header["speed"] = recording.Speed();
-    header["drags"] = recording.FirstDragTick() != 0;
-    if (recording.FirstDragTick() != 0)
-        header["first-drag"] = recording.FirstDragTick();
+    const int64_t firstDrag = FirstWrittenDrag(recording);
+    header["drags"] = firstDrag != 0;
+    if (firstDrag != 0)
+        header["first-drag"] = firstDrag;
     for (int32_t p = 0; p < 2; ++p) {
         const std::optional<std::string> set = SetText(recording.StartSet(p));
         if (!set)
@@ -242,6 +307,8 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
 
     const std::vector<SetChange>& changes = recording.SetChanges();
     size_t next = 0;
+    const std::vector<FighterDrag>& drags = recording.Drags();
+    size_t nextDrag = 0;
     for (int64_t t = 1; t <= recording.TickCount(); ++t) {
         for (; next < changes.size() && changes[next].m_tick <= t; ++next) {
             const SetChange& change = changes[next];
@@ -258,6 +325,8 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
                 return {};
             text += dumped + '\n';
         }
+        for (; nextDrag < drags.size() && drags[nextDrag].m_tick <= t; ++nextDrag)
+            text += DragLine(drags[nextDrag]) + '\n';
         text += TraceLine(recording.Tick(t)) + '\n';
     }
     BoutOutcome outcome = recording.Outcome();
@@ -307,9 +376,11 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
         // The same for every replay, and a world is costly to set up: worked out once.
         static const std::array<FighterPose, 2> poses = BoutStartPoses();
         m_read.Begin(set1, set2, poses[0], poses[1], speed, flows);
-        if (drags)
-            m_read.MarkDrag(
-                Int(Field(json, "first-drag"), "first-drag", 1, CBoutRecording::kMaxTicks + 1));
+        if (drags) {
+            m_headerDrag =
+                Int(Field(json, "first-drag"), "first-drag", 1, CBoutRecording::kMaxTicks + 1);
+            m_read.MarkUnrecordedDrag(m_headerDrag);  // until its drag line comes
+        }
         return;
     }
 
@@ -322,6 +393,8 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
             Fail("set change for tick " + std::to_string(tick) + " before tick " +
                  std::to_string(nextTick));
         const auto player = static_cast<int32_t>(Int(Field(*change, "player"), "player", 1, 2));
+        if (!m_read.Drags().empty() && m_read.Drags().back().m_tick == tick)
+            Fail("a set change after a drag of its tick");
         const std::vector<SetChange>& earlier = m_read.SetChanges();
         if (!earlier.empty() && earlier.back().m_tick == tick &&
             earlier.back().m_player >= player - 1)
@@ -330,6 +403,10 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
         const CProgramSet set =
             ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2", flow);
         m_read.AddSetChange(tick, player - 1, set, flow);
+        return;
+    }
+    if (const auto drag = json.find("drag"); drag != json.end()) {
+        TakeDrag(ReadDrag(*drag), nextTick);
         return;
     }
     if (json.contains("tick")) {
@@ -370,11 +447,39 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
             Fail("the result's winner differs from its hits");
         if (m_read.FirstDragTick() > m_read.TickCount() + 1)
             Fail("the first drag lies after the last tick");
+        if (!m_read.Drags().empty() && m_read.Drags().back().m_tick > m_read.TickCount())
+            Fail("a drag in tick " + std::to_string(m_read.Drags().back().m_tick) +
+                 ", after the last tick");
         m_read.SetOutcome(outcome);
         m_sawResult = true;
         return;
     }
-    Fail("not a tick, set change or result line");
+    Fail("not a tick, set change, drag or result line");
+}
+
+void CReplayReader::TakeDrag(const FighterDrag& drag, int64_t nextTick)
+{
+    if (drag.m_tick != nextTick)
+        Fail("drag for tick " + std::to_string(drag.m_tick) + " before tick " +
+             std::to_string(nextTick));
+    const std::vector<FighterDrag>& earlier = m_read.Drags();
+    if (!earlier.empty() && !earlier.back().Before(drag))
+        Fail("drags out of order");
+    if (earlier.empty() && !m_live) {
+        if (m_headerDrag == 0)
+            Fail("a drag, but the header says \"drags\":false");
+        if (drag.m_tick != m_headerDrag)
+            Fail("the first drag is in tick " + std::to_string(drag.m_tick) +
+                 ", the header's first-drag says " + std::to_string(m_headerDrag));
+    }
+    m_dragsInTick =
+        !earlier.empty() && earlier.back().m_tick == drag.m_tick ? m_dragsInTick + 1 : 1;
+    if (m_dragsInTick > CBoutRecording::kMaxDragsPerTick)
+        Fail("more than " + std::to_string(CBoutRecording::kMaxDragsPerTick) + " drags in tick " +
+             std::to_string(drag.m_tick));
+    if (earlier.size() >= CBoutRecording::kMaxDrags)
+        Fail("more than " + std::to_string(CBoutRecording::kMaxDrags) + " drags");
+    m_read.AddDrag(drag);
 }
 
 ReplayReadReport CReplayReader::Add(const Json& json, int64_t lineNumber)
@@ -464,8 +569,29 @@ std::array<FighterPose, 2> BoutStartPoses()
     return {FighterPose::Of(world.m_fighter1), FighterPose::Of(world.m_fighter2)};
 }
 
+namespace {
+
+std::string PlaceText(const FighterDrag& drag)
+{
+    std::string text = "the drag in tick " + std::to_string(drag.m_tick);
+    if (drag.m_player == 0)
+        return text + " before the steps";
+    return text + " after lock release " + std::to_string(drag.m_release) + " of player " +
+           std::to_string(drag.m_player) + "'s step";
+}
+
+}  // namespace
+
 ReplayCheck VerifyReplay(const CBoutRecording& recording)
 {
+    ReplayCheck check;
+    if (recording.DragsUnrecorded()) {
+        check.unverifiable = "the header says a fighter was dragged in tick " +
+                             std::to_string(recording.FirstDragTick()) +
+                             ", but the file holds no drag line (written before every drag was "
+                             "recorded, or altered): the bout cannot be played again as it ran";
+        return check;
+    }
     GameWorld world;
     world.PlaceFighters();
     world.m_set1 = recording.StartSet(0);
@@ -473,39 +599,42 @@ ReplayCheck VerifyReplay(const CBoutRecording& recording)
     CSilentBoutDisplay display;
     CBout bout(world, display);
     bout.SetScriptedEdits(recording.SetChanges());
+    bout.SetScriptedDrags(recording.Drags());
     bout.SetStartFlows({recording.StartFlow(0), recording.StartFlow(1)});
     const BoutOutcome& recorded = recording.Outcome();
     // One tick more than recorded for a bout that ended by itself, to see one that does not.
     const int64_t limit = recording.TickCount() + (recorded.m_end == BoutEnd::ProgramEnd ? 1 : 0);
-    ReplayCheck check;
     if (limit == 0)
         return check;  // finished before its first tick: nothing to compare
     bout.SetTickLimit(limit);
     bout.RunHere();
 
     const CBoutRecording& again = bout.Recording();
-    const int64_t drag = recording.FirstDragTick();
-    // A tick's record holds all that the next tick plays from, so ticks before the first drag
-    // must agree. Only the first drag is recorded: one that a move undid leaves no trace, and a
-    // later one may then show in any later tick. The check stops at the first departure from
-    // the first drag on and vouches for nothing after it.
-    const auto dragged = [drag](int64_t t) { return drag != 0 && t >= drag; };
-    for (int64_t t = 1; t <= recording.TickCount(); ++t) {
+    // A drag the bout played again does not make as recorded (a place it never reaches, or
+    // poses the fighters have there already) is named before the ticks it leads astray.
+    const std::vector<FighterDrag>& drags = recording.Drags();
+    const std::vector<FighterDrag>& made = again.Drags();
+    size_t d = 0;
+    while (d < drags.size() && d < made.size() && drags[d] == made[d])
+        ++d;
+    const int64_t dragTick = d < drags.size() ? drags[d].m_tick : INT64_MAX;
+    for (int64_t t = 1; t <= recording.TickCount() && t < dragTick; ++t) {
         if (t > again.TickCount() || !(again.Tick(t) == recording.Tick(t))) {
-            if (dragged(t))
-                check.stoppedAtDrag = true;
-            else
-                check.firstDifference = t;
+            check.firstDifference = t;
             return check;
         }
         check.checkedTicks = t;
     }
+    if (d < drags.size()) {
+        check.mismatch = PlaceText(drags[d]) + " does not happen when the bout is played again";
+        return check;
+    }
     if (again.TickCount() != recording.TickCount()) {
         check.firstDifference = recording.TickCount() + 1;
-        if (dragged(check.firstDifference)) {
-            check.firstDifference = 0;
-            check.stoppedAtDrag = true;
-        }
+        return check;
+    }
+    if (made.size() != drags.size()) {
+        check.mismatch = PlaceText(made[drags.size()]) + " is made again but not in the file";
         return check;
     }
     // A bout ended from outside (its tick limit, the user, a save while paused) plays again

@@ -1,9 +1,10 @@
 #pragma once
 
-// The .brawlreplay file: JSON lines. A header (format, version, date, speed, the drags flag,
-// both start sets as base64 of their .prg bytes with the flow's choices), one line per tick
-// exactly as the runner's trace prints it, a set-change line before the tick whose step first
-// ran the changed set, and the result line of the runner's --json.
+// The .brawlreplay file: JSON lines. A header (format, version, date, speed, the drags flag
+// and the first drag's tick, both start sets as base64 of their .prg bytes with the flow's
+// choices), one line per tick exactly as the runner's trace prints it, a set-change line
+// before the tick whose step first ran the changed set, a drag line before the tick in which
+// a fighter was dragged, and the result line of the runner's --json.
 
 #include "match/bout_recording.h"
 #include "programs/atomic_file.h"
@@ -33,6 +34,8 @@ inline constexpr int64_t kReplayMaxMembers = 64;
 std::string TraceLine(const TickState& tick);
 /// The result line (no line end).
 std::string ResultLine(const BoutOutcome& outcome);
+/// A drag's line (no line end): {"drag":{"tick":T,"player":P,"release":N,"p1":{...},"p2":{...}}}.
+std::string DragLine(const FighterDrag& drag);
 /// The time now as the header's date, e.g. "2026-12-16T05:50:00Z".
 std::string ReplayDateNow();
 
@@ -63,6 +66,9 @@ public:
     ReplayReadReport Add(std::string_view line);
     /// The next line, parsed already, with its number in its file.
     ReplayReadReport Add(const nlohmann::ordered_json& line, int64_t lineNumber);
+    /// The lines come as the bout runs: its header went out before any drag, so drag lines
+    /// may follow a header that says there are none (a file written of them names them).
+    void FollowLive() { m_live = true; }
 
     /// The result line has come: the bout is whole.
     bool Ended() const { return m_sawResult; }
@@ -73,29 +79,34 @@ public:
 
 private:
     void Take(const nlohmann::ordered_json& json, int64_t lineNumber);
+    void TakeDrag(const FighterDrag& drag, int64_t nextTick);
 
     CBoutRecording m_read;
     std::array<int32_t, 2> m_hits{};
     bool m_sawResult = false;
+    bool m_live = false;
+    int64_t m_headerDrag = 0;  ///< the header's first-drag, 0 for none
+    size_t m_dragsInTick = 0;
     int64_t m_lines = 0;
     std::string m_error;
 };
 
 /// Whether the recorded bout comes out the same when played again from its start sets with
-/// its set changes.
+/// its set changes and drags.
 struct ReplayCheck {
     int64_t firstDifference = 0;  ///< the first tick that differs, 0 when all agree
-    int64_t checkedTicks = 0;     ///< ticks compared (up to the first drag)
-    /// When the ticks agree but the result does not: why.
+    int64_t checkedTicks = 0;     ///< ticks that agree
+    /// When the ticks agree (as far as they go) but a drag or the result does not: why.
     std::string mismatch;
-    bool stoppedAtDrag = false;  ///< the bout departs from the recording at its first drag
-    bool ok() const { return firstDifference == 0 && mismatch.empty(); }
+    /// Why the file cannot be checked at all: it says a fighter was dragged but holds no
+    /// drag (a file of an earlier version, or altered).
+    std::string unverifiable;
+    bool ok() const { return firstDifference == 0 && mismatch.empty() && unverifiable.empty(); }
 };
 
-/// Plays the recorded bout again (at speed 0, whatever speed it was recorded at) and
-/// compares every tick and the result. A bout played again may depart from its recording from
-/// the first drag the file names on: the check stops at that departure and vouches for no
-/// tick after it; a departure before the first drag is a difference.
+/// Plays the recorded bout again (at speed 0, whatever speed it was recorded at), making its
+/// set changes and drags where they were made, and compares every tick, every drag and the
+/// result.
 ReplayCheck VerifyReplay(const CBoutRecording& recording);
 
 /// The poses in which a bout starts both fighters (player 2 faces left).

@@ -160,10 +160,7 @@ std::vector<ClientAction> CClientSession::Received(std::string_view text)
     } else if (const SetHashes* hashes = std::get_if<SetHashes>(&message)) {
         OnHashes(*hashes, out);
     } else if (const Drag* drag = std::get_if<Drag>(&message)) {
-        if (!m_inBout || drag->tick > m_ticks + 1 || m_drag != 0)
-            Fail("out of order: a drag outside the bout", out);
-        else
-            m_drag = drag->tick;
+        OnLine(drag->line, out, true);
     } else if (const StateUpdate* state = std::get_if<StateUpdate>(&message)) {
         m_state = state->state;
     } else if (const Bye* bye = std::get_if<Bye>(&message)) {
@@ -175,7 +172,7 @@ std::vector<ClientAction> CClientSession::Received(std::string_view text)
     return out;
 }
 
-void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& out)
+void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& out, bool drag)
 {
     if (!CheckJsonBounds(line, {kMaxSetMessageBytes, kMaxDepth}).empty()) {
         Fail("a replay line out of bounds", out);
@@ -187,12 +184,17 @@ void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& 
         return;
     }
     const int64_t next = m_ticks + 1;
+    if (drag != json.contains("drag")) {
+        Fail(drag ? "a drag message without a drag" : "a drag line outside a drag message", out);
+        return;
+    }
     if (json.contains("format")) {
         if (m_inBout) {
             Fail("out of order: a second header during a bout", out);
             return;
         }
         CReplayReader reader;
+        reader.FollowLive();
         if (const ReplayReadReport report = reader.Add(json, 1); !report.ok()) {
             Fail("a bad header: " + report.error, out);
             return;
@@ -203,7 +205,6 @@ void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& 
         m_inBout = m_haveBout = true;
         m_ticks = 0;
         m_hits = {};
-        m_drag = 0;
         return;
     }
     if (!m_inBout) {
@@ -226,6 +227,13 @@ void CClientSession::OnLine(const std::string& line, std::vector<ClientAction>& 
             return;
         }
         m_sets[index] = std::move(*set);
+    } else if (drag) {
+        // The reader checks its place and poses; it must be before the tick due.
+        const auto object = json.find("drag");
+        if (!object->is_object() || IntAt(*object, "tick") != next) {
+            Fail("out of order: a drag where tick " + std::to_string(next) + " was due", out);
+            return;
+        }
     } else if (json.contains("tick")) {
         if (IntAt(json, "tick") != next) {
             Fail("out of order: a tick line where tick " + std::to_string(next) + " was due", out);
@@ -276,10 +284,7 @@ std::optional<CBoutRecording> CClientSession::Bout() const
 {
     if (!m_haveBout)
         return std::nullopt;
-    CBoutRecording recording = m_inBout ? m_reader.SoFar() : m_reader.Recording();
-    if (m_drag != 0)
-        recording.MarkDrag(m_drag);
-    return recording;
+    return m_inBout ? m_reader.SoFar() : m_reader.Recording();
 }
 
 }  // namespace net

@@ -48,7 +48,8 @@ public:
 
 private:
     void Fail(std::string reason, std::vector<ClientAction>& out);
-    void OnLine(const std::string& line, std::vector<ClientAction>& out);
+    /// A line of the bout; `drag`: it came in a drag message, as a drag line must.
+    void OnLine(const std::string& line, std::vector<ClientAction>& out, bool drag = false);
     void OnHashes(const SetHashes& hashes, std::vector<ClientAction>& out);
     void SendMessage(const ClientMessage& message, std::vector<ClientAction>& out) const;
 
@@ -73,7 +74,6 @@ private:
     bool m_haveBout = false;
     int64_t m_ticks = 0;
     std::array<int32_t, 2> m_hits{};
-    int64_t m_drag = 0;
 };
 
 }  // namespace net

@@ -242,7 +242,8 @@ std::vector<std::string> CHostSession::LinesSoFar() const
 {
     std::vector<std::string> lines;
     size_t change = 0;
-    AppendLines(m_taken, 1, m_sentTicks, change, lines);
+    size_t drag = 0;
+    AppendLines(m_taken, 1, m_sentTicks, change, drag, lines);
     return lines;
 }
 
@@ -259,8 +260,6 @@ void CHostSession::CatchUp(ConnId conn, std::vector<HostAction>& out) const
         SendTo(conn, ReplayLine{m_header}, out);
         for (const HostMessage& message : LineMessages(LinesSoFar()))
             SendTo(conn, message, out);
-        if (m_sentDrag != 0)
-            SendTo(conn, Drag{m_sentDrag}, out);
     } else {
         SendTo(conn, Sets{m_prg}, out);
     }
@@ -334,7 +333,7 @@ std::vector<HostAction> CHostSession::BoutBegun(const CBoutRecording& recording,
     m_header = HeaderLine(recording, date);
     m_sentTicks = 0;
     m_sentChanges = 0;
-    m_sentDrag = 0;
+    m_sentDrags = 0;
     for (int32_t p = 0; p < 2; ++p)
         Keep(static_cast<size_t>(p), recording.StartSet(p));
     Broadcast(ReplayLine{m_header}, out);
@@ -353,14 +352,17 @@ void CHostSession::TakeProgress()
     const int64_t ticks = m_bout->TickCount();
     const std::vector<SetChange>& changes = m_bout->SetChanges();
     size_t change = m_taken.SetChanges().size();
+    const std::vector<FighterDrag>& drags = m_bout->Drags();
+    size_t drag = m_taken.Drags().size();
     for (int64_t t = m_taken.TickCount() + 1; t <= ticks; ++t) {
         for (; change < changes.size() && changes[change].m_tick <= t; ++change)
             m_taken.AddSetChange(changes[change].m_tick, changes[change].m_player,
                                  changes[change].m_set, changes[change].m_flow);
+        // A tick's drags are whole once its tick is recorded.
+        for (; drag < drags.size() && drags[drag].m_tick <= t; ++drag)
+            m_taken.AddDrag(drags[drag]);
         m_taken.AddTick(m_bout->Tick(t));
     }
-    if (m_bout->FirstDragTick() != 0 && m_taken.FirstDragTick() == 0)
-        m_taken.MarkDrag(m_bout->FirstDragTick());
 }
 
 void CHostSession::TakeEnd()
@@ -393,22 +395,20 @@ std::vector<HostAction> CHostSession::SendProgress()
     const size_t firstChange = m_sentChanges;
     std::vector<std::string> lines;
     if (HasAudience()) {
-        AppendLines(m_taken, m_sentTicks + 1, m_taken.TickCount(), m_sentChanges, lines);
+        AppendLines(m_taken, m_sentTicks + 1, m_taken.TickCount(), m_sentChanges, m_sentDrags,
+                    lines);
     } else {
         // Lines for nobody are not made (they are most of the host's work in a fast bout): a
         // newcomer is given the bout so far from the ticks taken.
         while (m_sentChanges < changes.size() &&
                changes[m_sentChanges].m_tick <= m_taken.TickCount())
             ++m_sentChanges;
+        m_sentDrags = m_taken.Drags().size();
     }
     m_sentTicks = m_taken.TickCount();
     for (size_t c = firstChange; c < m_sentChanges; ++c)
         Keep(static_cast<size_t>(changes[c].m_player), changes[c].m_set);
     BroadcastLines(std::move(lines), out);
-    if (m_taken.FirstDragTick() != 0 && m_sentDrag == 0 && m_taken.FirstDragTick() <= m_sentTicks) {
-        m_sentDrag = m_taken.FirstDragTick();
-        Broadcast(Drag{m_sentDrag}, out);
-    }
     if (!m_resultLine.empty()) {
         Broadcast(ReplayLine{std::move(m_resultLine)}, out);
         m_inBout = false;

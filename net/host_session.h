@@ -136,7 +136,7 @@ private:
     std::string m_header;
     int64_t m_sentTicks = 0;
     size_t m_sentChanges = 0;
-    int64_t m_sentDrag = 0;
+    size_t m_sentDrags = 0;
 };
 
 }  // namespace net

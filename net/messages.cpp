@@ -17,6 +17,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::string_view kDragLineStart = "{\"drag\":";
+
+bool IsDragLine(std::string_view line)
+{
+    return line.size() > kDragLineStart.size() + 1 &&
+           line.substr(0, kDragLineStart.size()) == kDragLineStart && line.back() == '}';
+}
+
 struct Refused {
     std::string reason;
 };
@@ -350,8 +358,11 @@ HostMessage ReadHost(std::string_view text)
         return SetHashes{{Hash(sets[0]), Hash(sets[1])}, Int(json["edit"], "edit", 0, kMaxId)};
     }
     if (type == "drag") {
-        ExactKeys(json, {"tick"});
-        return Drag{Int(json["tick"], "tick", 1, kMaxId)};
+        ExactKeys(json, {"drag"});
+        if (!json["drag"].is_object())
+            Refuse("drag is not an object");
+        // The receiver reads the line with a replay's checks, as it reads every line.
+        return Drag{std::string(kDragLineStart) + json["drag"].dump() + "}"};
     }
     if (type == "state") {
         ExactKeys(json, {"state"});
@@ -475,7 +486,11 @@ std::string Encode(const HostMessage& message)
         }
         std::string operator()(const Drag& drag) const
         {
-            return Message("drag", {{"tick", drag.tick}});
+            // {"drag":{...}} becomes {"type":"drag","drag":{...}}.
+            const std::string_view line(drag.line);
+            if (!IsDragLine(line))
+                return Message("drag", {{"drag", Json::object()}});
+            return std::string("{\"type\":\"drag\",") + std::string(line.substr(1));
         }
         std::string operator()(const StateUpdate& state) const
         {
@@ -516,6 +531,11 @@ std::vector<HostMessage> LineMessages(std::vector<std::string> lines)
         size = kEnvelope;
     };
     for (std::string& line : lines) {
+        if (IsDragLine(line)) {
+            flush();
+            messages.emplace_back(Drag{std::move(line)});
+            continue;
+        }
         const size_t quoted = QuotedSize(line);
         if (kEnvelope + quoted > kMaxMessageBytes) {
             flush();

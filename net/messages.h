@@ -113,10 +113,10 @@ struct SetHashes {
     int64_t edit = 0;
     friend bool operator==(const SetHashes&, const SetHashes&) = default;
 };
-/// A fighter was dragged during this tick of the bout: the replay from there on is not
-/// checked again.
+/// A fighter was dragged: the bout's drag line, `{"drag":{...}}`, which the message carries
+/// as its "drag" object, in the line's place among the bout's lines.
 struct Drag {
-    int64_t tick = 0;
+    std::string line;
     friend bool operator==(const Drag&, const Drag&) = default;
 };
 struct StateUpdate {
@@ -143,7 +143,8 @@ std::string Encode(const ClientMessage& message);
 std::string Encode(const HostMessage& message);
 
 /// The bout's lines as messages: runs of lines in `lines` messages of at most
-/// kMaxMessageBytes, a line too long for one alone in a `line` message.
+/// kMaxMessageBytes, a line too long for one alone in a `line` message, a drag line in a
+/// `drag` message.
 std::vector<HostMessage> LineMessages(std::vector<std::string> lines);
 
 }  // namespace net

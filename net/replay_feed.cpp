@@ -90,15 +90,18 @@ std::string ResultLineOf(const CBoutRecording& recording)
 }
 
 void AppendLines(const CBoutRecording& recording, int64_t from, int64_t to, size_t& nextChange,
-                 std::vector<std::string>& lines)
+                 size_t& nextDrag, std::vector<std::string>& lines)
 {
     const std::vector<SetChange>& changes = recording.SetChanges();
+    const std::vector<FighterDrag>& drags = recording.Drags();
     for (int64_t t = from; t <= to; ++t) {
         for (; nextChange < changes.size() && changes[nextChange].m_tick <= t; ++nextChange) {
             SetChange change = changes[nextChange];
             change.m_tick = t;  // a change before tick 1 is written before tick 1
             lines.push_back(SetChangeLine(change));
         }
+        for (; nextDrag < drags.size() && drags[nextDrag].m_tick <= t; ++nextDrag)
+            lines.push_back(DragLine(drags[nextDrag]));
         lines.push_back(TraceLine(recording.Tick(t)));
     }
 }

@@ -24,9 +24,10 @@ std::string SetChangeLine(const SetChange& change);
 /// The result line of the ticks recorded so far, as a replay file of them ends.
 std::string ResultLineOf(const CBoutRecording& recording);
 
-/// The lines for ticks from..to (set changes before their tick), appended to `lines`.
-/// `nextChange` is the index of the first set change not yet given; it moves on.
+/// The lines for ticks from..to (set changes, then drags, before their tick), appended to
+/// `lines`. `nextChange` and `nextDrag` are the indices of the first set change and drag not
+/// yet given; they move on.
 void AppendLines(const CBoutRecording& recording, int64_t from, int64_t to, size_t& nextChange,
-                 std::vector<std::string>& lines);
+                 size_t& nextDrag, std::vector<std::string>& lines);
 
 }  // namespace net

@@ -70,8 +70,8 @@ bool Flushed()
     return false;
 }
 
-/// --verify-replay: 0 when the bout comes out the same, 1 at the first differing tick, 2 for
-/// a file that is not a whole replay.
+/// --verify-replay: 0 when the bout comes out the same, 1 at the first differing tick, drag
+/// or result, 2 for a file that is not a whole replay or lacks the drags it claims.
 int VerifyReplayFile(const std::string& path)
 {
     CBoutRecording recording;
@@ -81,6 +81,11 @@ int VerifyReplayFile(const std::string& path)
         return 2;
     }
     const ReplayCheck check = VerifyReplay(recording);
+    if (!check.unverifiable.empty()) {
+        // Nothing was compared: no tick can be named, and none is vouched for.
+        std::cerr << "brawlino-bout: " << path << ": line 1: " << check.unverifiable << '\n';
+        return 2;
+    }
     if (check.firstDifference != 0)
         std::cout << "first difference at tick " << check.firstDifference << '\n';
     else if (!check.ok())
@@ -90,10 +95,9 @@ int VerifyReplayFile(const std::string& path)
         return 1;
     }
     std::cout << "replay verified: " << check.checkedTicks << " ticks";
-    if (check.stoppedAtDrag)
-        std::cout << " (stopped in tick " << check.checkedTicks + 1
-                  << ", where the bout departs after a drag in tick " << recording.FirstDragTick()
-                  << ")";
+    if (!recording.Drags().empty())
+        std::cout << ", " << recording.Drags().size()
+                  << (recording.Drags().size() == 1 ? " drag" : " drags");
     std::cout << '\n';
     return Flushed() ? 0 : 1;
 }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,7 @@ protected:
     /// One whole bout on this thread; `onTick` runs after each tick with the game lock held.
     const CBoutRecording& Run(std::function<void(int64_t)> onTick = {})
     {
+        m_display.m_onTick = {};
         if (onTick)
             m_display.m_onTick = [onTick](const TickRecord& r) { onTick(r.m_tick); };
         m_bout.SetTickLimit(200);
@@ -163,6 +166,70 @@ TEST(BoutRecording, AHundredThousandTicksTakeAFewMegabytes)
     EXPECT_EQ(recording.Tick(99'999).m_players[0].m_pose.m_angles[5], 99'999 % 180);
 }
 
+TEST(BoutRecording, DragsPastTheirLimitsEndTheRecordingBeforeTheirTick)
+{
+    const auto poses = BoutStartPoses();
+    const auto dragAt = [&poses](int64_t tick, int32_t release) {
+        FighterDrag drag{tick, 1, release, poses};
+        drag.m_poses[0].m_x += release % 2 == 0 ? 1 : -1;
+        return drag;
+    };
+    const auto start = [&poses](CBoutRecording& r, int64_t ticks) {
+        r.Begin(CProgramSet(), CProgramSet(), poses[0], poses[1], 0);
+        for (int64_t t = 1; t <= ticks; ++t) {
+            TickState tick;
+            tick.m_tick = t;
+            r.AddTick(tick);
+        }
+    };
+    // In one tick: the tick's drags go, and so does the tick and all after it.
+    CBoutRecording perTick;
+    start(perTick, 2);
+    perTick.AddDrag(dragAt(2, 1));  // for a tick recorded already: no drag of this bout
+    for (int32_t n = 1; n <= static_cast<int32_t>(CBoutRecording::kMaxDragsPerTick); ++n)
+        perTick.AddDrag(dragAt(3, n));
+    EXPECT_EQ(perTick.Drags().size(), CBoutRecording::kMaxDragsPerTick);
+    EXPECT_FALSE(perTick.Truncated());
+    perTick.AddDrag(dragAt(3, 5000));
+    EXPECT_TRUE(perTick.Truncated());
+    EXPECT_TRUE(perTick.Drags().empty());
+    TickState tick3;
+    tick3.m_tick = 3;
+    perTick.AddTick(tick3);
+    EXPECT_EQ(perTick.TickCount(), 2);
+    const std::string text = ReplayText(perTick, "d");
+    EXPECT_NE(text.find("\"drags\":false"), std::string::npos);
+    EXPECT_NE(text.find("\"reason\":\"tick-limit\""), std::string::npos);
+
+    // In all: the drags of earlier ticks stay.
+    CBoutRecording perFile;
+    start(perFile, 0);
+    const int64_t ticks = CBoutRecording::kMaxDrags / 100 + 1;
+    for (int64_t t = 1; t <= ticks; ++t) {
+        for (int32_t n = 1; n <= 100; ++n)
+            perFile.AddDrag(dragAt(t, n));
+        TickState tick;
+        tick.m_tick = t;
+        perFile.AddTick(tick);
+    }
+    EXPECT_EQ(perFile.TickCount(), ticks - 1);
+    EXPECT_EQ(perFile.Drags().size(), CBoutRecording::kMaxDrags);
+    EXPECT_TRUE(perFile.Truncated());
+
+    // A file's reader holds a tick to the same number of drags.
+    CBoutRecording one;
+    start(one, 0);
+    std::string lines = ReplayText(one, "d");
+    const std::string noDrags = "\"drags\":false";
+    lines.replace(lines.find(noDrags), noDrags.size(), "\"drags\":true,\"first-drag\":1");
+    lines.erase(lines.rfind('{'));
+    for (int32_t n = 1; n <= static_cast<int32_t>(CBoutRecording::kMaxDragsPerTick) + 1; ++n)
+        lines += DragLine(dragAt(1, n)) + '\n';
+    CBoutRecording read;
+    const std::string error = ReadReplay(lines, read).error;
+    EXPECT_NE(error.find("more than 1000 drags in tick 1"), std::string::npos) << error;
+}
+
 TEST_F(RecordingTest, TicksAreWhatTheBoutShowedAndTheFileReadsBackTheSame)
 {
     const CBoutRecording& recording = Run();
@@ -259,68 +326,170 @@ TEST_F(RecordingTest, ALineAtATimeReadsTheSameBoutWithTheBoutSoFarBetweenLines)
     EXPECT_EQ(damaged.SoFar().TickCount(), 0);
 }
 
-TEST_F(RecordingTest, ADragIsFlaggedAndVerificationStopsBeforeIt)
+/// A bout of kicker against tree dragged between ticks 3 and 4 and 6 and 7, and mid-move:
+/// at the 5th lock release of the bout, and twice at its 40th (one place, one drag).
+class DraggedBoutTest : public RecordingTest {
+protected:
+    const CBoutRecording& RunDragged()
+    {
+        int releases = 0;
+        m_bout.SetLockReleaseHook([this, &releases] {
+            ++releases;
+            if (releases == 5)
+                m_world.m_fighter2.m_segments[BP_FRONT_UPPER_ARM].m_angle -= 11;
+            if (releases == 40) {
+                m_world.m_fighter1.m_segments[BP_REAR_THIGH].m_angle += 6;
+                m_world.m_fighter1.m_segments[BP_REAR_THIGH].m_angle += 6;
+            }
+        });
+        const CBoutRecording& recording = Run([this](int64_t tick) {
+            if (tick == 3)
+                m_world.m_fighter1.m_x += 7;
+            if (tick == 6)
+                m_world.m_fighter2.m_segments[BP_FRONT_THIGH].m_angle += 4;
+        });
+        m_bout.SetLockReleaseHook({});
+        return recording;
+    }
+};
+
+TEST_F(DraggedBoutTest, EveryDragIsKeptAndTheBoutVerifiesWholeFromItsFile)
 {
-    const CBoutRecording& recording = Run([&](int64_t tick) {
-        if (tick == 3)
-            m_world.m_fighter1.m_x += 7;
-    });
-    EXPECT_EQ(recording.FirstDragTick(), 4);
+    const CBoutRecording& recording = RunDragged();
+    const std::vector<FighterDrag>& drags = recording.Drags();
+    // Both mid-move drags came in player 1's step of tick 2; the between-tick ones before
+    // the steps of the tick after.
+    const std::vector<std::array<int64_t, 3>> places = {
+        {2, 1, 5}, {2, 1, 40}, {4, 0, 0}, {7, 0, 0}};
+    ASSERT_EQ(drags.size(), places.size());
+    for (size_t d = 0; d < drags.size(); ++d)
+        EXPECT_EQ((std::array<int64_t, 3>{drags[d].m_tick, drags[d].m_player, drags[d].m_release}),
+                  places[d]);
+    EXPECT_EQ(drags[2].m_poses[0].m_x, recording.Tick(3).m_players[0].m_pose.m_x + 7);
     const std::string text = ReplayText(recording, "d");
-    EXPECT_NE(text.find("\"drags\":true,\"first-drag\":4"), std::string::npos);
+    EXPECT_NE(text.find("\"drags\":true,\"first-drag\":2,"), std::string::npos);
+    // Each drag line right before its tick's line, after the tick's set changes.
+    for (const FighterDrag& drag : drags) {
+        const size_t line = text.find(DragLine(drag) + '\n');
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_EQ(text.find("\n{\"tick\":", line),
+                  text.find("\n{\"tick\":" + std::to_string(drag.m_tick) + ","))
+            << drag.m_tick;
+    }
     CBoutRecording read;
     ASSERT_TRUE(ReadReplay(text, read).ok());
-    const ReplayCheck check = VerifyReplay(read);
-    EXPECT_TRUE(check.ok());
-    EXPECT_TRUE(check.stoppedAtDrag);
-    EXPECT_EQ(check.checkedTicks, 3);
+    EXPECT_EQ(read.Drags(), drags);
+    EXPECT_EQ(ReplayText(read, "d"), text);
+    for (const CBoutRecording* r : std::vector<const CBoutRecording*>{&recording, &read}) {
+        const ReplayCheck check = VerifyReplay(*r);
+        EXPECT_TRUE(check.ok()) << check.firstDifference << " " << check.mismatch;
+        EXPECT_EQ(check.checkedTicks, recording.TickCount());
+    }
 }
 
-// A drag shows in its own tick or nowhere (a tick's record holds all the next one plays
-// from), so a claimed drag vouches for no other tick.
-TEST_F(RecordingTest, AClaimedDragCoversOnlyADepartureInItsOwnTick)
+TEST_F(DraggedBoutTest, ATamperedDragOrDragClaimIsRefused)
 {
-    // The step of the next tick sets the dragged angle again: no trace of the drag is left.
-    const CBoutRecording& unseen = Run([&](int64_t tick) {
-        if (tick == 3)
-            m_world.m_fighter1.m_segments[0].m_angle += 7;
-    });
-    ASSERT_EQ(unseen.FirstDragTick(), 4);
-    CBoutRecording read;
-    ASSERT_TRUE(ReadReplay(ReplayText(unseen, "d"), read).ok());
-    const ReplayCheck check = VerifyReplay(read);
-    EXPECT_TRUE(check.ok());
-    EXPECT_FALSE(check.stoppedAtDrag);
-    EXPECT_EQ(check.checkedTicks, unseen.TickCount());
+    const CBoutRecording& recording = RunDragged();
+    const std::string good = ReplayText(recording, "d");
+    const std::vector<FighterDrag> drags = recording.Drags();
+    const auto without = [&good](const std::string& line) {
+        EXPECT_NE(good.find(line), std::string::npos);
+        std::string text = good;
+        text.erase(text.find(line), line.size() + 1);
+        return text;
+    };
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    FighterDrag moved = drags[2];
+    moved.m_poses[0].m_x += 3;
+    FighterDrag unreached = drags[1];
+    unreached.m_release = 100000;
+    // A drag where the fighters already stand as it says changes nothing: no bout makes it.
+    const FighterDrag idle{
+        9, 0, 0, {recording.Tick(8).m_players[0].m_pose, recording.Tick(8).m_players[1].m_pose}};
+    const std::string tick9 = "{\"tick\":9,";
+    const std::string undragged = ReplayText(Run(), "d");
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string refusal;   ///< the reading's, or empty when it reads
+        int64_t difference;    ///< else the first differing tick, or 0
+        std::string mismatch;  ///< and a part of the mismatch or why it cannot be verified
+    };
+    const std::vector<Case> cases = {
+        {"a forged first-drag", replaced(good, "\"first-drag\":2", "\"first-drag\":1"),
+         "the first drag is in tick 2, the header's first-drag says 1", 0, ""},
+        {"drags the header does not claim",
+         replaced(good, "\"drags\":true,\"first-drag\":2", "\"drags\":false"),
+         "a drag, but the header says \"drags\":false", 0, ""},
+        {"a drag line added before the first",
+         replaced(good, "\n{\"tick\":1,", "\n" + DragLine(idle) + "\n{\"tick\":1,"),
+         "drag for tick 9 before tick 1", 0, ""},
+        {"the first tick's drag lines removed",
+         without(DragLine(drags[0]) + "\n" + DragLine(drags[1])),
+         "the first drag is in tick 4, the header's first-drag says 2", 0, ""},
+        {"a drag line altered", replaced(good, DragLine(drags[2]), DragLine(moved)), "", 4, ""},
+        {"a later drag line removed", without(DragLine(drags[2])), "", 4, ""},
+        {"a drag line added where nothing moved",
+         replaced(good, tick9, DragLine(idle) + "\n" + tick9), "", 0,
+         "the drag in tick 9 before the steps does not happen"},
+        {"a drag at a place the bout never reaches",
+         replaced(good, DragLine(drags[1]), DragLine(unreached)), "", 0,
+         "after lock release 100000 of player 1's step does not happen"},
+        {"a drag claimed by an old header without its lines",
+         replaced(undragged, "\"drags\":false", "\"drags\":true,\"first-drag\":2"), "", 0,
+         "the header says a fighter was dragged in tick 2, but the file holds no drag line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBoutRecording read;
+        const ReplayReadReport report = ReadReplay(c.text, read);
+        if (!c.refusal.empty()) {
+            EXPECT_NE(report.error.find(c.refusal), std::string::npos) << report.error;
+            continue;
+        }
+        ASSERT_TRUE(report.ok()) << report.error;
+        const ReplayCheck check = VerifyReplay(read);
+        EXPECT_FALSE(check.ok());
+        EXPECT_EQ(check.firstDifference, c.difference);
+        if (!c.mismatch.empty()) {
+            EXPECT_NE((check.mismatch + check.unverifiable).find(c.mismatch), std::string::npos)
+                << check.mismatch << check.unverifiable;
+        }
+    }
 }
 
-// Only the first drag is recorded: after it, the check stops at the first departure and
-// vouches for no tick from there on.
-TEST_F(RecordingTest, AfterTheFirstDragTheCheckStopsAtTheFirstDeparture)
+TEST_F(RecordingTest, DragsFromAnotherThreadReplayWhole)
 {
-    std::string text = ReplayText(Run(), "d");
-    const std::string noDrags = "\"drags\":false";
-    text.replace(text.find(noDrags), noDrags.size(), "\"drags\":true,\"first-drag\":1");
-    const size_t tick5 = text.find("{\"tick\":5,");
-    text.insert(text.find("\"cursor\":[", tick5) + 10, "7");
+    // The window's thread drags while the worker runs the bout at full speed: the worker lets
+    // it in between motion steps and between ticks.
+    m_world.m_set1.Load(Sample("endless.prg"));
+    m_world.m_set2.Load(Sample("endless.prg"));
+    m_bout.SetTickLimit(300);
+    m_bout.OnStartGame();
+    std::mt19937 rng(29);
+    int dragged = 0;
+    while (m_bout.IsWorkerAlive()) {
+        {
+            std::lock_guard<CGameLock> guard(m_world.m_lock);
+            CFighter& f = rng() % 2 == 0 ? m_world.m_fighter1 : m_world.m_fighter2;
+            f.m_selectedPart = static_cast<int32_t>(rng() % kBodyParts);
+            f.DragRotate(static_cast<int32_t>(rng() % 21) - 10);
+            ++dragged;
+        }
+        std::this_thread::yield();
+    }
+    std::lock_guard<CGameLock> guard(m_world.m_lock);
+    const CBoutRecording& recording = m_bout.Recording();
+    EXPECT_GT(recording.Drags().size(), 0u) << dragged << " drags tried";
     CBoutRecording read;
-    ASSERT_TRUE(ReadReplay(text, read).ok());
+    ASSERT_TRUE(ReadReplay(ReplayText(recording, "d"), read).ok());
     const ReplayCheck check = VerifyReplay(read);
-    EXPECT_TRUE(check.stoppedAtDrag);
-    EXPECT_EQ(check.checkedTicks, 4);
-
-    // A drag a move undid, then one that shows two ticks later, as a player may drag.
-    const CBoutRecording& twice = Run([&](int64_t tick) {
-        if (tick == 3)
-            m_world.m_fighter1.m_segments[0].m_angle += 7;  // the next step sets it again
-        if (tick == 5)
-            m_world.m_fighter1.m_x += 7;
-    });
-    ASSERT_EQ(twice.FirstDragTick(), 4);
-    const ReplayCheck again = VerifyReplay(twice);
-    EXPECT_TRUE(again.ok()) << "first difference at tick " << again.firstDifference;
-    EXPECT_TRUE(again.stoppedAtDrag);
-    EXPECT_EQ(again.checkedTicks, 5);
+    EXPECT_TRUE(check.ok()) << check.firstDifference << " " << check.mismatch;
+    EXPECT_EQ(check.checkedTicks, recording.TickCount());
 }
 
 TEST_F(RecordingTest, AChangedTickIsFoundByVerification)

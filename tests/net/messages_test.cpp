@@ -50,7 +50,7 @@ TEST(NetMessages, EveryMessageComesBackAsSent)
         ReplayLine{"{\"tick\":1}"},
         ReplayLines{{"{\"tick\":1}", "{\"tick\":2}"}},
         SetHashes{{0, ~uint64_t{0}}, 9},
-        Drag{7},
+        Drag{DragLine({7, 2, 3, BoutStartPoses()})},
         StateUpdate{GameState::WaitingForPlayer2},
         Bye{"ended"},
     };
@@ -134,11 +134,15 @@ TEST(NetMessages, OnlyLinesHoldingASetMayBeLarge)
 
 TEST(NetMessages, BoutLinesTravelInBatchesWithinTheSmallLimit)
 {
-    // Tick lines (full of quotes, which double in a JSON string), a set change too long for a
-    // batch, and more ticks: the messages give back every line in order, each within limits.
+    // Tick lines (full of quotes, which double in a JSON string), a drag in a message of its
+    // own, a set change too long for a batch, and more ticks: the messages give back every
+    // line in order, each within limits.
     std::vector<std::string> lines;
-    for (int t = 1; t <= 3000; ++t)
+    for (int t = 1; t <= 3000; ++t) {
+        if (t == 1500)
+            lines.push_back(DragLine({t, 0, 0, BoutStartPoses()}));
         lines.push_back("{\"tick\":" + std::to_string(t) + ",\"p1\":{\"a\":\"\\\"\"}}");
+    }
     lines.push_back("{\"set-change\":\"" + std::string(kMaxMessageBytes, 'A') + "\"}");
     for (int t = 3001; t <= 3010; ++t)
         lines.push_back("{\"tick\":" + std::to_string(t) + "}");
@@ -152,6 +156,9 @@ TEST(NetMessages, BoutLinesTravelInBatchesWithinTheSmallLimit)
             EXPECT_LE(text.size(), kMaxMessageBytes);
             back.insert(back.end(), batch->lines.begin(), batch->lines.end());
             ++batches;
+        } else if (const auto* drag = std::get_if<Drag>(&*decoded.message)) {
+            EXPECT_EQ(text.rfind("{\"type\":\"drag\",\"drag\":{\"tick\":1500,", 0), 0u) << text;
+            back.push_back(drag->line);
         } else {
             back.push_back(std::get<ReplayLine>(*decoded.message).line);
         }
@@ -164,6 +171,8 @@ TEST(NetMessages, BoutLinesTravelInBatchesWithinTheSmallLimit)
              std::string(R"({"type":"lines","lines":[]})"),
              std::string(R"({"type":"lines","lines":["{}\n{}"]})"),
              std::string(R"({"type":"lines","lines":[7]})"),
+             std::string(R"({"type":"drag","drag":[1]})"),
+             std::string(R"({"type":"drag","tick":1})"),
              "{\"type\":\"lines\",\"lines\":[\"{\\\"format\\\":\\\"" + pad + "\"]}",
          })
         EXPECT_FALSE(DecodeHostMessage(text).message) << text.substr(0, 60);

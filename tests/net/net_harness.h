@@ -2,8 +2,9 @@
 
 // An in-memory network for the session rules: one host session with its game's two sets
 // (player 2's through an editor, as the game applies a guest's commands), and clients wired to
-// it through queues. A bout is fed from a recording that grows tick by tick; a guest's edit
-// taken during a bout is carried out before the next tick is added.
+// it through queues. A bout is fed from a recording that grows tick by tick (its set changes
+// and drags before their ticks); a guest's edit taken during a bout is carried out before the
+// next tick is added.
 
 #include "match/bout_recording.h"
 #include "net/client_session.h"
@@ -115,6 +116,7 @@ public:
                    {from.StartFlow(0), from.StartFlow(1)});
         m_from = &from;
         m_nextChange = 0;
+        m_nextDrag = 0;
         inBout = true;
         Host(host.BoutBegun(bout, date));
         Pump();
@@ -154,6 +156,9 @@ public:
                  ++m_nextChange)
                 bout.AddSetChange(t, changes[m_nextChange].m_player, changes[m_nextChange].m_set,
                                   changes[m_nextChange].m_flow);
+            const auto& drags = m_from->Drags();
+            for (; m_nextDrag < drags.size() && drags[m_nextDrag].m_tick <= t; ++m_nextDrag)
+                bout.AddDrag(drags[m_nextDrag]);
             bout.AddTick(m_from->Tick(t));
         }
     }
@@ -238,6 +243,7 @@ private:
     std::deque<std::function<void()>> m_queue;
     const CBoutRecording* m_from = nullptr;
     size_t m_nextChange = 0;
+    size_t m_nextDrag = 0;
 };
 
 }  // namespace test

@@ -45,6 +45,41 @@ CBoutRecording PlayBout(const CProgramSet& set1, const CProgramSet& set2,
     return bout.Recording();
 }
 
+/// Drags fighter 1 between ticks 20 and 21, and fighter 2 mid-move at the bout's 300th lock
+/// release, as the window does while a bout runs.
+class DraggingDisplay : public CSilentBoutDisplay {
+public:
+    explicit DraggingDisplay(GameWorld& world) : m_world(world) {}
+    void TickDone(const TickRecord& record) override
+    {
+        if (record.m_tick == 20)
+            m_world.m_fighter1.m_x -= 9;
+    }
+    void MidMove()
+    {
+        if (++m_releases == 300)
+            m_world.m_fighter2.m_segments[BP_REAR_UPPER_ARM].m_angle += 13;
+    }
+
+private:
+    GameWorld& m_world;
+    int m_releases = 0;
+};
+
+CBoutRecording PlayDraggedBout(const CProgramSet& set, int64_t ticks)
+{
+    GameWorld world;
+    world.PlaceFighters();
+    world.m_set1 = set;
+    world.m_set2 = set;
+    DraggingDisplay display(world);
+    CBout bout(world, display);
+    bout.SetLockReleaseHook([&display] { display.MidMove(); });
+    bout.SetTickLimit(ticks);
+    bout.RunHere();
+    return bout.Recording();
+}
+
 class NetFlow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -159,6 +194,76 @@ TEST_F(NetFlow, ASpectatorInMidBoutRebuildsTheHostsReplay)
     for (const auto& [id, client] : net.clients)
         EXPECT_TRUE(client.statuses.empty()) << client.statuses.front();
     EXPECT_EQ(PrgOf(net.set2), PrgOf(own));
+}
+
+TEST_F(NetFlow, EveryClientSavesADraggedBoutAsTheHostDoesAndItVerifies)
+{
+    const CBoutRecording played = PlayDraggedBout(net.set1, 150);
+    ASSERT_EQ(played.Drags().size(), 2u);
+    ASSERT_LT(played.Drags()[1].m_tick, 100);
+    CClientSession guest(Role::Player, net.Join(), &own);
+    net.Connect(guest, &ownEditor);
+    CClientSession early(Role::Spectator, net.Watch(), nullptr);
+    net.Connect(early);
+    net.BeginBout(played);
+    net.Advance(100);
+    CClientSession late(Role::Spectator, net.Watch(), nullptr);  // the drags in its catch-up
+    net.Connect(late);
+    net.EndBout();
+
+    const std::string hosts = ReplayText(played, "d");
+    ASSERT_EQ(ReplayText(net.bout, "d"), hosts);
+    for (const CClientSession* client : {&guest, &early, &late}) {
+        const std::optional<CBoutRecording> seen = client->Bout();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->Drags(), played.Drags());
+        EXPECT_EQ(ReplayText(*seen, "d"), hosts);
+        const ReplayCheck check = VerifyReplay(*seen);
+        EXPECT_TRUE(check.ok()) << check.firstDifference << " " << check.mismatch;
+        EXPECT_EQ(check.checkedTicks, 150);
+    }
+    for (const auto& [id, client] : net.clients)
+        EXPECT_TRUE(client.statuses.empty()) << client.statuses.front();
+}
+
+TEST(NetClient, ADragOutOfItsPlaceClosesTheConnection)
+{
+    const CBoutRecording played = PlayDraggedBout(Sample("endless.prg"), 30);
+    ASSERT_FALSE(played.Drags().empty());
+    const FighterDrag& drag = played.Drags().back();  // before tick 21
+    ASSERT_EQ(drag.m_tick, 21);
+    FighterDrag early = drag;
+    early.m_tick = 1;
+    const std::string header = HeaderLine(played, "d");
+    const std::string tick1 = TraceLine(played.Tick(1));
+    const auto line = [](const std::string& text) { return Encode(HostMessage{ReplayLine{text}}); };
+    const auto dragged = [](const FighterDrag& d) {
+        return Encode(HostMessage{Drag{DragLine(d)}});
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> messages;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"outside a bout", {dragged(drag)}, "before its header"},
+        {"for a later tick", {line(header), dragged(drag)}, "a drag where tick 1 was due"},
+        {"after its tick", {line(header), line(tick1), dragged(early)}, "where tick 2 was due"},
+        {"in a line message", {line(header), line(DragLine(early))}, "outside a drag message"},
+        {"twice at one place", {line(header), dragged(early), dragged(early)}, "out of order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CClientSession client(Role::Spectator, "code", nullptr);
+        (void)client.Opened();
+        (void)client.Received(Encode(HostMessage{Welcome{Role::Spectator, 0}}));
+        std::string closed;
+        for (const std::string& message : c.messages)
+            for (const ClientAction& action : client.Received(message))
+                if (const auto* close = std::get_if<Close>(&action))
+                    closed = close->reason;
+        EXPECT_NE(closed.find(c.reason), std::string::npos) << closed;
+    }
 }
 
 TEST_F(NetFlow, ASpectatorAfterABoutBegunForNobodyGetsItWhole)

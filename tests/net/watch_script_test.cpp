@@ -1,6 +1,7 @@
 // The spectator client written from the protocol document alone (tools/net/brawlino-watch.py)
-// watches a bout hosted here on 127.0.0.1, from before it begins or from its middle after a
-// drag, and saves a replay that verifies and is the host's own; a wrong code saves nothing.
+// watches a bout hosted here on 127.0.0.1, from before it begins or from its middle after its
+// drags, and saves a replay that verifies whole and is the host's own; a wrong code saves
+// nothing.
 // Skipped where Debian's python3-websockets is missing.
 #include "event_wait.h"
 #include "match/bout.h"
@@ -47,8 +48,30 @@ std::string ReadAll(const QString& path)
     return text.str();
 }
 
-/// A bout of endless against itself in which player 2 adds a move before tick 40.
-CBoutRecording PlayedBout()
+/// Drags fighter 1 between ticks 70 and 71, and fighter 2 mid-move at the bout's 500th lock
+/// release, as the window does while a bout runs.
+class DraggingDisplay : public CSilentBoutDisplay {
+public:
+    explicit DraggingDisplay(GameWorld& world) : m_world(world) {}
+    void TickDone(const TickRecord& record) override
+    {
+        if (record.m_tick == 70)
+            m_world.m_fighter1.m_x -= 9;
+    }
+    void MidMove()
+    {
+        if (++m_releases == 500)
+            m_world.m_fighter2.m_segments[BP_REAR_UPPER_ARM].m_angle += 13;
+    }
+
+private:
+    GameWorld& m_world;
+    int m_releases = 0;
+};
+
+/// A bout of endless against itself in which player 2 adds a move before tick 40, dragged or
+/// not.
+CBoutRecording PlayedBout(bool dragged)
 {
     GameWorld world;
     world.PlaceFighters();
@@ -59,8 +82,11 @@ CBoutRecording PlayedBout()
         CProgramEditor editor(changed);
         net::ApplyEdit(editor, {0, net::EditName::AddMove, 1, 0, 2, 5, {}});
     }
+    DraggingDisplay draggingDisplay(world);
     CSilentBoutDisplay display;
-    CBout bout(world, display);
+    CBout bout(world, dragged ? draggingDisplay : display);
+    if (dragged)
+        bout.SetLockReleaseHook([&draggingDisplay] { draggingDisplay.MidMove(); });
     bout.SetScriptedEdits({SetChange{40, 1, changed, {}}});
     bout.SetTickLimit(300);
     bout.RunHere();
@@ -76,7 +102,7 @@ protected:
             GTEST_SKIP() << "no python3 with the websockets module (Debian: python3-websockets)";
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.Listen(0, QHostAddress::LocalHost)) << server.Error().toStdString();
-        server.SetsChanged(played.StartSet(0), played.StartSet(1));
+        server.SetsChanged(plain.StartSet(0), plain.StartSet(1));
     }
 
     /// Starts the client with `code`, writing to `out`.
@@ -94,26 +120,29 @@ protected:
         return WaitFor([this] { return client.state() == QProcess::NotRunning; }, 20000);
     }
 
-    void BeginBout()
+    void BeginBout(const CBoutRecording& bout)
     {
-        hosted.Begin(played.StartSet(0), played.StartSet(1), played.Tick(0).m_players[0].m_pose,
-                     played.Tick(0).m_players[1].m_pose, played.Speed(),
-                     {played.StartFlow(0), played.StartFlow(1)});
+        played = &bout;
+        hosted.Begin(bout.StartSet(0), bout.StartSet(1), bout.Tick(0).m_players[0].m_pose,
+                     bout.Tick(0).m_players[1].m_pose, bout.Speed(),
+                     {bout.StartFlow(0), bout.StartFlow(1)});
         server.BoutBegun(hosted, kDate);
     }
 
-    /// Grows the host's recording by `ticks` ticks of the played bout, set changes included.
+    /// Grows the host's recording by `ticks` ticks of the played bout, set changes and drags
+    /// included.
     void Advance(int64_t ticks)
     {
-        const std::vector<SetChange>& changes = played.SetChanges();
-        for (int64_t i = 0; i < ticks && hosted.TickCount() < played.TickCount(); ++i) {
+        const std::vector<SetChange>& changes = played->SetChanges();
+        const std::vector<FighterDrag>& drags = played->Drags();
+        for (int64_t i = 0; i < ticks && hosted.TickCount() < played->TickCount(); ++i) {
             const int64_t t = hosted.TickCount() + 1;
             for (; nextChange < changes.size() && changes[nextChange].m_tick <= t; ++nextChange)
                 hosted.AddSetChange(t, changes[nextChange].m_player, changes[nextChange].m_set,
                                     changes[nextChange].m_flow);
-            hosted.AddTick(played.Tick(t));
-            if (t == dragAt)
-                hosted.MarkDrag(t);
+            for (; nextDrag < drags.size() && drags[nextDrag].m_tick <= t; ++nextDrag)
+                hosted.AddDrag(drags[nextDrag]);
+            hosted.AddTick(played->Tick(t));
         }
         server.BoutProgressed();
     }
@@ -123,30 +152,34 @@ protected:
     QString python;
     QTemporaryDir dir;
     QProcess client;
-    CBoutRecording played = PlayedBout();
+    const CBoutRecording plain = PlayedBout(false);
+    const CBoutRecording dragged = PlayedBout(true);
+    const CBoutRecording* played = &plain;
     CBoutRecording hosted;
     size_t nextChange = 0;
-    int64_t dragAt = 0;
+    size_t nextDrag = 0;
 };
 
 TEST_F(WatchScript, SavesTheHostsReplayWhetherItComesBeforeOrDuringTheBout)
 {
-    ASSERT_EQ(played.SetChanges().size(), 1u);
-    ASSERT_EQ(played.TickCount(), 300);
+    ASSERT_EQ(dragged.SetChanges().size(), 1u);
+    ASSERT_EQ(dragged.TickCount(), 300);
+    ASSERT_EQ(dragged.Drags().size(), 2u);
     struct Case {
         const char* name;
         int64_t joinAfter;  ///< ticks the host has sent when the client comes in (-1: before)
-        int64_t drag;       ///< the tick of a drag, 0 for none
+        const CBoutRecording& bout;
     };
     const Case cases[] = {
-        {"before the bout", -1, 0},
-        {"mid-bout, after a set change and a drag", 120, 70},
+        {"before the bout, which is dragged", -1, dragged},
+        {"mid-bout, after a set change and the drags", 120, dragged},
+        {"before a bout without drags", -1, plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hosted = CBoutRecording();
         nextChange = 0;
-        dragAt = c.drag;
+        nextDrag = 0;
         const QString out = dir.filePath(QString::fromUtf8(c.name) + ".brawlreplay");
         ASSERT_TRUE(WaitFor([&] { return server.Session().Spectators() == 0; }));
         const auto join = [&] {
@@ -155,15 +188,15 @@ TEST_F(WatchScript, SavesTheHostsReplayWhetherItComesBeforeOrDuringTheBout)
         };
         if (c.joinAfter < 0)
             join();
-        BeginBout();
+        BeginBout(c.bout);
         Advance(c.joinAfter);
         if (c.joinAfter >= 0)
             join();
-        while (hosted.TickCount() < played.TickCount()) {
+        while (hosted.TickCount() < played->TickCount()) {
             Advance(25);
             QCoreApplication::processEvents();
         }
-        hosted.SetOutcome(played.Outcome());
+        hosted.SetOutcome(played->Outcome());
         server.BoutEnded();
         ASSERT_TRUE(Finished()) << "the client did not end";
         EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
@@ -172,8 +205,10 @@ TEST_F(WatchScript, SavesTheHostsReplayWhetherItComesBeforeOrDuringTheBout)
         EXPECT_EQ(saved, ReplayText(hosted, kDate));
         CBoutRecording read;
         ASSERT_TRUE(ReadReplay(saved, read).ok());
-        EXPECT_EQ(read.FirstDragTick(), c.drag);
-        EXPECT_TRUE(VerifyReplay(read).ok());
+        EXPECT_EQ(read.Drags(), c.bout.Drags());
+        const ReplayCheck check = VerifyReplay(read);
+        EXPECT_TRUE(check.ok()) << check.firstDifference << " " << check.mismatch;
+        EXPECT_EQ(check.checkedTicks, 300);
     }
 }
 

@@ -135,6 +135,12 @@ TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
     const std::string header = good.substr(0, good.find('\n') + 1);
     const std::string result = good.substr(good.rfind('{'));
     ASSERT_NE(result.find("\"reason\":\"program-end\""), std::string::npos);
+    // Both fighters as the bout starts them.
+    const std::string idle = "{\"drag\":{\"tick\":1,\"player\":0,\"release\":0,"
+                             "\"p1\":{\"hips\":[150,150],\"posture\":[-1,-1,-1,-1,-1],"
+                             "\"angles\":[0,0,0,-5,0,0,5,0,0,-5,0,-90,5,0,-90]},"
+                             "\"p2\":{\"hips\":[400,150],\"posture\":[-1,-1,-1,-1,-1],"
+                             "\"angles\":[0,0,0,5,0,0,-5,0,0,5,0,90,-5,0,90]}}}";
 
     const struct {
         const char* name;
@@ -158,14 +164,21 @@ TEST_F(HostileInput, TamperedOrHostileReplaysAreRefused)
          "line 1: more than 524288 values"},
         {"the result's reason changed", Replaced(good, result, "program-end", "tick-limit"), 1,
          "the result differs: the file says tick-limit"},
-        // Vouched for only up to the tick before the change.
+        // A drag that no line records vouches for nothing: no tick is compared.
         {"a drag claimed before a changed tick",
          Replaced(Replaced(good, "", "\"drags\":false", "\"drags\":true,\"first-drag\":1"),
                   "{\"tick\":6,", "\"cursor\":[", "\"cursor\":[7"),
-         0, "replay verified: 5 ticks (stopped in tick 6"},
+         2, "line 1: the header says a fighter was dragged in tick 1, but the file holds no drag"},
         {"a drag claimed after the end",
          Replaced(good, "", "\"drags\":false", "\"drags\":true,\"first-drag\":99"), 2,
          "the first drag lies after the last tick"},
+        {"a drag line where nothing moved",
+         Replaced(Replaced(good, "", "\"drags\":false", "\"drags\":true,\"first-drag\":1"), "",
+                  "\n{\"tick\":1,", "\n" + idle + "\n{\"tick\":1,"),
+         1, "the drag in tick 1 before the steps does not happen when the bout is played again"},
+        {"a drag line the header does not name",
+         Replaced(good, "", "\n{\"tick\":1,", "\n" + idle + "\n{\"tick\":1,"), 2,
+         "line 2: a drag, but the header says \"drags\":false"},
     };
     for (const auto& c : cases) {
         Write("t.brawlreplay", c.text);

@@ -5,7 +5,8 @@
 
 Written from docs/network.md alone: it says hello with the watch code, keeps the replay
 lines the host sends (the bout so far when it comes in mid-bout, then live) and, when the
-bout's result line arrives, writes the whole replay file. Exit status: 0 saved, 1 the host
+bout's result line arrives, writes the whole replay file, each drag message's line in its
+place and the first drag named in the header. Exit status: 0 saved, 1 the host
 refused us, left or spoke out of turn before a bout ended, 2 usage.
 Needs Debian's python3-websockets.
 """
@@ -35,7 +36,18 @@ class Recorder:
     def __init__(self):
         self.lines = None  # None: no bout begun yet
         self.next_tick = 1
-        self.drag = 0
+        self.first_drag = 0
+
+    def take_drag(self, drag):
+        """A drag message's object: its line is {"drag": the object}, as compact as the
+        host's lines, in the place the message came in (before its tick's line)."""
+        if self.lines is None or not isinstance(drag, dict):
+            raise ProtocolError("a drag outside a bout")
+        if drag.get("tick") != self.next_tick:
+            raise ProtocolError("a drag where tick %d was due" % self.next_tick)
+        if not self.first_drag:
+            self.first_drag = self.next_tick
+        self.lines.append(json.dumps({"drag": drag}, separators=(",", ":")))
 
     def take(self, line):
         try:
@@ -48,7 +60,7 @@ class Recorder:
             # A header begins a bout (a later one replaces an unfinished one).
             self.lines = [line]
             self.next_tick = 1
-            self.drag = 0
+            self.first_drag = 0
             return False
         if self.lines is None:
             raise ProtocolError("a replay line before the header")
@@ -71,8 +83,9 @@ class Recorder:
 
     def text(self):
         lines = list(self.lines)
-        if self.drag:
-            marked = lines[0].replace('"drags":false', '"drags":true,"first-drag":%d' % self.drag, 1)
+        if self.first_drag:
+            marked = lines[0].replace(
+                '"drags":false', '"drags":true,"first-drag":%d' % self.first_drag, 1)
             if marked == lines[0]:
                 raise ProtocolError('the header has no "drags":false to mark the drag in')
             lines[0] = marked
@@ -119,7 +132,7 @@ async def watch(address, code, say):
                     if recorder.take(line):
                         return recorder.text()
             elif kind == "drag":
-                recorder.drag = message["tick"]
+                recorder.take_drag(message["drag"])
             elif kind == "bye":
                 raise ProtocolError("the host ended the game: %s" % message.get("reason", ""))
             # sets, set, hash and state concern a viewer of the programs, not the replay.
