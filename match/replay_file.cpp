@@ -155,7 +155,11 @@ void ReadPose(const Json& object, FighterPose& pose)
     pose.m_x = pair[0];
     pose.m_y = pair[1];
     Ints(Field(object, "posture"), "posture", pose.m_posture, kI32Min, kI32Max);
-    Ints(Field(object, "angles"), "angles", pose.m_angles, -512, 511);
+    // Turning the trunk turns the thighs back, and nothing clamps them: each drag a recording
+    // keeps takes them at most a turn further. The bound keeps the angles summed down a limb
+    // within 32 bits.
+    constexpr int64_t kMaxAngle = int64_t{1} << 28;
+    Ints(Field(object, "angles"), "angles", pose.m_angles, -kMaxAngle, kMaxAngle);
 }
 
 PlayerTick ReadPlayer(const Json& object, const char* name)

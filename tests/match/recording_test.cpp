@@ -345,8 +345,9 @@ protected:
         const CBoutRecording& recording = Run([this](int64_t tick) {
             if (tick == 3)
                 m_world.m_fighter1.m_x += 7;
+            // Far past its limits, as trunk drags can turn a thigh, which nothing clamps.
             if (tick == 6)
-                m_world.m_fighter2.m_segments[BP_FRONT_THIGH].m_angle += 4;
+                m_world.m_fighter2.m_segments[BP_FRONT_THIGH].m_angle += 1004;
         });
         m_bout.SetLockReleaseHook({});
         return recording;
@@ -597,8 +598,8 @@ TEST_F(DamagedReplayTest, IsRefusedNamingTheFirstBadLineAndLeavesTheRecordingAlo
         {"bad JSON", replaced(4, "}}", "}"), "line 4: bad JSON"},
         {"missing tick line", join(noThird), "line 3: tick 3 where tick 2 was due"},
         {"missing result", join(noResult), "missing lines"},
-        {"angle out of range", replaced(3, "\"angles\":[", "\"angles\":[900"),
-         "line 3: angles out of range (9000)"},
+        {"angle out of range", replaced(3, "\"angles\":[", "\"angles\":[30000000"),
+         "line 3: angles out of range (300000000)"},
         {"hips out of range", replaced(2, "\"hips\":[", "\"hips\":[-"),
          "line 2: hips out of range"},
         {"missing field", replaced(2, "\"hit\":", "\"hat\":"), "line 2: missing \"hit\""},
