@@ -43,7 +43,8 @@ CClientSession::CClientSession(Role role, std::string code, const CProgramSet* l
 
 void CClientSession::SendMessage(const ClientMessage& message, std::vector<ClientAction>& out) const
 {
-    out.push_back(Send{0, std::make_shared<const std::string>(Encode(message))});
+    out.emplace_back(std::in_place_type<Send>, 0,
+                     std::make_shared<const std::string>(Encode(message)));
 }
 
 void CClientSession::Fail(std::string reason, std::vector<ClientAction>& out)
