@@ -179,20 +179,20 @@ size_t CellCount(const uint8_t* p, size_t entries, size_t available)
     }
 }
 
-/// Reads records into `next()`'s programs, at most `count`, while the bytes at hand hold the
-/// whole record: the usual case, with one check of the length for a record instead of one
-/// for every field. Returns how many it read; the next record, if any, is not whole at hand
-/// (nothing of it read).
-template <class Source, class Next>
-uint32_t ReadWholeRecords(Source& source, uint32_t count, Next&& next)
+/// Reads records into the `room` programs at `out` while the bytes at hand hold the whole
+/// record: the usual case, with one check of the length for a record instead of one for
+/// every field. Returns how many it read; the next record, if any, is not whole at hand
+/// (nothing of it read) or there is no room left.
+template <class Source>
+size_t ReadWholeRecords(Source& source, CProgram* out, size_t room)
 {
     static_assert(sizeof(CProgram) == 2 * sizeof(std::vector<int32_t>) + 2 * sizeof(int32_t),
                   "a new field of CProgram must be read here too");
     const uint8_t* p = source.Data();
     const uint8_t* const end = p + source.Available();
-    uint32_t read = 0;
+    size_t read = 0;
     // 24 bytes: the fixed fields and the cell counts CellCount reads ahead.
-    while (read < count && end - p >= 24) {
+    while (read < room && end - p >= 24) {
         const auto available = static_cast<size_t>(end - p);
         const size_t entries = GetU16(p + 8);
         const size_t cells = CellCount(p, entries, available);
@@ -200,7 +200,7 @@ uint32_t ReadWholeRecords(Source& source, uint32_t count, Next&& next)
         const size_t size = cellsAt + kCellBytes * cells;
         if (size > available)
             break;
-        CProgram& program = next();
+        CProgram& program = out[read];
         program.m_nShownPos = GetI32(p);
         program.m_nParent = GetI32(p + 4);
         AssignRecords<int32_t, 4, &GetI32>(program.m_descendants, p + 10, entries);
@@ -278,20 +278,12 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         return report;
     }
     // The set's programs are replaced by the records read. Programs already there are
-    // reused as new ones, so that loading over a set does not free and allocate again
-    // what it will need once more; whatever is not reused goes at the end.
+    // reused, so that loading over a set does not free and allocate again what it will
+    // need once more; whatever is not reused goes at the end.
     std::vector<CProgram> programs = set.TakePrograms();
-    const size_t reusable = programs.size();
-    size_t used = 0;
-    // The next program, as it was: the whole-record reader writes every field over it.
-    const auto nextProgram = [&]() -> CProgram& {
-        if (used < reusable)
-            return programs[used++];
-        ++used;
-        return programs.emplace_back();
-    };
+    size_t kept = 0;  // programs that hold a record, the last one perhaps in part
     const auto done = [&](LoadStatus status) {
-        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(used), programs.end());
+        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(kept), programs.end());
         set.Assign(std::move(programs));
         report.status = status;
         return report;
@@ -302,16 +294,25 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         return done(LoadStatus::CutShort);
     report.countRead = true;
     report.announced = count;
-    // Room for the programs announced, but never more than the input can hold: a record
-    // takes at least 12 bytes.
+    // Programs for the records announced, but never more than the input can hold: a record
+    // takes at least 12 bytes. The records are read over them as they are.
     constexpr size_t kSmallestRecord = 12;
     const size_t hint = source.SizeHint();
-    programs.reserve(hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord));
+    if (const size_t room = hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord);
+        programs.size() < room)
+        programs.resize(room);
     while (report.programsRead < count) {
-        report.programsRead += ReadWholeRecords(source, count - report.programsRead, nextProgram);
-        if (report.programsRead == count)
-            break;
-        CProgram& program = nextProgram();
+        size_t at = report.programsRead;
+        if (at == programs.size())  // more records than the input seemed to hold
+            programs.resize(std::min<size_t>(count, std::max<size_t>(2 * at, 64)));
+        at += ReadWholeRecords(source, programs.data() + at,
+                               std::min<size_t>(programs.size(), count) - at);
+        report.programsRead = static_cast<uint32_t>(at);
+        kept = at;
+        if (at == count || at == programs.size())
+            continue;
+        CProgram& program = programs[at];
+        kept = at + 1;
         Recycle(program);
         if (!ReadProgram(source, program))
             return done(LoadStatus::CutShort);
