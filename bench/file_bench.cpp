@@ -26,6 +26,9 @@ struct Fixture {
     CProgramSet set = bench::LargeSet();
     std::vector<uint8_t> image = EncodeProgramSet(set).value();
     std::string loadPath = scratch.Path("large.prg");
+    /// Where ReadBytes reads to: taken before any load runs, so that where it lies (and so
+    /// how fast the copy into it goes) does not depend on what the loads left in the heap.
+    std::vector<uint8_t> readBuffer = std::vector<uint8_t>(image.size());
 
     Fixture() { (void)SaveProgramFile(set, loadPath); }
 };
@@ -77,7 +80,7 @@ void LoadIntoNewSet(benchmark::State& state)
 void ReadBytes(benchmark::State& state)
 {
     Fixture& f = TheFixture();
-    std::vector<uint8_t> buffer(f.image.size());
+    std::vector<uint8_t>& buffer = f.readBuffer;
     for (auto _ : state) {
         const int fd = ::open(f.loadPath.c_str(), O_RDONLY | O_CLOEXEC);
         size_t done = 0;

@@ -19,8 +19,10 @@ public:
     int Error() const { return m_error; }
 
 private:
-    // Small enough to stay in the cache while the records are decoded from it.
-    static constexpr size_t kBlock = 1 << 16;
+    // Small enough to stay in the second-level cache while the records are decoded from it
+    // (one read of a whole large file is slower: the decoder then reads it from memory),
+    // large enough that the reads' own cost is small beside the copy.
+    static constexpr size_t kBlock = 1 << 18;
 
     bool Refill(size_t size) override;
 

@@ -115,39 +115,108 @@ private:
     const uint8_t* m_bytes;
 };
 
-using EntryIterator = RecordIterator<int32_t, 4, &GetI32>;
-using CellIterator = RecordIterator<ProgramCell, kCellBytes, &GetCell>;
-
-/// The whole record at `p` when the `available` bytes hold it: the usual case, read with one
-/// check of the length instead of one for every field. False, with nothing read, otherwise.
-bool ReadWholeRecord(const uint8_t* p, size_t available, CProgram& program, size_t& used)
+/// Copies `size` bytes, a multiple of 4, in a few wide moves that may overlap: blocks as
+/// small as a program's arrays, where a call of memcpy costs more than the copy.
+[[gnu::always_inline]] inline void CopySmall(uint8_t* to, const uint8_t* from, size_t size)
 {
-    constexpr size_t kFixed = 4 + 4 + 2 + 2;
-    if (available < kFixed)
-        return false;
-    const size_t entries = GetU16(p + 8);
-    const size_t cellsAt = 10 + 4 * entries;
-    if (available < cellsAt + 2)
-        return false;
-    const size_t cells = GetU16(p + cellsAt);
-    const size_t size = cellsAt + 2 + kCellBytes * cells;
-    if (available < size)
-        return false;
-    program.m_nShownPos = GetI32(p);
-    program.m_nParent = GetI32(p + 4);
-    program.m_descendants.assign(EntryIterator(p + 10), EntryIterator(p + cellsAt));
-    program.m_cells.assign(CellIterator(p + cellsAt + 2), CellIterator(p + size));
-    used = size;
-    return true;
+    if (size >= 16) {
+        for (size_t at = 0; at + 16 < size; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+    }
 }
 
+/// Sets `array` to the `count` little-endian records at `bytes`, building it in one pass
+/// that writes each element once (growing by a resize would first clear the new elements).
+template <class T, size_t kSize, T (*kGet)(const uint8_t*)>
+[[gnu::noinline]] void BuildRecords(std::vector<T>& array, const uint8_t* bytes, size_t count)
+{
+    using Iterator = RecordIterator<T, kSize, kGet>;
+    array.assign(Iterator(bytes), Iterator(bytes + kSize * count));
+}
+
+/// The same: storage that holds them (a reused program's) is resized and copied over as the
+/// block it is when the layouts match.
+template <class T, size_t kSize, T (*kGet)(const uint8_t*)>
+[[gnu::always_inline]] inline void AssignRecords(std::vector<T>& array, const uint8_t* bytes,
+                                                 size_t count)
+{
+    if constexpr (kLayoutMatchesFile) {
+        if (count <= array.capacity()) {
+            array.resize(count);
+            // Cells: the three padding bytes land in the cells' padding, which nothing reads.
+            CopySmall(reinterpret_cast<uint8_t*>(array.data()), bytes, kSize * count);
+            return;
+        }
+    }
+    BuildRecords<T, kSize, kGet>(array, bytes, count);
+}
+
+/// The cell count of the record at `p` with `entries` descendants, of which `available`
+/// (>= 24) bytes are readable. Where the count lies depends on `entries`, and finding the
+/// next record waits on both counts. A branch on the usual few entries lets the processor
+/// run ahead on its guess of the count instead of waiting for it (a shift that picks among
+/// the candidates without a branch is slower: it must wait).
+size_t CellCount(const uint8_t* p, size_t entries, size_t available)
+{
+    switch (entries) {
+    case 0:
+        return GetU16(p + 10);
+    case 1:
+        return GetU16(p + 14);
+    case 2:
+        return GetU16(p + 18);
+    case 3:
+        return GetU16(p + 22);
+    default:
+        return available >= 12 + 4 * entries ? GetU16(p + 10 + 4 * entries)
+                                             : kProgramFileMaxCount + 1;
+    }
+}
+
+/// Reads records into the `room` programs at `out` while the bytes at hand hold the whole
+/// record: the usual case, with one check of the length for a record instead of one for
+/// every field. Returns how many it read; the next record, if any, is not whole at hand
+/// (nothing of it read) or there is no room left.
+template <class Source>
+size_t ReadWholeRecords(Source& source, CProgram* out, size_t room)
+{
+    static_assert(sizeof(CProgram) == 2 * sizeof(std::vector<int32_t>) + 2 * sizeof(int32_t),
+                  "a new field of CProgram must be read here too");
+    const uint8_t* p = source.Data();
+    const uint8_t* const end = p + source.Available();
+    size_t read = 0;
+    // 24 bytes: the fixed fields and the cell counts CellCount reads ahead.
+    while (read < room && end - p >= 24) {
+        const auto available = static_cast<size_t>(end - p);
+        const size_t entries = GetU16(p + 8);
+        const size_t cells = CellCount(p, entries, available);
+        const size_t cellsAt = 12 + 4 * entries;
+        const size_t size = cellsAt + kCellBytes * cells;
+        if (size > available)
+            break;
+        CProgram& program = out[read];
+        program.m_nShownPos = GetI32(p);
+        program.m_nParent = GetI32(p + 4);
+        AssignRecords<int32_t, 4, &GetI32>(program.m_descendants, p + 10, entries);
+        AssignRecords<ProgramCell, kCellBytes, &GetCell>(program.m_cells, p + cellsAt, cells);
+        p += size;
+        ++read;
+    }
+    source.Skip(static_cast<size_t>(p - source.Data()));
+    return read;
+}
+
+/// One record field by field, refilling as it goes: a record split by the end of the bytes
+/// at hand or cut short.
 template <class Source>
 bool ReadProgram(Source& source, CProgram& program)
 {
-    if (size_t used = 0; ReadWholeRecord(source.Data(), source.Available(), program, used)) {
-        source.Skip(used);
-        return true;
-    }
     // Each value is stored only once its read delivered every byte.
     if (!ReadI32(source, program.m_nShownPos) || !ReadI32(source, program.m_nParent))
         return false;
@@ -155,14 +224,7 @@ bool ReadProgram(Source& source, CProgram& program)
     if (!ReadU16(source, count))
         return false;
     if (source.Ensure(4 * size_t{count})) {
-        program.m_descendants.resize(count);
-        if constexpr (kLayoutMatchesFile) {
-            if (count > 0)  // an empty array may have no storage to copy to
-                std::memcpy(program.m_descendants.data(), source.Data(), 4 * size_t{count});
-        } else {
-            for (uint32_t i = 0; i < count; ++i)
-                program.m_descendants[i] = GetI32(source.Data() + 4 * i);
-        }
+        AssignRecords<int32_t, 4, &GetI32>(program.m_descendants, source.Data(), count);
         source.Skip(4 * size_t{count});
     } else {
         for (uint32_t i = 0; i < count; ++i) {
@@ -175,15 +237,7 @@ bool ReadProgram(Source& source, CProgram& program)
     if (!ReadU16(source, count))
         return false;
     if (source.Ensure(kCellBytes * count)) {
-        program.m_cells.resize(count);
-        if constexpr (kLayoutMatchesFile) {
-            // The three padding bytes land in the cells' padding, which nothing reads.
-            if (count > 0)
-                std::memcpy(program.m_cells.data(), source.Data(), kCellBytes * count);
-        } else {
-            for (uint32_t i = 0; i < count; ++i)
-                program.m_cells[i] = GetCell(source.Data() + kCellBytes * i);
-        }
+        AssignRecords<ProgramCell, kCellBytes, &GetCell>(program.m_cells, source.Data(), count);
         source.Skip(kCellBytes * count);
         return true;
     }
@@ -224,21 +278,12 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         return report;
     }
     // The set's programs are replaced by the records read. Programs already there are
-    // reused as new ones, so that loading over a set does not free and allocate again
-    // what it will need once more; whatever is not reused goes at the end.
+    // reused, so that loading over a set does not free and allocate again what it will
+    // need once more; whatever is not reused goes at the end.
     std::vector<CProgram> programs = set.TakePrograms();
-    const size_t reusable = programs.size();
-    size_t used = 0;
-    const auto nextProgram = [&]() -> CProgram& {
-        if (used < reusable) {
-            Recycle(programs[used]);
-            return programs[used++];
-        }
-        ++used;
-        return programs.emplace_back();
-    };
+    size_t kept = 0;  // programs that hold a record, the last one perhaps in part
     const auto done = [&](LoadStatus status) {
-        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(used), programs.end());
+        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(kept), programs.end());
         set.Assign(std::move(programs));
         report.status = status;
         return report;
@@ -249,13 +294,27 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         return done(LoadStatus::CutShort);
     report.countRead = true;
     report.announced = count;
-    // Room for the programs announced, but never more than the input can hold: a record
-    // takes at least 12 bytes.
+    // Programs for the records announced, but never more than the input can hold: a record
+    // takes at least 12 bytes. The records are read over them as they are.
     constexpr size_t kSmallestRecord = 12;
     const size_t hint = source.SizeHint();
-    programs.reserve(hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord));
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!ReadProgram(source, nextProgram()))
+    if (const size_t room = hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord);
+        programs.size() < room)
+        programs.resize(room);
+    while (report.programsRead < count) {
+        size_t at = report.programsRead;
+        if (at == programs.size())  // more records than the input seemed to hold
+            programs.resize(std::min<size_t>(count, std::max<size_t>(2 * at, 64)));
+        at += ReadWholeRecords(source, programs.data() + at,
+                               std::min<size_t>(programs.size(), count) - at);
+        report.programsRead = static_cast<uint32_t>(at);
+        kept = at;
+        if (at == count || at == programs.size())
+            continue;
+        CProgram& program = programs[at];
+        kept = at + 1;
+        Recycle(program);
+        if (!ReadProgram(source, program))
             return done(LoadStatus::CutShort);
         ++report.programsRead;
     }

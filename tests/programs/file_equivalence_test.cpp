@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -274,6 +275,66 @@ TEST(FileEquivalence, DecodingMatchesAtEveryCutAndOnDamagedBytes)
     }
 }
 
+/// Bytes from memory, at least `step` more at a time, each window in storage of its own so
+/// that a read past it is caught; the size it tells is `hint`, as a pipe tells none (0) and a
+/// file that grew or shrank after its size was taken tells the wrong one.
+class TrickleSource final : public ByteSource {
+public:
+    TrickleSource(std::span<const uint8_t> bytes, size_t step, size_t hint)
+        : m_bytes(bytes), m_step(step), m_hint(hint)
+    {}
+    size_t SizeHint() const override { return m_hint; }
+
+private:
+    bool Refill(size_t size) override
+    {
+        const size_t from = m_next - Available();
+        const size_t to = std::min(m_bytes.size(), from + std::max(size, Available() + m_step));
+        m_window = std::make_unique<uint8_t[]>(to - from);
+        std::copy(m_bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                  m_bytes.begin() + static_cast<std::ptrdiff_t>(to), m_window.get());
+        SetWindow(m_window.get(), m_window.get() + (to - from));
+        m_next = to;
+        return to - from >= size;
+    }
+
+    std::span<const uint8_t> m_bytes;
+    size_t m_step;
+    size_t m_hint;
+    size_t m_next = 0;
+    std::unique_ptr<uint8_t[]> m_window;
+};
+
+TEST(FileEquivalence, DecodingInPiecesMatchesWhateverSizeTheSourceTells)
+{
+    std::mt19937 rng(41);
+    for (int round = 0; round < 4; ++round) {
+        // Up to 4 descendants and 9 cells: records both shorter and longer than a window.
+        const Bytes image = EncodeProgramSet(RandomSet(rng, 1 + round * 40)).value();
+        std::vector<Bytes> inputs = {image};
+        for (int k = 0; k < 12; ++k)
+            inputs.emplace_back(image.begin(),
+                                image.begin() + static_cast<std::ptrdiff_t>(rng() % image.size()));
+        for (const Bytes& input : inputs) {
+            for (size_t step : {1, 7, 24, 1000}) {
+                for (size_t hint : {size_t{0}, input.size() / 3, input.size(), 4 * input.size()}) {
+                    for (const CProgramSet& start : StartingSets(rng)) {
+                        CProgramSet fast = start;
+                        CProgramSet plain = start;
+                        TrickleSource source(input, step, hint);
+                        const LoadReport fastReport = DecodeProgramSet(source, fast);
+                        const LoadReport plainReport = plain::Decode(input, plain);
+                        ASSERT_TRUE(SameOutcome(fastReport, fast, plainReport, plain))
+                            << "round " << round << ", " << input.size() << " of " << image.size()
+                            << " bytes, " << step << " at a time, told " << hint << ", "
+                            << start.Programs().size() << " programs before";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(FileEquivalence, LoadingFilesMatches)
 {
     std::string pattern = (fs::temp_directory_path() / "brawlino-fast-XXXXXX").string();
@@ -283,7 +344,7 @@ TEST(FileEquivalence, LoadingFilesMatches)
     // Large enough to span several reading blocks, cut at points around their edges.
     const Bytes image = EncodeProgramSet(RandomSet(rng, 4000)).value();
     std::vector<size_t> cuts = {0, 1, 2, 3, 4, 15, image.size() - 1, image.size()};
-    for (size_t block : {size_t{1} << 16, size_t{1} << 17})
+    for (size_t block : {size_t{1} << 16, size_t{1} << 17, size_t{1} << 18})
         for (size_t d : {block - 1, block, block + 1, block + 11})
             if (d <= image.size())
                 cuts.push_back(d);
