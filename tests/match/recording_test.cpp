@@ -8,10 +8,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -221,6 +229,51 @@ TEST_F(RecordingTest, EditsAndLoadsDuringTheBoutAreKeptAtTheirTicksAndReplay)
     const ReplayCheck check = VerifyReplay(read);
     EXPECT_TRUE(check.ok()) << "first difference at tick " << check.firstDifference;
     EXPECT_EQ(check.checkedTicks, recording.TickCount());
+}
+
+// Saving writes the lines as they are made, not the whole text first: the same bytes, and a
+// disk that fills at any point leaves the earlier file as it was.
+TEST_F(RecordingTest, SavingStreamsReplayTextsBytesAndAFullDiskKeepsTheEarlierFile)
+{
+    CProgramSet loaded;
+    ASSERT_TRUE(loaded.Load(Sample("boxer.prg")));
+    const CBoutRecording& recording = Run([&](int64_t tick) {
+        if (tick == 4) {
+            ASSERT_TRUE(m_world.m_editor1.Replace(loaded).changed);
+        }
+    });
+    ASSERT_EQ(recording.SetChanges().size(), 1u);
+    const std::string text = ReplayText(recording, "d");
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "brawlino-replay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/bout.brawlreplay";
+    const auto content = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(SaveReplay(recording, path, "d").ok());
+    EXPECT_EQ(content(), text);
+
+    ASSERT_TRUE(SaveReplay(recording, path, "earlier").ok());
+    const std::string earlier = content();
+    for (size_t limit : {size_t{0}, size_t{100}, text.size() / 2, text.size() - 1}) {
+        SCOPED_TRACE(limit);
+        size_t written = 0;
+        const FileWrite diskFull = [&](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
+            const size_t take = std::min(size, limit - written);
+            if (take == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            written += take;
+            return ::write(fd, data, take);
+        };
+        EXPECT_EQ(SaveReplay(recording, path, "d", diskFull).status, SaveStatus::WriteFailed);
+        EXPECT_EQ(content(), earlier);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RecordingTest, ALineAtATimeReadsTheSameBoutWithTheBoutSoFarBetweenLines)
