@@ -360,7 +360,11 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
         ProgramFlow flow;
         const CProgramSet set =
             ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2", flow);
-        m_read.AddSetChange(tick, player - 1, set, flow);
+        if (!m_read.AddSetChange(tick, player - 1, set, flow))
+            Fail("more set changes than a replay holds (" +
+                 std::to_string(CBoutRecording::kMaxSetChanges) + ", or " +
+                 std::to_string(CBoutRecording::kMaxSetChangeItems) +
+                 " programs, descendants and cells together)");
         return;
     }
     if (json.contains("tick")) {
