@@ -73,6 +73,15 @@ void Fields(Io& io, Player& p)
         io(v, -512, 10);
 }
 
+/// What a set counts against the set-change limits.
+int64_t ItemsOf(const CProgramSet& set)
+{
+    int64_t items = 0;
+    for (const CProgram& program : set.Programs())
+        items += 1 + static_cast<int64_t>(program.m_descendants.size() + program.m_cells.size());
+    return items;
+}
+
 }  // namespace
 
 const char* BoutEndName(BoutEnd end)
@@ -117,7 +126,8 @@ CBoutRecording::CBoutRecording(const CBoutRecording& other)
     : m_wide(other.m_wide), m_nTicks(other.m_nTicks), m_bBegun(other.m_bBegun),
       m_bTruncated(other.m_bTruncated), m_startSets(other.m_startSets),
       m_startFlows(other.m_startFlows), m_startPoses(other.m_startPoses),
-      m_changes(other.m_changes), m_hitTicks(other.m_hitTicks), m_drags(other.m_drags),
+      m_changes(other.m_changes), m_nChangeItems(other.m_nChangeItems),
+      m_nLastTick(other.m_nLastTick), m_hitTicks(other.m_hitTicks), m_drags(other.m_drags),
       m_nDragsInLastTick(other.m_nDragsInLastTick), m_nUnrecordedDrag(other.m_nUnrecordedDrag),
       m_nSpeed(other.m_nSpeed), m_outcome(other.m_outcome)
 {
@@ -179,6 +189,8 @@ void CBoutRecording::Begin(const CProgramSet& set1, const CProgramSet& set2,
     m_startFlows = flows;
     m_startPoses = {pose1, pose2};
     m_changes.clear();
+    m_nChangeItems = 0;
+    m_nLastTick = kMaxTicks;
     for (auto& hits : m_hitTicks)
         hits.clear();
     m_drags.clear();
@@ -190,7 +202,7 @@ void CBoutRecording::Begin(const CProgramSet& set1, const CProgramSet& set2,
 
 void CBoutRecording::AddTick(const TickState& tick)
 {
-    if (m_nTicks >= kMaxTicks || m_bTruncated) {
+    if (m_nTicks >= m_nLastTick) {
         m_bTruncated = true;
         return;
     }
@@ -206,15 +218,38 @@ void CBoutRecording::AddTick(const TickState& tick)
     ++m_nTicks;
 }
 
-void CBoutRecording::AddSetChange(int64_t tick, int32_t player, const CProgramSet& set,
+bool CBoutRecording::AddSetChange(int64_t tick, int32_t player, const CProgramSet& set,
                                   const ProgramFlow& flow)
 {
+    if (tick > m_nLastTick)
+        return true;  // after the recording's end: nothing plays it
+    const int64_t items = ItemsOf(set);
+    if (m_changes.size() >= kMaxSetChanges || items > kMaxSetChangeItems - m_nChangeItems) {
+        // A change of the other player in the same tick goes with it.
+        EndBefore(tick);
+        return false;
+    }
     m_changes.push_back({tick, player, set, flow});
+    m_nChangeItems += items;
+    return true;
+}
+
+void CBoutRecording::EndBefore(int64_t tick)
+{
+    // The recording ends with the tick before, so that what it keeps plays back whole.
+    m_nLastTick = std::max<int64_t>(std::min(tick - 1, m_nLastTick), m_nTicks);
+    m_bTruncated = true;
+    while (!m_changes.empty() && m_changes.back().m_tick > m_nLastTick) {
+        m_nChangeItems -= ItemsOf(m_changes.back().m_set);
+        m_changes.pop_back();
+    }
+    while (!m_drags.empty() && m_drags.back().m_tick > m_nLastTick)
+        m_drags.pop_back();
 }
 
 void CBoutRecording::AddDrag(const FighterDrag& drag)
 {
-    if (m_bTruncated || drag.m_tick > kMaxTicks || drag.m_tick <= m_nTicks)
+    if (drag.m_tick > m_nLastTick || drag.m_tick <= m_nTicks)
         return;  // a tick no longer recorded, or one recorded already
     if (!m_drags.empty() && !m_drags.back().Before(drag)) {
         if (!drag.Before(m_drags.back()))
@@ -224,11 +259,8 @@ void CBoutRecording::AddDrag(const FighterDrag& drag)
     const bool sameTick = !m_drags.empty() && m_drags.back().m_tick == drag.m_tick;
     const size_t inTick = sameTick ? m_nDragsInLastTick : 0;
     if (m_drags.size() >= kMaxDrags || inTick >= kMaxDragsPerTick) {
-        // The rest of the bout depends on a drag not kept: the recording ends before its
-        // tick, and that tick's drags go with it.
-        m_bTruncated = true;
-        while (!m_drags.empty() && m_drags.back().m_tick == drag.m_tick)
-            m_drags.pop_back();
+        // The rest of the bout depends on a drag not kept; that tick's drags go with it.
+        EndBefore(drag.m_tick);
         return;
     }
     m_drags.push_back(drag);

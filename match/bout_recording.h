@@ -90,6 +90,12 @@ public:
     /// that the drags kept account for.
     static constexpr size_t kMaxDrags = 100'000;
     static constexpr size_t kMaxDragsPerTick = 1'000;
+    /// A recording keeps at most this many set changes, whose sets hold together at most
+    /// kMaxSetChangeItems programs, descendants and cells (each a copy of its set: about
+    /// 100 MB at most). A bout that goes past either is no longer recorded from the change's
+    /// tick on, as one past kMaxTicks.
+    static constexpr size_t kMaxSetChanges = 10'000;
+    static constexpr int64_t kMaxSetChangeItems = int64_t{1} << 20;
 
     CBoutRecording() = default;
     CBoutRecording(const CBoutRecording& other);
@@ -104,8 +110,10 @@ public:
                const std::array<ProgramFlow, 2>& flows = {});
     /// Adds the next tick (ticks beyond kMaxTicks are dropped and Truncated() says so).
     void AddTick(const TickState& tick);
-    /// A set changed before the given player's step of `tick`.
-    void AddSetChange(int64_t tick, int32_t player, const CProgramSet& set,
+    /// A set changed before the given player's step of `tick`. False when the change goes
+    /// past the set-change limits: the recording then ends before `tick` and Truncated()
+    /// says so. A change after the recording's end is dropped.
+    bool AddSetChange(int64_t tick, int32_t player, const CProgramSet& set,
                       const ProgramFlow& flow = {});
     /// The user moved a fighter: drags come in the bout's order, and a second one at the
     /// same place gives the poses that the place leaves.
@@ -152,6 +160,8 @@ public:
     size_t TickBytes() const;
 
 private:
+    /// Ends the recording with the tick before `tick`, dropping what it kept past that.
+    void EndBefore(int64_t tick);
     struct Packed {
         std::array<uint64_t, 4> words;
     };
@@ -175,6 +185,8 @@ private:
     std::array<ProgramFlow, 2> m_startFlows;
     std::array<FighterPose, 2> m_startPoses;
     std::vector<SetChange> m_changes;
+    int64_t m_nChangeItems = 0;       ///< programs, descendants and cells of m_changes
+    int64_t m_nLastTick = kMaxTicks;  ///< ticks past this are not recorded
     std::array<std::vector<int64_t>, 2> m_hitTicks;
     std::vector<FighterDrag> m_drags;
     size_t m_nDragsInLastTick = 0;

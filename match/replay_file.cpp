@@ -14,6 +14,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,20 @@ int64_t FirstWrittenDrag(const CBoutRecording& recording)
     const std::vector<FighterDrag>& drags = recording.Drags();
     return !drags.empty() && drags.front().m_tick <= recording.TickCount() ? drags.front().m_tick
                                                                            : 0;
+}
+
+/// One tick as a trace line, written straight out: a line for every tick of every bout
+/// traced, recorded or watched over the network costs more through a JSON object than the
+/// tick itself.
+void AppendTraceLine(std::string& line, const TickState& tick)
+{
+    line += "{\"tick\":";
+    Put(line, tick.m_tick);
+    line += ",\"p1\":";
+    PutPlayer(line, tick.m_players[0]);
+    line += ",\"p2\":";
+    PutPlayer(line, tick.m_players[1]);
+    line += '}';
 }
 
 // Reading. Each check throws a BadLine with the reason; the reader adds the line number.
@@ -237,17 +252,9 @@ CProgramSet ReadSet(const Json& object, const char* setKey, const char* flowKey,
 
 std::string TraceLine(const TickState& tick)
 {
-    // Written straight out: a line for every tick of every bout traced, recorded or watched
-    // over the network costs more through a JSON object than the tick itself.
     std::string line;
     line.reserve(320);
-    line += "{\"tick\":";
-    Put(line, tick.m_tick);
-    line += ",\"p1\":";
-    PutPlayer(line, tick.m_players[0]);
-    line += ",\"p2\":";
-    PutPlayer(line, tick.m_players[1]);
-    line += '}';
+    AppendTraceLine(line, tick);
     return line;
 }
 
@@ -287,7 +294,13 @@ std::string ReplayDateNow()
     return text;
 }
 
-std::string ReplayText(const CBoutRecording& recording, const std::string& date)
+namespace {
+
+/// Hands the file's lines to `put` in order, each with its line end, a line at a time; false
+/// when a set does not fit the program file's counts or a line would be longer than a
+/// replay's lines may be (lines handed before stay handed: the caller drops them).
+template <class Put>
+bool WriteReplay(const CBoutRecording& recording, const std::string& date, Put&& put)
 {
     Json header;
     header["format"] = kReplayFormat;
@@ -301,13 +314,14 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
     for (int32_t p = 0; p < 2; ++p) {
         const std::optional<std::string> set = SetText(recording.StartSet(p));
         if (!set)
-            return {};
+            return false;
         header[p == 0 ? "set1" : "set2"] = *set;
         header[p == 0 ? "flow1" : "flow2"] = FlowOf(recording.StartSet(p), recording.StartFlow(p));
     }
-    std::string text = header.dump() + '\n';
-    if (text.size() > kReplayMaxLineBytes)
-        return {};
+    std::string line = header.dump() + '\n';
+    if (line.size() > kReplayMaxLineBytes)
+        return false;
+    put(std::string_view(line));
 
     const std::vector<SetChange>& changes = recording.SetChanges();
     size_t next = 0;
@@ -318,20 +332,28 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
             const SetChange& change = changes[next];
             const std::optional<std::string> set = SetText(change.m_set);
             if (!set)
-                return {};
-            Json line;
-            line["set-change"] = {{"tick", t},
+                return false;
+            Json json;
+            json["set-change"] = {{"tick", t},
                                   {"player", change.m_player + 1},
                                   {"prg", *set},
                                   {"flow", FlowOf(change.m_set, change.m_flow)}};
-            const std::string dumped = line.dump();
-            if (dumped.size() > kReplayMaxLineBytes)
-                return {};
-            text += dumped + '\n';
+            line = json.dump();
+            if (line.size() > kReplayMaxLineBytes)
+                return false;
+            line += '\n';
+            put(std::string_view(line));
         }
-        for (; nextDrag < drags.size() && drags[nextDrag].m_tick <= t; ++nextDrag)
-            text += DragLine(drags[nextDrag]) + '\n';
-        text += TraceLine(recording.Tick(t)) + '\n';
+        for (; nextDrag < drags.size() && drags[nextDrag].m_tick <= t; ++nextDrag) {
+            line = DragLine(drags[nextDrag]);
+            line += '\n';
+            put(std::string_view(line));
+        }
+        // The one buffer serves every tick line: a line costs no allocation.
+        line.clear();
+        AppendTraceLine(line, recording.Tick(t));
+        line += '\n';
+        put(std::string_view(line));
     }
     BoutOutcome outcome = recording.Outcome();
     if (recording.Truncated() || outcome.m_ticks != recording.TickCount()) {
@@ -342,17 +364,29 @@ std::string ReplayText(const CBoutRecording& recording, const std::string& date)
                           static_cast<int32_t>(recording.HitTicks(1).size())};
         outcome.m_end = recording.Truncated() ? BoutEnd::TickLimit : BoutEnd::Finished;
     }
-    text += ResultLine(outcome) + '\n';
+    put(std::string_view(ResultLine(outcome) + '\n'));
+    return true;
+}
+
+}  // namespace
+
+std::string ReplayText(const CBoutRecording& recording, const std::string& date)
+{
+    std::string text;
+    if (!WriteReplay(recording, date, [&text](std::string_view line) { text += line; }))
+        return {};
     return text;
 }
 
 SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
-                      const std::string& date)
+                      const std::string& date, const FileWrite& write)
 {
-    const std::string text = ReplayText(recording, date);
-    if (text.empty())
-        return {SaveStatus::TooLarge, 0};
-    return ReplaceFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    // Streamed: a replay of a long bout is hundreds of megabytes as text.
+    const ContentWriter produce = [&](CFileSink& sink) {
+        if (!WriteReplay(recording, date, [&sink](std::string_view line) { sink.Append(line); }))
+            sink.Refuse(SaveStatus::TooLarge);
+    };
+    return ReplaceFileWith(path, produce, write);
 }
 
 void CReplayReader::Take(const Json& json, int64_t lineNumber)
@@ -406,7 +440,11 @@ void CReplayReader::Take(const Json& json, int64_t lineNumber)
         ProgramFlow flow;
         const CProgramSet set =
             ReadSet(*change, "prg", "flow", player == 1 ? "player 1" : "player 2", flow);
-        m_read.AddSetChange(tick, player - 1, set, flow);
+        if (!m_read.AddSetChange(tick, player - 1, set, flow))
+            Fail("more set changes than a replay holds (" +
+                 std::to_string(CBoutRecording::kMaxSetChanges) + ", or " +
+                 std::to_string(CBoutRecording::kMaxSetChangeItems) +
+                 " programs, descendants and cells together)");
         return;
     }
     if (const auto drag = json.find("drag"); drag != json.end()) {

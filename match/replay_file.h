@@ -42,9 +42,10 @@ std::string ReplayDateNow();
 /// The whole file's text. Empty when a set does not fit the program file's counts or a line
 /// would be longer than a replay's lines may be.
 std::string ReplayText(const CBoutRecording& recording, const std::string& date);
-/// Writes the file through the atomic replace; TooLarge when a set does not fit.
+/// Writes the file through the atomic replace a line at a time, the same bytes as
+/// ReplayText; TooLarge when a set does not fit. `write` replaces write(2) when given.
 SaveReport SaveReplay(const CBoutRecording& recording, const std::string& path,
-                      const std::string& date);
+                      const std::string& date, const FileWrite& write = {});
 
 /// What a read found wrong: empty when all is well, else "line N: reason".
 struct ReplayReadReport {

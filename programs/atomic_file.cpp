@@ -59,21 +59,21 @@ SaveReport Failed(SaveStatus status, int error)
 
 /// Targets that are no regular file (a device, a pipe) cannot be replaced by a rename;
 /// they are written in place, as any program writing to them would.
-SaveReport WriteInPlace(const std::string& target, std::span<const uint8_t> image,
+SaveReport WriteInPlace(const std::string& target, const ContentWriter& produce,
                         const FileWrite& write)
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return Failed(SaveStatus::CannotCreate, errno);
-    if (!WriteAll(fd, image, write)) {
-        const int error = errno;
-        ::close(fd);
-        return Failed(SaveStatus::WriteFailed, error);
-    }
-    if (::close(fd) != 0)
+    const SaveReport report = WriteToDescriptor(fd, produce, write);
+    if (::close(fd) != 0 && report.ok())
         return Failed(SaveStatus::CloseFailed, errno);
-    return {};
+    return report;
 }
+
+/// A block is written once this much is gathered: large enough that the calls cost nothing
+/// beside the bytes, small beside any content worth streaming.
+constexpr size_t kBlockBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -98,8 +98,66 @@ std::string DescribeSaveReport(const SaveReport& report)
     return "unknown failure";
 }
 
+CFileSink::CFileSink(int fd, const FileWrite& write) : m_fd(fd), m_write(write)
+{}
+
+void CFileSink::Fail(SaveStatus status, int error)
+{
+    if (m_report.ok())
+        m_report = SaveReport{status, error};
+    m_block.clear();
+}
+
+bool CFileSink::Flush()
+{
+    if (!m_block.empty() && !Failed() && !WriteAll(m_fd, m_block, m_write))
+        Fail(SaveStatus::WriteFailed, errno);
+    m_block.clear();
+    return !Failed();
+}
+
+void CFileSink::Append(std::span<const uint8_t> bytes)
+{
+    if (Failed())
+        return;
+    if (m_block.size() + bytes.size() > kBlockBytes) {
+        if (!Flush())
+            return;
+        // A piece as large as a block goes out as it is, without a copy.
+        if (bytes.size() >= kBlockBytes) {
+            if (!WriteAll(m_fd, bytes, m_write))
+                Fail(SaveStatus::WriteFailed, errno);
+            return;
+        }
+    }
+    if (m_block.capacity() == 0)
+        m_block.reserve(kBlockBytes);
+    m_block.insert(m_block.end(), bytes.begin(), bytes.end());
+}
+
+SaveReport CFileSink::Finish()
+{
+    Flush();
+    m_block = {};
+    return m_report;
+}
+
+SaveReport WriteToDescriptor(int fd, const ContentWriter& produce, const FileWrite& write)
+{
+    CFileSink sink(fd, write);
+    produce(sink);
+    return sink.Finish();
+}
+
 SaveReport ReplaceFile(const std::string& path, std::span<const uint8_t> image,
                        const FileWrite& write)
+{
+    return ReplaceFileWith(
+        path, [image](CFileSink& sink) { sink.Append(image); }, write);
+}
+
+SaveReport ReplaceFileWith(const std::string& path, const ContentWriter& produce,
+                           const FileWrite& write)
 {
     // A link is written through, as opening it for writing would, not replaced by a file.
     std::string target = path;
@@ -115,7 +173,7 @@ SaveReport ReplaceFile(const std::string& path, std::span<const uint8_t> image,
         if (S_ISDIR(info.st_mode))
             return Failed(SaveStatus::IsDirectory, EISDIR);
         if (!S_ISREG(info.st_mode))
-            return WriteInPlace(target, image, write);
+            return WriteInPlace(target, produce, write);
         // The rename would replace a file that may not be written, read-only or unreadable
         // alike; refuse as opening it for writing would.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
@@ -145,8 +203,8 @@ SaveReport ReplaceFile(const std::string& path, std::span<const uint8_t> image,
     if (replacing)
         (void)::fchmod(fd, info.st_mode & 07777);  // cosmetic: keep the old file's permissions
 
-    SaveReport report;
-    if (!WriteAll(fd, image, write) || ::fsync(fd) != 0)
+    SaveReport report = WriteToDescriptor(fd, produce, write);
+    if (report.ok() && ::fsync(fd) != 0)
         report = Failed(SaveStatus::WriteFailed, errno);
     if (::close(fd) != 0 && report.ok())
         report = Failed(SaveStatus::CloseFailed, errno);

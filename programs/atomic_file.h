@@ -9,6 +9,8 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 enum class SaveStatus {
     Ok,
@@ -42,3 +44,41 @@ using FileWrite = std::function<std::ptrdiff_t(int fd, const uint8_t* data, size
 /// `write` replaces write(2) when given.
 SaveReport ReplaceFile(const std::string& path, std::span<const uint8_t> bytes,
                        const FileWrite& write = {});
+
+/// Where a content written in pieces goes: the pieces are gathered and written a block at a
+/// time, so a content of any size costs one block. After the first failure later pieces are
+/// dropped and the save fails with it.
+class CFileSink {
+public:
+    CFileSink(int fd, const FileWrite& write);
+    CFileSink(const CFileSink&) = delete;
+    CFileSink& operator=(const CFileSink&) = delete;
+
+    void Append(std::span<const uint8_t> bytes);
+    void Append(std::string_view text)
+    {
+        Append({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
+    /// The content does not fit its format: nothing of it is kept.
+    void Refuse(SaveStatus status) { Fail(status, 0); }
+    /// Writes what is gathered; the report of the first failure, if any.
+    SaveReport Finish();
+    bool Failed() const { return !m_report.ok(); }
+
+private:
+    void Fail(SaveStatus status, int error);
+    bool Flush();
+
+    int m_fd;
+    const FileWrite& m_write;
+    std::vector<uint8_t> m_block;
+    SaveReport m_report;
+};
+
+/// Writes the content that `produce` gives the sink in pieces as the whole content of
+/// `path`, as ReplaceFile does: the target changes only when all of it was written.
+using ContentWriter = std::function<void(CFileSink& sink)>;
+SaveReport ReplaceFileWith(const std::string& path, const ContentWriter& produce,
+                           const FileWrite& write = {});
+/// The same into an open descriptor (standard output), written where it stands.
+SaveReport WriteToDescriptor(int fd, const ContentWriter& produce, const FileWrite& write = {});

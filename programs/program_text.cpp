@@ -9,6 +9,8 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -136,9 +138,34 @@ bool TreeOrder(const CProgramSet& set, std::vector<int32_t>& order, std::vector<
     return true;
 }
 
+/// A text piece goes on once it holds this much: pieces end at line ends.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+/// Where the writer's text goes: all of it into one string, or pieces handed on as they fill.
+struct TextOut {
+    std::string text;
+    const std::function<void(std::string_view)>* put = nullptr;
+
+    /// At each line's end: a full piece goes on.
+    void LineDone()
+    {
+        if (put && text.size() >= kPieceBytes) {
+            (*put)(text);
+            text.clear();
+        }
+    }
+    void Finish()
+    {
+        if (put && !text.empty())
+            (*put)(text);
+        text = {};
+    }
+};
+
 void WriteTree(const CProgramSet& set, const std::vector<int32_t>& order,
-               const std::vector<uint32_t>& depth, std::string& out)
+               const std::vector<uint32_t>& depth, TextOut& to)
 {
+    std::string& out = to.text;
     bool numbered = false;
     for (size_t k = 0; k < order.size(); ++k)
         numbered = numbered || order[k] != static_cast<int32_t>(k + 1);
@@ -157,11 +184,13 @@ void WriteTree(const CProgramSet& set, const std::vector<int32_t>& order,
             out += "* ";
         WriteCells(p.m_cells, out);
         out += '\n';
+        to.LineDone();
     }
 }
 
-void WriteFlat(const CProgramSet& set, std::string& out)
+void WriteFlat(const CProgramSet& set, TextOut& to)
 {
+    std::string& out = to.text;
     out += "# Brawlino program set, program by program: it is not a tree the editor makes\n";
     out += "flat\n";
     for (size_t i = 0; i < set.Programs().size(); ++i) {
@@ -190,7 +219,22 @@ void WriteFlat(const CProgramSet& set, std::string& out)
             WriteCells(p.m_cells, out);
         }
         out += '\n';
+        to.LineDone();
     }
+}
+
+/// The one writer: the whole text into `to`, false when the set does not fit a program file.
+bool Write(const CProgramSet& set, TextOut& to)
+{
+    if (!FitsProgramFile(set))
+        return false;
+    std::vector<int32_t> order;
+    std::vector<uint32_t> depth;
+    if (TreeOrder(set, order, depth))
+        WriteTree(set, order, depth, to);
+    else
+        WriteFlat(set, to);
+    return true;
 }
 
 }  // namespace
@@ -214,15 +258,20 @@ std::optional<std::string> WriteProgramText(const CProgramSet& set)
     size_t cells = 0;
     for (const CProgram& p : set.Programs())
         cells += p.m_cells.size();
-    std::string out;
-    out.reserve(64 + 12 * set.Programs().size() + 9 * cells);
-    std::vector<int32_t> order;
-    std::vector<uint32_t> depth;
-    if (TreeOrder(set, order, depth))
-        WriteTree(set, order, depth, out);
-    else
-        WriteFlat(set, out);
-    return out;
+    TextOut out;
+    out.text.reserve(64 + 12 * set.Programs().size() + 9 * cells);
+    Write(set, out);
+    return std::move(out.text);
+}
+
+bool WriteProgramText(const CProgramSet& set, const std::function<void(std::string_view)>& put)
+{
+    TextOut out;
+    out.put = &put;
+    if (!Write(set, out))
+        return false;
+    out.Finish();
+    return true;
 }
 
 std::string DescribeProgramTextReport(const std::string& fileName, const ProgramTextReport& report)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ struct ProgramTextReport {
 /// The set as text, or nothing when it does not fit a program file (more than 65,535
 /// programs, or descendants or cells in one program).
 std::optional<std::string> WriteProgramText(const CProgramSet& set);
+/// The same text handed to `put` in pieces of about a megabyte, ending at line ends, so that
+/// a text of any length costs one piece; false, with nothing handed, when it does not fit.
+bool WriteProgramText(const CProgramSet& set, const std::function<void(std::string_view)>& put);
 
 /// Replaces the set's programs with those of the text, or on an error leaves the set as it
 /// was. The run cursor is kept, as a binary load keeps it. Any bytes are safe.

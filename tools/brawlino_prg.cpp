@@ -16,8 +16,8 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -139,18 +139,19 @@ bool Load(const std::string& path, CProgramSet& set, Damaged damaged)
     return false;
 }
 
-/// Writes the bytes to standard output, or saves them as the file `path`.
-int Write(std::span<const uint8_t> bytes, const std::string& path)
+/// Writes the content to standard output, or saves it as the file `path`.
+int Write(const ContentWriter& produce, const std::string& path)
 {
     if (path.empty() || path == kStdin) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-            std::fflush(stdout) != 0) {
-            Complain(std::string("cannot write to standard output (") + std::strerror(errno) + ")");
+        const SaveReport report = WriteToDescriptor(STDOUT_FILENO, produce);
+        if (!report.ok()) {
+            Complain(std::string("cannot write to standard output (") +
+                     std::strerror(report.error) + ")");
             return kOutputFailed;
         }
         return kOk;
     }
-    const SaveReport report = ReplaceFile(path, bytes);
+    const SaveReport report = ReplaceFileWith(path, produce);
     if (!report.ok()) {
         Complain(path + ": " + DescribeSaveReport(report));
         return kOutputFailed;
@@ -168,13 +169,24 @@ int ToText(const std::string& in, const std::string& out, bool acceptDamaged)
     CProgramSet set;
     if (!Load(in, set, DamagedFrom(acceptDamaged)))
         return kBadInput;
-    std::string why;
-    const std::optional<std::string> text = ProgramTextOf(set, why);
-    if (!text) {
-        Complain(in + ": " + why);
+    // The text is never whole in memory: counted first, so that one past program text's limit
+    // is refused before anything is written, then written a piece at a time.
+    size_t size = 0;
+    if (!WriteProgramText(set, [&size](std::string_view piece) { size += piece.size(); })) {
+        Complain(in +
+                 ": too large for a program file (more than 65535 programs, descendants or cells)");
         return kBadInput;
     }
-    return Write(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()), out);
+    if (size > kProgramTextMaxBytes) {
+        Complain(in + ": as text it would take " + std::to_string(size) +
+                 " bytes, more than program text's 256 MiB; keep it as a .prg file");
+        return kBadInput;
+    }
+    return Write(
+        [&set](CFileSink& sink) {
+            WriteProgramText(set, [&sink](std::string_view piece) { sink.Append(piece); });
+        },
+        out);
 }
 
 int ToPrg(const std::string& in, const std::string& out, bool acceptDamaged)
@@ -194,7 +206,7 @@ int ToPrg(const std::string& in, const std::string& out, bool acceptDamaged)
                  ": too large for a program file (more than 65535 programs, descendants or cells)");
         return kBadInput;
     }
-    return Write(*image, out);
+    return Write([&image](CFileSink& sink) { sink.Append(*image); }, out);
 }
 
 int Check(const std::vector<std::string>& files)

@@ -9,11 +9,18 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -288,6 +295,107 @@ TEST_F(RecordingTest, EditsAndLoadsDuringTheBoutAreKeptAtTheirTicksAndReplay)
     const ReplayCheck check = VerifyReplay(read);
     EXPECT_TRUE(check.ok()) << "first difference at tick " << check.firstDifference;
     EXPECT_EQ(check.checkedTicks, recording.TickCount());
+}
+
+// Saving writes the lines as they are made, not the whole text first: the same bytes, and a
+// disk that fills at any point leaves the earlier file as it was.
+TEST_F(RecordingTest, SavingStreamsReplayTextsBytesAndAFullDiskKeepsTheEarlierFile)
+{
+    CProgramSet loaded;
+    ASSERT_TRUE(loaded.Load(Sample("boxer.prg")));
+    const CBoutRecording& recording = Run([&](int64_t tick) {
+        if (tick == 4) {
+            ASSERT_TRUE(m_world.m_editor1.Replace(loaded).changed);
+        }
+    });
+    ASSERT_EQ(recording.SetChanges().size(), 1u);
+    const std::string text = ReplayText(recording, "d");
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "brawlino-replay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/bout.brawlreplay";
+    const auto content = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(SaveReplay(recording, path, "d").ok());
+    EXPECT_EQ(content(), text);
+
+    ASSERT_TRUE(SaveReplay(recording, path, "earlier").ok());
+    const std::string earlier = content();
+    for (size_t limit : {size_t{0}, size_t{100}, text.size() / 2, text.size() - 1}) {
+        SCOPED_TRACE(limit);
+        size_t written = 0;
+        const FileWrite diskFull = [&](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
+            const size_t take = std::min(size, limit - written);
+            if (take == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            written += take;
+            return ::write(fd, data, take);
+        };
+        EXPECT_EQ(SaveReplay(recording, path, "d", diskFull).status, SaveStatus::WriteFailed);
+        EXPECT_EQ(content(), earlier);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    std::filesystem::remove_all(folder);
+}
+
+// Set changes are bounded in number and in what their sets hold together: a bout past either
+// is recorded up to the tick before, a file that reads and verifies; a file past them is
+// refused at the change's line.
+TEST_F(RecordingTest, SetChangesPastTheirLimitsEndTheRecordingAndAreRefusedWhenRead)
+{
+    {
+        CBoutRecording many;
+        many.Begin(CProgramSet(), CProgramSet(), {}, {}, 0);
+        for (int64_t t = 1; t <= static_cast<int64_t>(CBoutRecording::kMaxSetChanges); ++t)
+            ASSERT_TRUE(many.AddSetChange(t, 1, CProgramSet()));
+        EXPECT_FALSE(many.AddSetChange(10'001, 0, CProgramSet()));
+        EXPECT_TRUE(many.Truncated());
+        EXPECT_EQ(many.SetChanges().size(), CBoutRecording::kMaxSetChanges);
+    }
+
+    // 65,537 programs, descendants and cells each: the 16th goes past 2^20.
+    test::Cells cells;
+    for (int i = 0; i < 65'534 / 2; ++i) {
+        const test::Cells move = test::Move(0, MK_ATTACK);
+        cells.insert(cells.end(), move.begin(), move.end());
+    }
+    const CProgramSet bigA = test::WithCells(cells);
+    cells[1].kind = MK_BLOCK;
+    const CProgramSet bigB = test::WithCells(cells);
+    ASSERT_TRUE(m_world.m_set1.Load(Sample("endless.prg")));
+    ASSERT_TRUE(m_world.m_set2.Load(Sample("endless.prg")));
+    const CBoutRecording& recording = Run([&](int64_t tick) {
+        if (tick <= 20) {
+            ASSERT_TRUE(m_world.m_editor1.Replace(tick % 2 ? bigA : bigB).changed);
+        }
+    });
+    EXPECT_TRUE(recording.Truncated());
+    EXPECT_EQ(recording.SetChanges().size(), 15u);
+    EXPECT_EQ(recording.SetChanges().back().m_tick, 16);
+    ASSERT_EQ(recording.TickCount(), 16);
+    const std::string text = ReplayText(recording, "d");
+    CBoutRecording read;
+    ASSERT_TRUE(ReadReplay(text, read).ok()) << ReadReplay(text, read).error;
+    EXPECT_TRUE(VerifyReplay(read).ok());
+
+    // One change more, player 2's in the last tick.
+    const size_t last = text.rfind("{\"set-change\"");
+    std::string extra = text.substr(last, text.find('\n', last) + 1 - last);
+    extra.replace(extra.find("\"player\":1"), 10, "\"player\":2");
+    std::string more = text;
+    more.insert(text.find('\n', last) + 1, extra);
+    const auto lineOf = [&more](size_t at) {
+        return 1 + std::count(more.begin(), more.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    };
+    EXPECT_EQ(ReadReplay(more, read).error,
+              "line " + std::to_string(lineOf(text.find('\n', last) + 1)) +
+                  ": more set changes than a replay holds (10000, or 1048576 programs, "
+                  "descendants and cells together)");
+    EXPECT_EQ(read.TickCount(), 16);  // left as it was
 }
 
 TEST_F(RecordingTest, ALineAtATimeReadsTheSameBoutWithTheBoutSoFarBetweenLines)

@@ -359,6 +359,63 @@ TEST_F(ProgramFileDir, ByteByByteWriterStillWritesTheWholeImage)
     EXPECT_EQ(Entries(), std::set<std::string>{"Enemy.prg"});
 }
 
+// A content written in pieces, small ones gathered into blocks and ones past a block passed
+// straight on, comes out as the same bytes; a disk that fills anywhere keeps the old file.
+TEST_F(ProgramFileDir, PiecesOfAnySizeComeOutWholeOrNotAtAll)
+{
+    Bytes expected;
+    std::vector<Bytes> pieces;
+    for (size_t size : {size_t{3}, size_t{1} << 19, size_t{(1 << 20) + 5}, size_t{1},
+                        size_t{700000}, size_t{1} << 20, size_t{2}}) {
+        Bytes piece(size);
+        for (size_t i = 0; i < size; ++i)
+            piece[i] = static_cast<uint8_t>(expected.size() + i * 7);
+        expected.insert(expected.end(), piece.begin(), piece.end());
+        pieces.push_back(std::move(piece));
+    }
+    const ContentWriter produce = [&pieces](CFileSink& sink) {
+        for (const Bytes& piece : pieces)
+            sink.Append(piece);
+    };
+    const std::string path = PathOf("big.bin");
+    const Bytes old = {4, 5, 6};
+    WriteBytes(path, old);
+    for (size_t limit : {size_t{0}, size_t{2}, size_t{1} << 20, expected.size() - 1}) {
+        SCOPED_TRACE(limit);
+        size_t written = 0;
+        const FileWrite diskFull = [&](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
+            const size_t take = std::min(size, limit - written);
+            if (take == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            written += take;
+            return ::write(fd, data, take);
+        };
+        EXPECT_EQ(DescribeSaveReport(ReplaceFileWith(path, produce, diskFull)),
+                  "write failed (No space left on device)");
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(Entries(), std::set<std::string>{"big.bin"});
+    }
+    // Refused part-way for its format: nothing of it is kept either.
+    EXPECT_EQ(ReplaceFileWith(path,
+                              [&](CFileSink& sink) {
+                                  produce(sink);
+                                  sink.Refuse(SaveStatus::TooLarge);
+                              })
+                  .status,
+              SaveStatus::TooLarge);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(Entries(), std::set<std::string>{"big.bin"});
+
+    const FileWrite shortWrites = [](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
+        return ::write(fd, data, std::min<size_t>(size, 4093));
+    };
+    ASSERT_TRUE(ReplaceFileWith(path, produce, shortWrites).ok());
+    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(Entries(), std::set<std::string>{"big.bin"});
+}
+
 TEST_F(ProgramFileDir, UnwritableTargetsFailAndCreateNothing)
 {
     const CProgramSet set;

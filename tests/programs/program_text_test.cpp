@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace test;
@@ -124,6 +125,44 @@ TEST(ProgramText, SetsThatAreNoTreeAreWrittenFlat)
               "1: parent=2 descendants=[2] trunk attack\n"
               "2: parent=1 descendants=[1] trunk attack\n"
               "3: trunk attack\n");
+}
+
+// Written in pieces, tree or flat, the text is the whole text's bytes, cut at line ends; a set
+// that does not fit hands nothing.
+TEST(ProgramText, PiecesMakeTheWholeTextCutAtLineEnds)
+{
+    Cells cells;
+    for (int i = 0; i < 30'000; ++i) {
+        const Cells move = Move(i % 15, i % 6);
+        cells.insert(cells.end(), move.begin(), move.end());
+    }
+    CProgramSet tree = MakeSet({{0, {1, 2, 3, 4, 5, 6}, {}}});
+    CProgramSet flat = tree;
+    ChangePrograms(tree, [&](std::vector<CProgram>& programs) {
+        for (int i = 0; i < 6; ++i)
+            programs.push_back({cells, {}, 0, 0});
+    });
+    ChangePrograms(flat, [&](std::vector<CProgram>& programs) {
+        programs[0].m_cells = Move(1, MK_BLOCK);  // a root with cells: no tree
+        for (int i = 0; i < 6; ++i)
+            programs.push_back({cells, {}, 0, 0});
+    });
+    for (const CProgramSet* set : {&tree, &flat}) {
+        const std::string whole = Write(*set);
+        ASSERT_GT(whole.size(), size_t{2} << 20);
+        std::string joined;
+        size_t pieces = 0;
+        ASSERT_TRUE(WriteProgramText(*set, [&](std::string_view piece) {
+            EXPECT_EQ(piece.back(), '\n');
+            joined += piece;
+            ++pieces;
+        }));
+        EXPECT_GT(pieces, 1u);
+        EXPECT_EQ(joined, whole);
+    }
+    CProgramSet tooMany;
+    tooMany.Assign(std::vector<CProgram>(65'536));
+    EXPECT_FALSE(WriteProgramText(tooMany, [](std::string_view) { ADD_FAILURE(); }));
 }
 
 TEST(ProgramText, ReaderTakesWhatAPersonWrites)

@@ -5,6 +5,7 @@
 
 #include "programs/program_file.h"
 #include "programs/program_set.h"
+#include "programs/program_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +173,36 @@ TEST_F(PrgTool, DamagedFilesConvertOnlyWhenAskedAndOutputFailuresExitOne)
     r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("to-text"), std::string::npos);
+}
+
+// A text of many pieces comes out as the writer's whole text, to a file or a pipe; one that
+// cannot be written all exits 1.
+TEST_F(PrgTool, LongTextsAreWrittenInPiecesWithTheWholeTextsBytes)
+{
+    test::Cells cells;
+    for (int i = 0; i < 60'000; ++i)
+        cells.push_back({i % 15, -1, 0});  // part cells alone are written raw: a long text
+    const CProgramSet set = test::MakeSet(
+        {{0, {1, 2, 3}, {}}, {0, {}, cells}, {0, {}, cells}, {0, {}, test::Move(2, MK_ATTACK)}});
+    const std::string prg = PathOf("long.prg");
+    ASSERT_TRUE(SaveProgramFile(set, prg).ok());
+    const std::optional<std::string> whole = WriteProgramText(set);
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_GT(whole->size(), size_t{1} << 20);
+
+    const std::string out = Put("long.brawl", "old");
+    EXPECT_EQ(Run({"to-text", prg, "-o", out}).status, 0);
+    EXPECT_EQ(ReadFile(out), *whole);
+    Result r = Run({"to-text", prg});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, *whole);
+
+    r = Run({"to-text", prg, "-o", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "brawlino-prg: /dev/full: write failed (No space left on device)\n");
+    r = RunShell(Command(BRAWLINO_PRG, {"to-text", prg}) + " >/dev/full", PathOf("stderr"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "brawlino-prg: cannot write to standard output (No space left on device)\n");
 }
 
 TEST_F(PrgTool, StandardInputIsBoundedOnlyForText)
