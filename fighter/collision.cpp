@@ -91,40 +91,138 @@ BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, i
     return all;
 }
 
-/// The boxes around each of the opponent's body groups and around the whole body: an own
-/// segment is compared with a group's three segments only when it meets the group.
+using outline_cross::Int8;
+using outline_cross::UInt8;
+
+// Helpers of 32-byte vectors are functions, not lambdas: a lambda that a debug build leaves
+// a call would pass them differently from the AVX2 build of its caller.
+
+/// Lane k of the box in all eight lanes.
+template <int k>
+BRAWLINO_INLINE UInt8 Broadcast(BoxLanes box)
+{
+    return __builtin_bit_cast(UInt8, __builtin_shufflevector(box, box, k, k, k, k, k, k, k, k));
+}
+
+/// a + b, wrapping.
+BRAWLINO_INLINE Int8 Gap(UInt8 a, Int8 b)
+{
+    return __builtin_bit_cast(Int8, a + __builtin_bit_cast(UInt8, b));
+}
+
+BRAWLINO_INLINE Int8 Max8(Int8 a, Int8 b)
+{
+    return a > b ? a : b;
+}
+
+/// The opponent's segment boxes lane by lane, segments 0..7 and 8..15 (15 repeats 14), with
+/// the box around them all: one own box is compared with all fifteen at once.
 struct OpponentBoxes {
-    std::array<BoxLanes, kBodyGroups> group;
+    std::array<Int8, 2> left;
+    std::array<Int8, 2> top;
+    std::array<Int8, 2> negRight;
+    std::array<Int8, 2> negBottom;
     BoxLanes all;
+
     BRAWLINO_INLINE explicit OpponentBoxes(const CFighter& opponent)
     {
-        for (int32_t g = 0; g < kBodyGroups; ++g)
-            group[static_cast<size_t>(g)] = BoxOfSegments(opponent, 3 * g, 3 * g + 2);
-        all = group[0];
-        for (size_t g = 1; g < kBodyGroups; ++g)
-            all = Union(all, group[g]);
+        const auto& segments = opponent.m_segments;
+        for (size_t h = 0; h < 2; ++h) {
+            const auto j = static_cast<int32_t>(8 * h);
+            // Boxes q and q + 4 side by side: transposing within each half leaves 0..7 in order.
+            std::array<Int8, 4> rows;
+            for (int32_t q = 0; q < 4; ++q)
+                rows[static_cast<size_t>(q)] = __builtin_shufflevector(
+                    segments[j + q].m_world.Box(),
+                    segments[std::min(j + q + 4, kBodyParts - 1)].m_world.Box(), 0, 1, 2, 3, 4, 5,
+                    6, 7);
+            const Int8 t0 = __builtin_shufflevector(rows[0], rows[1], 0, 8, 1, 9, 4, 12, 5, 13);
+            const Int8 t1 = __builtin_shufflevector(rows[0], rows[1], 2, 10, 3, 11, 6, 14, 7, 15);
+            const Int8 t2 = __builtin_shufflevector(rows[2], rows[3], 0, 8, 1, 9, 4, 12, 5, 13);
+            const Int8 t3 = __builtin_shufflevector(rows[2], rows[3], 2, 10, 3, 11, 6, 14, 7, 15);
+            left[h] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+            top[h] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+            negRight[h] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+            negBottom[h] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+        all = BoxOfSegments(opponent, 0, kBodyParts - 1);
+    }
+
+    /// The opponent segments whose boxes meet `box` (bit j for segment j), as Meet decides.
+    BRAWLINO_INLINE uint32_t Meeting(BoxLanes box) const
+    {
+        const UInt8 l = Broadcast<0>(box);
+        const UInt8 t = Broadcast<1>(box);
+        const UInt8 nr = Broadcast<2>(box);
+        const UInt8 nb = Broadcast<3>(box);
+        uint32_t apart = 0;
+        for (size_t h = 0; h < 2; ++h) {
+            // Some gap above zero: the boxes miss.
+            const Int8 widest = Max8(Max8(Gap(l, negRight[h]), Gap(t, negBottom[h])),
+                                     Max8(Gap(nr, left[h]), Gap(nb, top[h])));
+            apart |= outline_cross::LaneBits(widest > 0) << (8 * h);
+        }
+        return ~apart & ((1u << kBodyParts) - 1);
     }
 };
 
+/// Whether two outlines whose boxes meet have crossing edges: from what the pair showed last
+/// time where that still holds, else from all 36 edge pairs, remembering what they showed.
+BRAWLINO_INLINE bool PairCrosses(const WorldOutline& mine, const WorldOutline& theirs,
+                                 ContactMemory::Pair& memo)
+{
+    using namespace outline_cross;
+    const auto crossingHolds = [&] {
+        return memo.crossing != 0 && EdgePairCrosses(mine.points(), theirs.points(), memo.crossing);
+    };
+    const auto apartHolds = [&] {
+        if (memo.apart == 0)
+            return false;
+        return (memo.apart & ContactMemory::kTheirs) != 0
+                   ? Apart(theirs.points(), mine.points(), memo.apart)
+                   : Apart(mine.points(), theirs.points(), memo.apart);
+    };
+    if (memo.crossedLast) {
+        if (crossingHolds())
+            return true;
+        if (apartHolds()) {
+            memo.crossedLast = false;
+            return false;
+        }
+    } else {
+        if (apartHolds())
+            return false;
+        if (crossingHolds()) {
+            memo.crossedLast = true;
+            return true;
+        }
+    }
+    const Lines& mineLines = LinesOf(mine);
+    const Lines& theirsLines = LinesOf(theirs);
+    const int pair = CrossingPair(mineLines, theirsLines);
+    memo.crossedLast = pair >= 0;
+    if (pair >= 0) {
+        memo.crossing = static_cast<uint8_t>(ContactMemory::kKnown | pair);
+        return true;
+    }
+    memo.apart = LineApart(mine.points(), mineLines, theirs.points(), theirsLines);
+    return false;
+}
+
 /// The plain search for one own segment, all boxes within the exact spread: opponent
 /// segments whose boxes miss its box are skipped, the rest compared lowest first.
-BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent,
-                                           OpponentBoxes& theirs, int32_t& hitCode)
+BRAWLINO_INLINE bool PrunedSegmentHitsBody(const CFighter& self, int32_t segment,
+                                           const CFighter& opponent, const OpponentBoxes& theirs,
+                                           int32_t& hitCode)
 {
-    const BoxLanes box = mine.Box();
-    if (!Meet(box, theirs.all))
-        return false;
-    for (int32_t g = 0; g < kBodyGroups; ++g) {
-        if (!Meet(box, theirs.group[static_cast<size_t>(g)]))
-            continue;
-        for (int32_t j = 3 * g; j < 3 * g + 3; ++j) {
-            const WorldOutline& outline = opponent.m_segments[j].m_world;
-            if (!Meet(box, outline.Box()))
-                continue;
-            if (outline_cross::Cross(LinesOf(mine), LinesOf(outline))) {
-                hitCode = j;
-                return true;
-            }
+    const WorldOutline& mine = self.m_segments[segment].m_world;
+    std::array<ContactMemory::Pair, kBodyParts>& memory =
+        self.m_contacts.pairs[static_cast<size_t>(segment)];
+    for (uint32_t meeting = theirs.Meeting(mine.Box()); meeting != 0; meeting &= meeting - 1) {
+        const int32_t j = std::countr_zero(meeting);
+        if (PairCrosses(mine, opponent.m_segments[j].m_world, memory[static_cast<size_t>(j)])) {
+            hitCode = j;
+            return true;
         }
     }
     return false;
@@ -151,11 +249,11 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
 {
     // Lowest opponent segment first, so trunk, neck and head win over any limb.
     const WorldOutline& mine = self.m_segments[segment].m_world;
-    OpponentBoxes theirs(opponent);
+    const OpponentBoxes theirs(opponent);
     // Wrapped products can make edges far apart "cross": no skipping then.
     if (!Exact(Union(mine.Box(), theirs.all)))
         return PlainSegmentHitsBody(mine, opponent, hitCode);
-    return PrunedSegmentHitsBody(mine, opponent, theirs, hitCode);
+    return PrunedSegmentHitsBody(self, segment, opponent, theirs, hitCode);
 }
 
 // The box tests are shorter with SSE4.1's minima, maxima and tests for zero.
@@ -171,15 +269,15 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
     const int32_t step = group == 0 ? -1 : 1;
 
     const BoxLanes mineAll = BoxOfSegments(self, std::min(first, last), std::max(first, last));
-    OpponentBoxes theirs(opponent);
+    const OpponentBoxes theirs(opponent);
     const bool exact = Exact(Union(mineAll, theirs.all));
     if (exact && !Meet(mineAll, theirs.all))
         return false;  // the usual case: out of each other's reach
 
     for (int32_t i = first;; i += step) {
-        const WorldOutline& outline = self.m_segments[i].m_world;
-        const bool hits = exact ? PrunedSegmentHitsBody(outline, opponent, theirs, hitCode)
-                                : PlainSegmentHitsBody(outline, opponent, hitCode);
+        const bool hits = exact
+                              ? PrunedSegmentHitsBody(self, i, opponent, theirs, hitCode)
+                              : PlainSegmentHitsBody(self.m_segments[i].m_world, opponent, hitCode);
         if (hits) {
             contact = true;
             if (IsScoringHit(hitCode))
