@@ -1,15 +1,19 @@
 // Contact between a fighter's moving body group and the opponent: outline edges crossing.
 //
-// Two edges that cross share a point, so the boxes of the outlines they belong to meet.
-// Pairs of segments whose boxes do not meet are skipped before any edge is compared; the
-// pairs whose boxes meet have all 36 edge pairs compared at once (outline_cross.h), each
-// outline's lines kept with it until its points change. Boxes are compared inclusively: edges that
-// merely touch can count as crossing. The boxes come with the world outlines (the geometry pass
-// moves them along with the points, any other writer recomputes them), so they are never older than
-// the outlines. The order of the search is the plain one, so the same segment is reported.
+// Two edges that cross share a point, so the boxes of the outlines they belong to meet. Each
+// own segment's box is compared with the boxes of all fifteen opponent segments at once; the
+// pairs whose boxes meet are asked first what they showed last time (ContactMemory): the edge
+// pair that crossed, checked alone, or a line that kept them apart, checked against the twelve
+// points. A step moves the outlines by a pixel or two, so that answers nine pairs in ten; the
+// rest have all 36 edge pairs compared at once (outline_cross.h), each outline's lines kept
+// with it until its points change. Boxes are compared inclusively: edges that merely touch can
+// count as crossing. The boxes come with the world outlines (the geometry pass moves them
+// along with the points, any other writer recomputes them), so they are never older than the
+// outlines. The order of the search is the plain one, so the same segment is reported.
 //
 // This holds only while the side-of-line products cannot wrap around in 32 bits; outlines
-// spread farther apart than that (never in a bout) take the plain search instead.
+// spread farther apart than that (never in a bout) take the plain search instead, which
+// neither reads nor writes the memory.
 #include "fighter/collision.h"
 
 // The wide vectors of the edge crossing test live only inside inlined functions, so GCC's
@@ -97,11 +101,11 @@ using outline_cross::UInt8;
 // Helpers of 32-byte vectors are functions, not lambdas: a lambda that a debug build leaves
 // a call would pass them differently from the AVX2 build of its caller.
 
-/// Lane k of the box in all eight lanes.
-template <int k>
-BRAWLINO_INLINE UInt8 Broadcast(BoxLanes box)
+/// Lane k of the box in all eight lanes, straight from memory.
+BRAWLINO_INLINE UInt8 Broadcast(const BoxLanes& box, int k)
 {
-    return __builtin_bit_cast(UInt8, __builtin_shufflevector(box, box, k, k, k, k, k, k, k, k));
+    const auto v = static_cast<uint32_t>(box[k]);
+    return UInt8{v, v, v, v, v, v, v, v};
 }
 
 /// a + b, wrapping.
@@ -125,6 +129,11 @@ struct OpponentBoxes {
     BoxLanes all;
 
     BRAWLINO_INLINE explicit OpponentBoxes(const CFighter& opponent)
+        : all(BoxOfSegments(opponent, 0, kBodyParts - 1))
+    {}
+
+    /// The columns, once the opponent is known to be within reach.
+    BRAWLINO_INLINE void Fill(const CFighter& opponent)
     {
         const auto& segments = opponent.m_segments;
         for (size_t h = 0; h < 2; ++h) {
@@ -145,16 +154,15 @@ struct OpponentBoxes {
             negRight[h] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
             negBottom[h] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
         }
-        all = BoxOfSegments(opponent, 0, kBodyParts - 1);
     }
 
     /// The opponent segments whose boxes meet `box` (bit j for segment j), as Meet decides.
-    BRAWLINO_INLINE uint32_t Meeting(BoxLanes box) const
+    BRAWLINO_INLINE uint32_t Meeting(const BoxLanes& box) const
     {
-        const UInt8 l = Broadcast<0>(box);
-        const UInt8 t = Broadcast<1>(box);
-        const UInt8 nr = Broadcast<2>(box);
-        const UInt8 nb = Broadcast<3>(box);
+        const UInt8 l = Broadcast(box, 0);
+        const UInt8 t = Broadcast(box, 1);
+        const UInt8 nr = Broadcast(box, 2);
+        const UInt8 nb = Broadcast(box, 3);
         uint32_t apart = 0;
         for (size_t h = 0; h < 2; ++h) {
             // Some gap above zero: the boxes miss.
@@ -166,33 +174,53 @@ struct OpponentBoxes {
     }
 };
 
-/// Whether two outlines whose boxes meet have crossing edges: from what the pair showed last
-/// time where that still holds, else from all 36 edge pairs, remembering what they showed.
-BRAWLINO_INLINE bool PairCrosses(const WorldOutline& mine, const WorldOutline& theirs,
-                                 ContactMemory::Pair& memo)
+// Plain functions, not lambdas: a lambda the compiler leaves out of line is built for the
+// baseline instruction set, not for the build of CollideGroup that calls it.
+
+/// Whether the edge pair that the pair's memory names still crosses.
+BRAWLINO_INLINE bool CrossingHolds(const WorldOutline& mine, const WorldOutline& theirs,
+                                   uint8_t crossing)
+{
+    return crossing != 0 &&
+           outline_cross::EdgePairCrosses(mine.points(), theirs.points(), crossing);
+}
+
+/// Whether what the pair's memory says keeps the outlines apart still holds.
+BRAWLINO_INLINE bool StillApart(const WorldOutline& mine, const outline_cross::PointRows& mineRows,
+                                const WorldOutline& theirs, uint8_t apart)
 {
     using namespace outline_cross;
-    const auto crossingHolds = [&] {
-        return memo.crossing != 0 && EdgePairCrosses(mine.points(), theirs.points(), memo.crossing);
-    };
-    const auto apartHolds = [&] {
-        if (memo.apart == 0)
-            return false;
-        return (memo.apart & ContactMemory::kTheirs) != 0
-                   ? Apart(theirs.points(), mine.points(), memo.apart)
-                   : Apart(mine.points(), theirs.points(), memo.apart);
-    };
+    if (apart == 0)
+        return false;
+    const bool theirsOwn = (apart & ContactMemory::kTheirs) != 0;
+    if ((apart & ContactMemory::kEnclosed) != 0) {
+        return theirsOwn ? NeverStraddled(LinesOf(theirs), LinesOf(mine))
+                         : NeverStraddled(LinesOf(mine), LinesOf(theirs));
+    }
+    const PointRows theirsRows = RowsOf(theirs.points());
+    return theirsOwn ? Apart(theirs.points(), theirsRows, mineRows, apart)
+                     : Apart(mine.points(), mineRows, theirsRows, apart);
+}
+
+/// Whether two outlines whose boxes meet have crossing edges: from what the pair showed last
+/// time where that still holds, else from all 36 edge pairs, remembering what they showed.
+BRAWLINO_INLINE bool PairCrosses(const WorldOutline& mine, const outline_cross::PointRows& mineRows,
+                                 const WorldOutline& theirs, ContactMemory::Pair& memo)
+{
+    using namespace outline_cross;
+    const uint8_t crossing = memo.crossing;
+    const uint8_t apart = memo.apart;
     if (memo.crossedLast) {
-        if (crossingHolds())
+        if (CrossingHolds(mine, theirs, crossing))
             return true;
-        if (apartHolds()) {
+        if (StillApart(mine, mineRows, theirs, apart)) {
             memo.crossedLast = false;
             return false;
         }
     } else {
-        if (apartHolds())
+        if (StillApart(mine, mineRows, theirs, apart))
             return false;
-        if (crossingHolds()) {
+        if (CrossingHolds(mine, theirs, crossing)) {
             memo.crossedLast = true;
             return true;
         }
@@ -205,7 +233,13 @@ BRAWLINO_INLINE bool PairCrosses(const WorldOutline& mine, const WorldOutline& t
         memo.crossing = static_cast<uint8_t>(ContactMemory::kKnown | pair);
         return true;
     }
+    if (memo.skipLooks != 0) {
+        --memo.skipLooks;
+        return false;
+    }
     memo.apart = LineApart(mine.points(), mineLines, theirs.points(), theirsLines);
+    if (memo.apart == 0)
+        memo.skipLooks = ContactMemory::kLooksSkipped;
     return false;
 }
 
@@ -216,11 +250,17 @@ BRAWLINO_INLINE bool PrunedSegmentHitsBody(const CFighter& self, int32_t segment
                                            int32_t& hitCode)
 {
     const WorldOutline& mine = self.m_segments[segment].m_world;
+    // Most own segments of a body move are out of the opponent's reach: one box says so.
+    if (!Meet(mine.Box(), theirs.all))
+        return false;
     std::array<ContactMemory::Pair, kBodyParts>& memory =
         self.m_contacts.pairs[static_cast<size_t>(segment)];
+    // Read once: the memory's byte writes would otherwise have the points read again.
+    const outline_cross::PointRows mineRows = outline_cross::RowsOf(mine.points());
     for (uint32_t meeting = theirs.Meeting(mine.Box()); meeting != 0; meeting &= meeting - 1) {
         const int32_t j = std::countr_zero(meeting);
-        if (PairCrosses(mine, opponent.m_segments[j].m_world, memory[static_cast<size_t>(j)])) {
+        if (PairCrosses(mine, mineRows, opponent.m_segments[j].m_world,
+                        memory[static_cast<size_t>(j)])) {
             hitCode = j;
             return true;
         }
@@ -249,10 +289,11 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
 {
     // Lowest opponent segment first, so trunk, neck and head win over any limb.
     const WorldOutline& mine = self.m_segments[segment].m_world;
-    const OpponentBoxes theirs(opponent);
+    OpponentBoxes theirs(opponent);
     // Wrapped products can make edges far apart "cross": no skipping then.
     if (!Exact(Union(mine.Box(), theirs.all)))
         return PlainSegmentHitsBody(mine, opponent, hitCode);
+    theirs.Fill(opponent);
     return PrunedSegmentHitsBody(self, segment, opponent, theirs, hitCode);
 }
 
@@ -269,10 +310,12 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
     const int32_t step = group == 0 ? -1 : 1;
 
     const BoxLanes mineAll = BoxOfSegments(self, std::min(first, last), std::max(first, last));
-    const OpponentBoxes theirs(opponent);
+    OpponentBoxes theirs(opponent);
     const bool exact = Exact(Union(mineAll, theirs.all));
     if (exact && !Meet(mineAll, theirs.all))
         return false;  // the usual case: out of each other's reach
+    if (exact)
+        theirs.Fill(opponent);
 
     for (int32_t i = first;; i += step) {
         const bool hits = exact

@@ -14,15 +14,23 @@ struct ContactMemory {
     struct Pair {
         /// 0, or kKnown | owner | side | edge: the line of edge `edge` (0..5) of the owner's
         /// outline (kTheirs: the opponent's) has the owner's points on one side and every
-        /// point of the other outline strictly on the other (kNegative: the negative side).
+        /// point of the other outline strictly on the other (kNegative: the negative side);
+        /// or kKnown | owner | kEnclosed: no line of the owner's edges has points of the
+        /// other on both sides (the other lies inside the owner).
         uint8_t apart = 0;
         /// 0, or kKnown | f << 3 | e: own edge e crossed opponent edge f.
         uint8_t crossing = 0;
         /// Whether the pair crossed when last tested, so that its likelier answer is
         /// checked first.
         bool crossedLast = false;
+        /// Tests left before looking for what keeps the pair apart again, after a look that
+        /// found nothing (outlines that touch without crossing): each look costs more than
+        /// the test.
+        uint8_t skipLooks = 0;
     };
+    static constexpr uint8_t kLooksSkipped = 8;
     static constexpr uint8_t kKnown = 0x80;
+    static constexpr uint8_t kEnclosed = 0x20;
     static constexpr uint8_t kTheirs = 0x10;
     static constexpr uint8_t kNegative = 0x08;
     static constexpr int kSegments = 15;

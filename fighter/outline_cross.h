@@ -218,11 +218,23 @@ using Points = std::array<Point, 6>;
     return __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6) > v;
 }
 
+/// An outline's points 0..3 and 2..5, two lanes each.
+struct PointRows {
+    UInt8 first;
+    UInt8 last;
+};
+
+[[gnu::always_inline]] inline PointRows RowsOf(const Points& p)
+{
+    return {FirstFour(p), LastFour(p)};
+}
+
 /// Whether the line of edge e of `owner` (code: ContactMemory's `apart` without its owner)
 /// has every point of `owner` off its strict side and every point of `other` on it. Then no
 /// edge of one crosses an edge of the other: EdgesCross holds only for edges that share a
 /// point, and the line keeps the outlines' hulls apart.
-[[gnu::always_inline]] inline bool Apart(const Points& owner, const Points& other, uint32_t code)
+[[gnu::always_inline]] inline bool Apart(const Points& owner, const PointRows& ownerRows,
+                                         const PointRows& otherRows, uint32_t code)
 {
     const Int4 edge = Edge(owner, code & 7);
     const auto from =
@@ -233,11 +245,23 @@ using Points = std::array<Point, 6>;
     const auto along =
         __builtin_bit_cast(UInt8, __builtin_shufflevector(d, d, 3, 2, 3, 2, 3, 2, 3, 2));
     const Int8 ownerSome =
-        StrictSides(FirstFour(owner), from, along) | StrictSides(LastFour(owner), from, along);
+        StrictSides(ownerRows.first, from, along) | StrictSides(ownerRows.last, from, along);
     const Int8 otherAll =
-        StrictSides(FirstFour(other), from, along) & StrictSides(LastFour(other), from, along);
+        StrictSides(otherRows.first, from, along) & StrictSides(otherRows.last, from, along);
     const uint32_t strict = (code & ContactMemory::kNegative) != 0 ? 0xAAu : 0x55u;
     return (LaneBits(otherAll & ~ownerSome) & strict) == strict;
+}
+
+/// Whether every line of an edge of `lines` has all of `points` on one side, as SideOfLine
+/// counts sides. Then no edge of the points has its ends on both sides of the line of any
+/// edge of the lines' outline, which every crossing needs.
+[[gnu::always_inline]] inline bool NeverStraddled(const Lines& lines, const Lines& points)
+{
+    const Int8 first = PositiveSide(lines, points.x[0], points.y[0]);
+    Int8 differ{};
+    for (size_t k = 1; k < 6; ++k)
+        differ |= PositiveSide(lines, points.x[k], points.y[k]) ^ first;
+    return !Any(differ);
 }
 
 /// For each lane's line of `lines`: whether every point of `points` lies strictly on its
@@ -258,25 +282,30 @@ using Points = std::array<Point, 6>;
     return (LaneBits(positive) | LaneBits(negative) << 8) & 0x3F3Fu;
 }
 
-/// A line of an edge of either outline that keeps them apart (ContactMemory's `apart`), or
-/// 0 when no edge's line does.
+/// What keeps two outlines that do not cross from crossing (ContactMemory's `apart`): a
+/// line of an edge of either outline, or either enclosing the other; 0 when none of these.
 [[gnu::always_inline]] inline uint8_t LineApart(const Points& mine, const Lines& mineLines,
                                                 const Points& theirs, const Lines& theirsLines)
 {
+    const PointRows mineRows = RowsOf(mine);
+    const PointRows theirsRows = RowsOf(theirs);
     for (const bool theirsOwn : {false, true}) {
-        const Points& owner = theirsOwn ? theirs : mine;
-        const Points& other = theirsOwn ? mine : theirs;
         uint32_t lines = theirsOwn ? LinesWithAllOnOneSide(theirsLines, mineLines)
                                    : LinesWithAllOnOneSide(mineLines, theirsLines);
         for (; lines != 0; lines &= lines - 1) {
             const auto bit = static_cast<uint32_t>(std::countr_zero(lines));
             const uint32_t code = (bit & 7) | (bit >= 8 ? ContactMemory::kNegative : 0u);
-            if (Apart(owner, other, code)) {
+            if (theirsOwn ? Apart(theirs, theirsRows, mineRows, code)
+                          : Apart(mine, mineRows, theirsRows, code)) {
                 return static_cast<uint8_t>(ContactMemory::kKnown | code |
                                             (theirsOwn ? ContactMemory::kTheirs : 0u));
             }
         }
     }
+    if (NeverStraddled(theirsLines, mineLines))
+        return ContactMemory::kKnown | ContactMemory::kEnclosed | ContactMemory::kTheirs;
+    if (NeverStraddled(mineLines, theirsLines))
+        return ContactMemory::kKnown | ContactMemory::kEnclosed;
     return 0;
 }
 
