@@ -197,9 +197,10 @@ BRAWLINO_INLINE bool StillApart(const WorldOutline& mine, const outline_cross::P
         return theirsOwn ? NeverStraddled(LinesOf(theirs), LinesOf(mine))
                          : NeverStraddled(LinesOf(mine), LinesOf(theirs));
     }
+    // One check whoever owns the line: the owner is chosen, not branched on.
     const PointRows theirsRows = RowsOf(theirs.points());
-    return theirsOwn ? Apart(theirs.points(), theirsRows, mineRows, apart)
-                     : Apart(mine.points(), mineRows, theirsRows, apart);
+    return Apart(theirsOwn ? theirs.points() : mine.points(), theirsOwn ? theirsRows : mineRows,
+                 theirsOwn ? mineRows : theirsRows, apart);
 }
 
 /// Whether two outlines whose boxes meet have crossing edges: from what the pair showed last
