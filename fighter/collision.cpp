@@ -98,8 +98,9 @@ BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, i
 using outline_cross::Int8;
 using outline_cross::UInt8;
 
-// Helpers of 32-byte vectors are functions, not lambdas: a lambda that a debug build leaves
-// a call would pass them differently from the AVX2 build of its caller.
+// The helpers below are functions, not lambdas: a lambda the compiler leaves out of line is
+// built for the baseline instruction set, not for the build of CollideGroup that calls it, and
+// takes 32-byte vectors differently from it.
 
 /// Lane k of the box in all eight lanes, straight from memory.
 BRAWLINO_INLINE UInt8 Broadcast(const BoxLanes& box, int k)
@@ -173,9 +174,6 @@ struct OpponentBoxes {
         return ~apart & ((1u << kBodyParts) - 1);
     }
 };
-
-// Plain functions, not lambdas: a lambda the compiler leaves out of line is built for the
-// baseline instruction set, not for the build of CollideGroup that calls it.
 
 /// Whether the edge pair that the pair's memory names still crosses.
 BRAWLINO_INLINE bool CrossingHolds(const WorldOutline& mine, const WorldOutline& theirs,
