@@ -1,15 +1,19 @@
 // Contact between a fighter's moving body group and the opponent: outline edges crossing.
 //
-// Two edges that cross share a point, so the boxes of the outlines they belong to meet.
-// Pairs of segments whose boxes do not meet are skipped before any edge is compared; the
-// pairs whose boxes meet have all 36 edge pairs compared at once (outline_cross.h), each
-// outline's lines kept with it until its points change. Boxes are compared inclusively: edges that
-// merely touch can count as crossing. The boxes come with the world outlines (the geometry pass
-// moves them along with the points, any other writer recomputes them), so they are never older than
-// the outlines. The order of the search is the plain one, so the same segment is reported.
+// Two edges that cross share a point, so the boxes of the outlines they belong to meet. Each
+// own segment's box is compared with the boxes of all fifteen opponent segments at once; the
+// pairs whose boxes meet are asked first what they showed last time (ContactMemory): the edge
+// pair that crossed, checked alone, or a line that kept them apart, checked against the twelve
+// points. A step moves the outlines by a pixel or two, so that answers nine pairs in ten; the
+// rest have all 36 edge pairs compared at once (outline_cross.h), each outline's lines kept
+// with it until its points change. Boxes are compared inclusively: edges that merely touch can
+// count as crossing. The boxes come with the world outlines (the geometry pass moves them
+// along with the points, any other writer recomputes them), so they are never older than the
+// outlines. The order of the search is the plain one, so the same segment is reported.
 //
 // This holds only while the side-of-line products cannot wrap around in 32 bits; outlines
-// spread farther apart than that (never in a bout) take the plain search instead.
+// spread farther apart than that (never in a bout) take the plain search instead, which
+// neither reads nor writes the memory.
 #include "fighter/collision.h"
 
 // The wide vectors of the edge crossing test live only inside inlined functions, so GCC's
@@ -91,40 +95,173 @@ BRAWLINO_INLINE BoxLanes BoxOfSegments(const CFighter& fighter, int32_t first, i
     return all;
 }
 
-/// The boxes around each of the opponent's body groups and around the whole body: an own
-/// segment is compared with a group's three segments only when it meets the group.
+using outline_cross::Int8;
+using outline_cross::UInt8;
+
+// The helpers below are functions, not lambdas: a lambda the compiler leaves out of line is
+// built for the baseline instruction set, not for the build of CollideGroup that calls it, and
+// takes 32-byte vectors differently from it.
+
+/// Lane k of the box in all eight lanes, straight from memory.
+BRAWLINO_INLINE UInt8 Broadcast(const BoxLanes& box, int k)
+{
+    const auto v = static_cast<uint32_t>(box[k]);
+    return UInt8{v, v, v, v, v, v, v, v};
+}
+
+/// a + b, wrapping.
+BRAWLINO_INLINE Int8 Gap(UInt8 a, Int8 b)
+{
+    return __builtin_bit_cast(Int8, a + __builtin_bit_cast(UInt8, b));
+}
+
+BRAWLINO_INLINE Int8 Max8(Int8 a, Int8 b)
+{
+    return a > b ? a : b;
+}
+
+/// The opponent's segment boxes lane by lane, segments 0..7 and 8..15 (15 repeats 14), with
+/// the box around them all: one own box is compared with all fifteen at once.
 struct OpponentBoxes {
-    std::array<BoxLanes, kBodyGroups> group;
+    std::array<Int8, 2> left;
+    std::array<Int8, 2> top;
+    std::array<Int8, 2> negRight;
+    std::array<Int8, 2> negBottom;
     BoxLanes all;
+
     BRAWLINO_INLINE explicit OpponentBoxes(const CFighter& opponent)
+        : all(BoxOfSegments(opponent, 0, kBodyParts - 1))
+    {}
+
+    /// The columns, once the opponent is known to be within reach.
+    BRAWLINO_INLINE void Fill(const CFighter& opponent)
     {
-        for (int32_t g = 0; g < kBodyGroups; ++g)
-            group[static_cast<size_t>(g)] = BoxOfSegments(opponent, 3 * g, 3 * g + 2);
-        all = group[0];
-        for (size_t g = 1; g < kBodyGroups; ++g)
-            all = Union(all, group[g]);
+        const auto& segments = opponent.m_segments;
+        for (size_t h = 0; h < 2; ++h) {
+            const auto j = static_cast<int32_t>(8 * h);
+            // Boxes q and q + 4 side by side: transposing within each half leaves 0..7 in order.
+            std::array<Int8, 4> rows;
+            for (int32_t q = 0; q < 4; ++q)
+                rows[static_cast<size_t>(q)] = __builtin_shufflevector(
+                    segments[j + q].m_world.Box(),
+                    segments[std::min(j + q + 4, kBodyParts - 1)].m_world.Box(), 0, 1, 2, 3, 4, 5,
+                    6, 7);
+            const Int8 t0 = __builtin_shufflevector(rows[0], rows[1], 0, 8, 1, 9, 4, 12, 5, 13);
+            const Int8 t1 = __builtin_shufflevector(rows[0], rows[1], 2, 10, 3, 11, 6, 14, 7, 15);
+            const Int8 t2 = __builtin_shufflevector(rows[2], rows[3], 0, 8, 1, 9, 4, 12, 5, 13);
+            const Int8 t3 = __builtin_shufflevector(rows[2], rows[3], 2, 10, 3, 11, 6, 14, 7, 15);
+            left[h] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+            top[h] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+            negRight[h] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+            negBottom[h] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+
+    /// The opponent segments whose boxes meet `box` (bit j for segment j), as Meet decides.
+    BRAWLINO_INLINE uint32_t Meeting(const BoxLanes& box) const
+    {
+        const UInt8 l = Broadcast(box, 0);
+        const UInt8 t = Broadcast(box, 1);
+        const UInt8 nr = Broadcast(box, 2);
+        const UInt8 nb = Broadcast(box, 3);
+        uint32_t apart = 0;
+        for (size_t h = 0; h < 2; ++h) {
+            // Some gap above zero: the boxes miss.
+            const Int8 widest = Max8(Max8(Gap(l, negRight[h]), Gap(t, negBottom[h])),
+                                     Max8(Gap(nr, left[h]), Gap(nb, top[h])));
+            apart |= outline_cross::LaneBits(widest > 0) << (8 * h);
+        }
+        return ~apart & ((1u << kBodyParts) - 1);
     }
 };
 
+/// Whether the edge pair that the pair's memory names still crosses.
+BRAWLINO_INLINE bool CrossingHolds(const WorldOutline& mine, const WorldOutline& theirs,
+                                   uint8_t crossing)
+{
+    return crossing != 0 &&
+           outline_cross::EdgePairCrosses(mine.points(), theirs.points(), crossing);
+}
+
+/// Whether what the pair's memory says keeps the outlines apart still holds.
+BRAWLINO_INLINE bool StillApart(const WorldOutline& mine, const outline_cross::PointRows& mineRows,
+                                const WorldOutline& theirs, uint8_t apart)
+{
+    using namespace outline_cross;
+    if (apart == 0)
+        return false;
+    const bool theirsOwn = (apart & ContactMemory::kTheirs) != 0;
+    if ((apart & ContactMemory::kEnclosed) != 0) {
+        return theirsOwn ? NeverStraddled(LinesOf(theirs), LinesOf(mine))
+                         : NeverStraddled(LinesOf(mine), LinesOf(theirs));
+    }
+    // One check whoever owns the line: the owner is chosen, not branched on.
+    const PointRows theirsRows = RowsOf(theirs.points());
+    return Apart(theirsOwn ? theirs.points() : mine.points(), theirsOwn ? theirsRows : mineRows,
+                 theirsOwn ? mineRows : theirsRows, apart);
+}
+
+/// Whether two outlines whose boxes meet have crossing edges: from what the pair showed last
+/// time where that still holds, else from all 36 edge pairs, remembering what they showed.
+BRAWLINO_INLINE bool PairCrosses(const WorldOutline& mine, const outline_cross::PointRows& mineRows,
+                                 const WorldOutline& theirs, ContactMemory::Pair& memo)
+{
+    using namespace outline_cross;
+    const uint8_t crossing = memo.crossing;
+    const uint8_t apart = memo.apart;
+    if (memo.crossedLast) {
+        if (CrossingHolds(mine, theirs, crossing))
+            return true;
+        if (StillApart(mine, mineRows, theirs, apart)) {
+            memo.crossedLast = false;
+            return false;
+        }
+    } else {
+        if (StillApart(mine, mineRows, theirs, apart))
+            return false;
+        if (CrossingHolds(mine, theirs, crossing)) {
+            memo.crossedLast = true;
+            return true;
+        }
+    }
+    const Lines& mineLines = LinesOf(mine);
+    const Lines& theirsLines = LinesOf(theirs);
+    const int pair = CrossingPair(mineLines, theirsLines);
+    memo.crossedLast = pair >= 0;
+    if (pair >= 0) {
+        memo.crossing = static_cast<uint8_t>(ContactMemory::kKnown | pair);
+        return true;
+    }
+    if (memo.skipLooks != 0) {
+        --memo.skipLooks;
+        return false;
+    }
+    memo.apart = LineApart(mine.points(), mineLines, theirs.points(), theirsLines);
+    if (memo.apart == 0)
+        memo.skipLooks = ContactMemory::kLooksSkipped;
+    return false;
+}
+
 /// The plain search for one own segment, all boxes within the exact spread: opponent
 /// segments whose boxes miss its box are skipped, the rest compared lowest first.
-BRAWLINO_INLINE bool PrunedSegmentHitsBody(const WorldOutline& mine, const CFighter& opponent,
-                                           OpponentBoxes& theirs, int32_t& hitCode)
+BRAWLINO_INLINE bool PrunedSegmentHitsBody(const CFighter& self, int32_t segment,
+                                           const CFighter& opponent, const OpponentBoxes& theirs,
+                                           int32_t& hitCode)
 {
-    const BoxLanes box = mine.Box();
-    if (!Meet(box, theirs.all))
+    const WorldOutline& mine = self.m_segments[segment].m_world;
+    // Most own segments of a body move are out of the opponent's reach: one box says so.
+    if (!Meet(mine.Box(), theirs.all))
         return false;
-    for (int32_t g = 0; g < kBodyGroups; ++g) {
-        if (!Meet(box, theirs.group[static_cast<size_t>(g)]))
-            continue;
-        for (int32_t j = 3 * g; j < 3 * g + 3; ++j) {
-            const WorldOutline& outline = opponent.m_segments[j].m_world;
-            if (!Meet(box, outline.Box()))
-                continue;
-            if (outline_cross::Cross(LinesOf(mine), LinesOf(outline))) {
-                hitCode = j;
-                return true;
-            }
+    std::array<ContactMemory::Pair, kBodyParts>& memory =
+        self.m_contacts.pairs[static_cast<size_t>(segment)];
+    // Read once: the memory's byte writes would otherwise have the points read again.
+    const outline_cross::PointRows mineRows = outline_cross::RowsOf(mine.points());
+    for (uint32_t meeting = theirs.Meeting(mine.Box()); meeting != 0; meeting &= meeting - 1) {
+        const int32_t j = std::countr_zero(meeting);
+        if (PairCrosses(mine, mineRows, opponent.m_segments[j].m_world,
+                        memory[static_cast<size_t>(j)])) {
+            hitCode = j;
+            return true;
         }
     }
     return false;
@@ -155,7 +292,8 @@ bool SegmentHitsBody(const CFighter& self, const CFighter& opponent, int32_t seg
     // Wrapped products can make edges far apart "cross": no skipping then.
     if (!Exact(Union(mine.Box(), theirs.all)))
         return PlainSegmentHitsBody(mine, opponent, hitCode);
-    return PrunedSegmentHitsBody(mine, opponent, theirs, hitCode);
+    theirs.Fill(opponent);
+    return PrunedSegmentHitsBody(self, segment, opponent, theirs, hitCode);
 }
 
 // The box tests are shorter with SSE4.1's minima, maxima and tests for zero.
@@ -175,11 +313,13 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
     const bool exact = Exact(Union(mineAll, theirs.all));
     if (exact && !Meet(mineAll, theirs.all))
         return false;  // the usual case: out of each other's reach
+    if (exact)
+        theirs.Fill(opponent);
 
     for (int32_t i = first;; i += step) {
-        const WorldOutline& outline = self.m_segments[i].m_world;
-        const bool hits = exact ? PrunedSegmentHitsBody(outline, opponent, theirs, hitCode)
-                                : PlainSegmentHitsBody(outline, opponent, hitCode);
+        const bool hits = exact
+                              ? PrunedSegmentHitsBody(self, i, opponent, theirs, hitCode)
+                              : PlainSegmentHitsBody(self.m_segments[i].m_world, opponent, hitCode);
         if (hits) {
             contact = true;
             if (IsScoringHit(hitCode))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighter/body_segment.h"
+#include "fighter/contact_memory.h"
 #include "fighter/fighter_canvas.h"
 #include "fighter/move_hooks.h"
 #include "fighter/move_kernels.h"
@@ -85,6 +86,9 @@ public:
     int32_t m_selectedPart = kNoSelectedPart;
     bool m_moving = false;
     std::array<CBodySegment*, kBodyParts> m_parts{};
+    /// What the collision test learnt about this fighter's segments against an opponent's;
+    /// written by the test through a const fighter, never part of the fighter's value.
+    mutable ContactMemory m_contacts;
 
 private:
     void LinkParts(const CFighter* source);

@@ -99,7 +99,7 @@ public:
     friend bool operator==(const WorldOutline& a, const Points& b) { return a.m_points == b; }
 
     /// The box around the outline.
-    BoxLanes Box() const { return m_box; }
+    const BoxLanes& Box() const { return m_box; }
 
     /// The lines of the edges, kept from the collision test's first need of them until the
     /// points change: the test meets the same outlines step after step, while a step places

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -189,6 +190,55 @@ TEST(CollisionEquivalence, FirstTouchAsTheFightersWalkTogether)
         }
     }
     EXPECT_GT(tally.groupContacts, 100);
+}
+
+TEST(CollisionEquivalence, WhatEarlierTestsFoundNeverChangesAnAnswer)
+{
+    // The same two fighters through thousands of small steps, so that each pair's memory of
+    // the test before mostly still holds and sometimes no longer does: arms and legs turning
+    // by a degree or two, hips moving by a pixel, now and then a jump to another pose or an
+    // outline written straight in, and copies that start without any memory.
+    std::mt19937 rng(28);
+    Tally tally;
+    Pair p;
+    p.a.ResetPosture();
+    p.b.ResetPosture();
+    p.a.m_x = 200;
+    p.b.m_x = 260;
+    p.a.m_y = p.b.m_y = 150;
+    for (int i = 0; i < 1500; ++i) {
+        CFighter& f = rng() % 2 == 0 ? p.a : p.b;
+        const auto what = static_cast<uint32_t>(rng() % 100);
+        if (what < 70) {
+            CBodySegment& s = f.m_segments[rng() % kBodyParts];
+            s.m_angle += Uniform(rng, -2, 2);
+        } else if (what < 90) {
+            f.m_x = std::clamp(f.m_x + Uniform(rng, -1, 1), 150, 320);
+            f.m_y = std::clamp(f.m_y + Uniform(rng, -1, 1), 140, 260);
+        } else if (what < 96) {
+            RandomPose(rng, f);
+            for (CBodySegment& s : f.m_segments)
+                s.m_angle = std::clamp(s.m_angle, -200, 200);
+        } else {
+            f.UpdateGeometry();
+            WorldOutline::Points outline = f.m_segments[rng() % kBodyParts].m_world;
+            for (Point& v : outline)
+                v = {v.x + Uniform(rng, -3, 3), v.y + Uniform(rng, -3, 3)};
+            f.m_segments[rng() % kBodyParts].m_world = outline;
+            ASSERT_TRUE(Same(p.a, p.b, tally)) << "step " << i;
+            continue;
+        }
+        p.a.UpdateGeometry();
+        p.b.UpdateGeometry();
+        ASSERT_TRUE(Same(p.a, p.b, tally)) << "step " << i;
+        if (i % 500 == 0) {
+            const CFighter copy = p.a;
+            ASSERT_TRUE(Same(copy, p.b, tally)) << "copy at step " << i;
+        }
+    }
+    EXPECT_GT(tally.scoringContacts, 500);
+    EXPECT_GT(tally.limbOnlyContacts, 500);
+    EXPECT_GT(tally.segmentMisses, 10000);
 }
 
 /// Outlines written straight into the world points on a tiny grid: shared corners, edges on
