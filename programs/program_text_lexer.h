@@ -104,6 +104,21 @@ private:
 }
 #endif
 
+/// The word the reader knows that begins at `s`, its length in `size`; null when the name there
+/// is none it knows, or no name begins there. Reads the 16 bytes from `s`.
+[[gnu::always_inline]] inline const NameEntry* WordAt(const Names& names, const char* s,
+                                                      size_t& size)
+{
+#if defined(__SSE2__)
+    size = NameRun(s);
+#else
+    size = 0;
+    while (size < 16 && kNameChar[static_cast<uint8_t>(s[size])])
+        ++size;
+#endif
+    return names.Find(s, size, true);
+}
+
 /// The next token of the current line; End at the line's end or at a comment.
 [[gnu::always_inline]] inline bool TextLexer::Next(size_t& p, Token& t)
 {

@@ -65,10 +65,12 @@ private:
     struct Open {
         std::string_view indent;
         int32_t draft = 0;
+        bool plain = false;  ///< indented by spaces alone
     };
 
     bool Fail(size_t offset, std::string message) override;
     bool Line(size_t begin);
+    bool QuickTreeLine(size_t begin);
     bool TreeLine(std::string_view indent, size_t& p, Token& t);
     bool TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number);
     bool FlatLine(size_t& p, Token& t);
@@ -113,7 +115,12 @@ private:
     std::vector<Open> m_open;
     std::string_view m_topIndent;
     bool m_numbered = false;
-    std::vector<uint32_t> m_lineOfNumber;  ///< by number: the line that has it, 0 = none yet
+    std::vector<uint64_t> m_numberTaken;  ///< by number, a bit each: given to a line already
+    bool Taken(size_t number) const
+    {
+        return (m_numberTaken[number / 64] >> (number % 64) & 1) != 0;
+    }
+    void Take(size_t number) { m_numberTaken[number / 64] |= uint64_t{1} << (number % 64); }
 };
 
 bool Reader::Fail(size_t offset, std::string message)
@@ -193,7 +200,9 @@ bool Reader::Read(CProgramSet& set)
                         ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
                         : m_text.size();
         ++m_lineNumber;
-        if (!Line(begin))
+        // The common tree line first; the general reading takes any other and every mistake.
+        if (!(m_form == Form::Tree && m_lineEnd + 16 <= m_text.size() && QuickTreeLine(begin)) &&
+            !Line(begin))
             return false;
         begin = m_lineEnd + 1;
     }
@@ -292,7 +301,7 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
 
     if (t.type == Tok::Int && self == 1) {
         m_numbered = true;
-        m_lineOfNumber.assign(kMaxCount, 0);
+        m_numberTaken.assign(kMaxCount / 64 + 1, 0);
     }
     if (m_numbered) {
         draft.numberAt = static_cast<uint32_t>(t.begin);
@@ -329,7 +338,149 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     Draft& above = m_drafts[static_cast<size_t>(parent)];
     ++above.children;
     above.lastNumber = draft.number;
-    m_open.push_back({indent, self});
+    m_open.push_back({indent, self, indent.find('\t') == std::string_view::npos});
+    return true;
+}
+
+/// A tree line as the writer writes it, read without tokens: spaces before it, its number
+/// and ':' when the lines are numbered, an optional '*', then moves and IFs in words. False
+/// with nothing changed when the line holds anything else or does not read; Line then reads
+/// it (again) from its beginning. Needs 16 bytes of text after the line's end.
+bool Reader::QuickTreeLine(size_t begin)
+{
+    const char* const s = m_text.data();
+    const size_t end = m_lineEnd;
+    const auto blank = [&](size_t& q) {
+        while (q < end && kClass[static_cast<uint8_t>(s[q])] == kSpace)
+            ++q;
+    };
+    size_t p = begin;
+    while (p < end && s[p] == ' ')
+        ++p;
+    const size_t indent = p - begin;
+
+    // The parent, as TreeLine finds it, for indentations of spaces alone.
+    size_t kept = m_open.size();
+    int32_t parent = 0;
+    for (bool dedented = false;;) {
+        if (kept == 0)
+            return false;
+        const Open& top = m_open[kept - 1];
+        if (!top.plain)
+            return false;
+        if (indent == top.indent.size()) {
+            --kept;
+            parent = kept == 0 ? 0 : m_open[kept - 1].draft;
+            break;
+        }
+        if (indent > top.indent.size()) {
+            if (dedented)
+                return false;
+            parent = top.draft;
+            break;
+        }
+        --kept;
+        dedented = true;
+    }
+    if (m_drafts.size() == kMaxCount)
+        return false;
+    const Draft& above = m_drafts[static_cast<size_t>(parent)];
+
+    int32_t number = 0;
+    const size_t numberAt = p;
+    if (m_numbered) {
+        uint32_t value = 0;
+        size_t q = p;
+        for (; q < end && q - p < 6 && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q)
+            value = value * 10 + static_cast<uint32_t>(s[q] - '0');
+        if (q == p || value == 0 || value >= kMaxCount || Taken(value))
+            return false;
+        number = static_cast<int32_t>(value);
+        if (number <= above.number || (above.lastNumber > 0 && number <= above.lastNumber))
+            return false;
+        blank(q);
+        if (q == end || s[q] != ':')
+            return false;
+        p = q + 1;
+        blank(p);
+    }
+    const bool shown = p < end && s[p] == '*';
+    if (shown) {
+        if (above.shownLine != 0)
+            return false;
+        ++p;
+        blank(p);
+    }
+
+    // The elements, written after the cells read so far: only a line that reads counts them.
+    ProgramCell* const cells = m_cells.get();
+    size_t count = m_cellCount;
+    bool any = false;
+    for (;;) {
+        if (p == end || s[p] == '#')
+            break;
+        if (any && s[p] == ',') {
+            ++p;
+            blank(p);
+            if (p == end || s[p] == '#')
+                return false;
+        }
+        if (count + 3 > m_cellRoom || count - m_cellCount + 3 > kMaxCount)
+            return false;
+        size_t size = 0;
+        const NameEntry* first = WordAt(m_names, s + p, size);
+        if (first == nullptr)
+            return false;
+        p += size;
+        blank(p);
+        if (p == end)
+            return false;
+        const NameEntry* second = WordAt(m_names, s + p, size);
+        if (second == nullptr)
+            return false;
+        p += size;
+        blank(p);
+        if (first->word == Word::Part && second->word == Word::Kind) {
+            cells[count++] = {first->value, MK_NONE, 0};
+            cells[count++] = {-1, second->value, 0};
+        } else {
+            if (first->word != Word::If || second->word != Word::Part || p == end)
+                return false;
+            const NameEntry* third = WordAt(m_names, s + p, size);
+            if (third == nullptr || third->word != Word::Kind)
+                return false;
+            p += size;
+            blank(p);
+            cells[count++] = {-1, MK_IF, 0};
+            cells[count++] = {second->value, MK_NONE, 0};
+            cells[count++] = {-1, third->value, 0};
+        }
+        any = true;
+    }
+    if (!any)
+        return false;
+
+    m_open.resize(kept);
+    const auto self = static_cast<int32_t>(m_drafts.size());
+    Draft& draft = m_drafts.emplace_back();
+    draft.parent = parent;
+    draft.line = m_lineNumber;
+    draft.cellBegin = static_cast<uint32_t>(m_cellCount);
+    draft.cellCount = static_cast<uint32_t>(count - m_cellCount);
+    m_cellCount = count;
+    if (m_numbered) {
+        draft.number = number;
+        draft.numberAt = static_cast<uint32_t>(numberAt);
+        Take(static_cast<size_t>(number));
+    }
+    Draft& up = m_drafts[static_cast<size_t>(parent)];
+    if (shown) {
+        up.shownLine = m_lineNumber;
+        up.shown = static_cast<int32_t>(up.children);
+    }
+    ++up.children;
+    up.lastNumber = number;
+    m_open.push_back({m_text.substr(begin, indent), self, true});
     return true;
 }
 
@@ -347,9 +498,13 @@ bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
     const auto parentName = [&] {
         return parent == 0 ? std::string("the root") : "program " + std::to_string(above.number);
     };
-    uint32_t& line = m_lineOfNumber[static_cast<size_t>(number)];
-    if (line != 0)
-        return Fail(t.begin, name() + " is numbered already on line " + std::to_string(line));
+    if (Taken(static_cast<size_t>(number))) {
+        // The first line with the number: later ones were refused.
+        const auto first = std::find_if(m_drafts.begin(), m_drafts.end(),
+                                        [&](const Draft& d) { return d.number == number; });
+        return Fail(t.begin,
+                    name() + " is numbered already on line " + std::to_string(first->line));
+    }
     if (number <= above.number)
         return Fail(t.begin, name() + " is a descendant of " + parentName() +
                                  ", so its number must be higher");
@@ -360,7 +515,7 @@ bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
                                      " among the descendants of " + parentName() +
                                      ", so its number must be higher");
     }
-    line = m_lineNumber;
+    Take(static_cast<size_t>(number));
     if (!Next(p, t))
         return false;
     if (!Is(t, ':'))
