@@ -194,15 +194,22 @@ bool Reader::Read(CProgramSet& set)
     m_cells = NewPool(m_cellRoom);
     m_drafts.emplace_back();  // the root
     size_t begin = m_text.substr(0, 3) == kByteOrderMark ? 3 : 0;
+    // Lines before here end in a newline with 32 bytes after it.
+    size_t quickEnd = m_text.size() > 32 ? m_text.size() - 32 : 0;
+    while (quickEnd > 0 && m_text[quickEnd - 1] != '\n')
+        --quickEnd;
     while (begin < m_text.size()) {
+        ++m_lineNumber;
+        // The common tree line first; the general reading takes any other and every mistake.
+        if (m_form == Form::Tree && begin < quickEnd && QuickTreeLine(begin)) {
+            begin = m_lineEnd + 1;
+            continue;
+        }
         const void* newline = std::memchr(m_text.data() + begin, '\n', m_text.size() - begin);
         m_lineEnd = newline != nullptr
                         ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
                         : m_text.size();
-        ++m_lineNumber;
-        // The common tree line first; the general reading takes any other and every mistake.
-        if (!(m_form == Form::Tree && m_lineEnd + 16 <= m_text.size() && QuickTreeLine(begin)) &&
-            !Line(begin))
+        if (!Line(begin))
             return false;
         begin = m_lineEnd + 1;
     }
@@ -345,18 +352,37 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
 /// A tree line as the writer writes it, read without tokens: spaces before it, its number
 /// and ':' when the lines are numbered, an optional '*', then moves and IFs in words. False
 /// with nothing changed when the line holds anything else or does not read; Line then reads
-/// it (again) from its beginning. Needs 16 bytes of text after the line's end.
+/// it (again) from its beginning. The line must end in a newline that has 32 bytes of text
+/// after it; its end is found on the way (m_lineEnd, set when it reads).
 bool Reader::QuickTreeLine(size_t begin)
 {
     const char* const s = m_text.data();
-    const size_t end = m_lineEnd;
-    const auto blank = [&](size_t& q) {
-        while (q < end && kClass[static_cast<uint8_t>(s[q])] == kSpace)
+    // Every scan below stops at the newline, which is no blank, digit or name character.
+    const auto blank = [s](size_t& q) {
+        while (kClass[static_cast<uint8_t>(s[q])] == kSpace)
             ++q;
     };
+    const auto ends = [s](size_t q) { return s[q] == '\n' || s[q] == '#'; };
     size_t p = begin;
-    while (p < end && s[p] == ' ')
+#if defined(__SSE2__)
+    // 32 bytes at a time: a tree's lines are indented by up to twenty spaces and more.
+    for (;;) {
+        const __m128i space = _mm_set1_epi8(' ');
+        const auto spaces =
+            static_cast<uint32_t>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p)), space))) |
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 16)), space)))
+                << 16;
+        const auto run = static_cast<size_t>(std::countr_one(spaces));
+        p += run;
+        if (run < 32)
+            break;
+    }
+#else
+    while (s[p] == ' ')
         ++p;
+#endif
     const size_t indent = p - begin;
 
     // The parent, as TreeLine finds it, for indentations of spaces alone.
@@ -391,7 +417,7 @@ bool Reader::QuickTreeLine(size_t begin)
     if (m_numbered) {
         uint32_t value = 0;
         size_t q = p;
-        for (; q < end && q - p < 6 && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q)
+        for (; q - p < 6 && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q)
             value = value * 10 + static_cast<uint32_t>(s[q] - '0');
         if (q == p || value == 0 || value >= kMaxCount || Taken(value))
             return false;
@@ -399,12 +425,12 @@ bool Reader::QuickTreeLine(size_t begin)
         if (number <= above.number || (above.lastNumber > 0 && number <= above.lastNumber))
             return false;
         blank(q);
-        if (q == end || s[q] != ':')
+        if (s[q] != ':')
             return false;
         p = q + 1;
         blank(p);
     }
-    const bool shown = p < end && s[p] == '*';
+    const bool shown = s[p] == '*';
     if (shown) {
         if (above.shownLine != 0)
             return false;
@@ -412,53 +438,56 @@ bool Reader::QuickTreeLine(size_t begin)
         blank(p);
     }
 
-    // The elements, written after the cells read so far: only a line that reads counts them.
+    // The elements, word by word, written after the cells read so far: only a line that reads
+    // counts them. A word and the separators after it are taken at once; between the words
+    // of an element there are blanks only, between elements one comma at most. The state is
+    // what the next word must be; the cell a word makes is chosen without a branch, so the
+    // mix of moves and IFs costs no mispredicted jumps.
+    enum : uint8_t { kElement, kPartAfterIf, kKind, kWrong };
+    static constexpr auto kNextState = [] {
+        std::array<std::array<uint8_t, 16>, 3> table{};
+        for (auto& row : table)
+            row.fill(kWrong);
+        table[kElement][static_cast<size_t>(Word::Part)] = kKind;
+        table[kElement][static_cast<size_t>(Word::If)] = kPartAfterIf;
+        table[kPartAfterIf][static_cast<size_t>(Word::Part)] = kKind;
+        table[kKind][static_cast<size_t>(Word::Kind)] = kElement;
+        return table;
+    }();
     ProgramCell* const cells = m_cells.get();
     size_t count = m_cellCount;
-    bool any = false;
-    for (;;) {
-        if (p == end || s[p] == '#')
-            break;
-        if (any && s[p] == ',') {
-            ++p;
-            blank(p);
-            if (p == end || s[p] == '#')
-                return false;
+    uint8_t state = kElement;
+    uint32_t commas = 0;
+    do {
+        if (count == m_cellRoom || count - m_cellCount == kMaxCount)
+            return false;
+        const NameAt name = ScanName(m_names, s + p);
+        if (name.entry == nullptr)
+            return false;
+        state = kNextState[state][static_cast<size_t>(name.entry->word)];
+        p += name.next;
+        commas = name.commas;
+        if (name.next == 16 || s[p] == '\t' || s[p] == '\r') {
+            for (;; ++p) {
+                if (s[p] == ',')
+                    commas = commas << 1 | 1;
+                else if (kClass[static_cast<uint8_t>(s[p])] != kSpace)
+                    break;
+            }
         }
-        if (count + 3 > m_cellRoom || count - m_cellCount + 3 > kMaxCount)
+        // Within an element no comma, after one at most one.
+        if (state == kWrong || (state == kElement ? commas & (commas - 1) : commas) != 0)
             return false;
-        size_t size = 0;
-        const NameEntry* first = WordAt(m_names, s + p, size);
-        if (first == nullptr)
-            return false;
-        p += size;
-        blank(p);
-        if (p == end)
-            return false;
-        const NameEntry* second = WordAt(m_names, s + p, size);
-        if (second == nullptr)
-            return false;
-        p += size;
-        blank(p);
-        if (first->word == Word::Part && second->word == Word::Kind) {
-            cells[count++] = {first->value, MK_NONE, 0};
-            cells[count++] = {-1, second->value, 0};
-        } else {
-            if (first->word != Word::If || second->word != Word::Part || p == end)
-                return false;
-            const NameEntry* third = WordAt(m_names, s + p, size);
-            if (third == nullptr || third->word != Word::Kind)
-                return false;
-            p += size;
-            blank(p);
-            cells[count++] = {-1, MK_IF, 0};
-            cells[count++] = {second->value, MK_NONE, 0};
-            cells[count++] = {-1, third->value, 0};
-        }
-        any = true;
-    }
-    if (!any)
+        const bool part = name.entry->word == Word::Part;
+        cells[count++] = {part ? name.entry->value : -1, part ? MK_NONE : name.entry->value, 0};
+    } while (!ends(p));
+    if (state != kElement || commas != 0)
         return false;
+    m_lineEnd =
+        s[p] == '\n'
+            ? p
+            : static_cast<size_t>(
+                  static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
 
     m_open.resize(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());
@@ -480,7 +509,12 @@ bool Reader::QuickTreeLine(size_t begin)
     }
     ++up.children;
     up.lastNumber = number;
-    m_open.push_back({m_text.substr(begin, indent), self, true});
+    // Field by field: an Open made whole on the stack is copied with loads that wait for
+    // its narrow stores.
+    Open& open = m_open.emplace_back();
+    open.indent = std::string_view(s + begin, indent);
+    open.draft = self;
+    open.plain = true;
     return true;
 }
 
