@@ -108,9 +108,8 @@ struct NameAt {
     const auto commas = static_cast<uint32_t>(_mm_movemask_epi8(comma));
     const auto gapChars = static_cast<uint32_t>(
         _mm_movemask_epi8(_mm_or_si128(comma, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
-    const auto gap = static_cast<uint32_t>(std::countr_one(gapChars >> size));  // to 16 - size
-    at.next = size + gap;
-    at.commas = (commas >> size) & ((uint32_t{1} << gap) - 1);
+    at.next = size + static_cast<uint32_t>(std::countr_one(gapChars >> size));  // to 16
+    at.commas = commas & ((uint32_t{1} << at.next) - 1);  // none in the word: commas stop it
 #else
     uint32_t size = 0;
     while (size < 16 && static_cast<uint8_t>(s[size]) >= '-' &&

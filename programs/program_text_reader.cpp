@@ -417,8 +417,27 @@ bool Reader::QuickTreeLine(size_t begin)
     if (m_numbered) {
         uint32_t value = 0;
         size_t q = p;
-        for (; q - p < 6 && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q)
-            value = value * 10 + static_cast<uint32_t>(s[q] - '0');
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight bytes at once: a loop over the digits mispredicts at the number's end.
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, s + p, sizeof bytes);
+            const uint64_t offset = bytes ^ 0x3030303030303030ull;  // a digit's high half 0
+            const uint64_t other =
+                (offset | (offset + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+            const auto digits = static_cast<size_t>(std::countr_zero(other)) / 8;
+            if (digits == 0 || digits > 5)
+                return false;
+            // The digits moved to the top bytes, then paired up: 8 digits to 4 to 2 to 1.
+            uint64_t v = (bytes & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+            v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+            v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+            v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+            value = static_cast<uint32_t>(v);
+            q += digits;
+        } else {
+            for (; q - p < 5 && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q)
+                value = value * 10 + static_cast<uint32_t>(s[q] - '0');
+        }
         if (q == p || value == 0 || value >= kMaxCount || Taken(value))
             return false;
         number = static_cast<int32_t>(value);
@@ -439,35 +458,34 @@ bool Reader::QuickTreeLine(size_t begin)
     }
 
     // The elements, word by word, written after the cells read so far: only a line that reads
-    // counts them. A word and the separators after it are taken at once; between the words
-    // of an element there are blanks only, between elements one comma at most. The state is
-    // what the next word must be; the cell a word makes is chosen without a branch, so the
-    // mix of moves and IFs costs no mispredicted jumps.
-    enum : uint8_t { kElement, kPartAfterIf, kKind, kWrong };
-    static constexpr auto kNextState = [] {
-        std::array<std::array<uint8_t, 16>, 3> table{};
-        for (auto& row : table)
-            row.fill(kWrong);
-        table[kElement][static_cast<size_t>(Word::Part)] = kKind;
-        table[kElement][static_cast<size_t>(Word::If)] = kPartAfterIf;
-        table[kPartAfterIf][static_cast<size_t>(Word::Part)] = kKind;
-        table[kKind][static_cast<size_t>(Word::Kind)] = kElement;
-        return table;
-    }();
+    // counts them. A word and the separators after it are taken at once. The grammar holds
+    // when each word may follow the one before (a part its IF or a kind, a kind its part...)
+    // and the last is a kind; between the words of an element there are blanks only, after
+    // a kind one comma at most. So no state is carried from word to word but the word
+    // before, and the cell a word makes is chosen without a branch.
+    constexpr auto pair = [](Word before, Word word) {
+        return uint64_t{1} << (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word));
+    };
+    static_assert(static_cast<unsigned>(Word::Descendants) < 16);
+    constexpr Word kStart = Word::Unknown;
+    constexpr uint64_t kFollows = pair(kStart, Word::Part) | pair(kStart, Word::If) |
+                                  pair(Word::If, Word::Part) | pair(Word::Part, Word::Kind) |
+                                  pair(Word::Kind, Word::Part) | pair(Word::Kind, Word::If);
     ProgramCell* const cells = m_cells.get();
     size_t count = m_cellCount;
-    uint8_t state = kElement;
+    Word before = kStart;
     uint32_t commas = 0;
+    const size_t limit = std::min(m_cellRoom, m_cellCount + kMaxCount);  // the pool, the program
     do {
-        if (count == m_cellRoom || count - m_cellCount == kMaxCount)
+        if (count == limit)
             return false;
         const NameAt name = ScanName(m_names, s + p);
         if (name.entry == nullptr)
             return false;
-        state = kNextState[state][static_cast<size_t>(name.entry->word)];
+        const Word word = name.entry->word;
         p += name.next;
         commas = name.commas;
-        if (name.next == 16 || s[p] == '\t' || s[p] == '\r') {
+        if (name.next == 16 || kClass[static_cast<uint8_t>(s[p])] == kSpace) {  // a tab, a CR
             for (;; ++p) {
                 if (s[p] == ',')
                     commas = commas << 1 | 1;
@@ -475,13 +493,16 @@ bool Reader::QuickTreeLine(size_t begin)
                     break;
             }
         }
-        // Within an element no comma, after one at most one.
-        if (state == kWrong || (state == kElement ? commas & (commas - 1) : commas) != 0)
+        const bool kind = word == Word::Kind;
+        if (((kFollows >> (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word)) & 1) ==
+             0) |
+            ((commas & (commas - static_cast<uint32_t>(kind))) != 0))
             return false;
-        const bool part = name.entry->word == Word::Part;
+        before = word;
+        const bool part = word == Word::Part;
         cells[count++] = {part ? name.entry->value : -1, part ? MK_NONE : name.entry->value, 0};
     } while (!ends(p));
-    if (state != kElement || commas != 0)
+    if (before != Word::Kind || commas != 0)
         return false;
     m_lineEnd =
         s[p] == '\n'
