@@ -24,6 +24,8 @@ size_t FirstBadUtf8(std::string_view text)
                 break;
             i += 64;
         }
+        if (i == n)
+            break;
 #endif
         if (i + 32 <= n) {
             uint64_t words[4];
