@@ -83,7 +83,7 @@ private:
 };
 
 /// What begins at a byte of a line where a name is expected: the word the reader knows there
-/// (null when it is none or no name begins there), and the blanks and commas after it.
+/// (null when it is none or no name begins there), and the spaces and commas after it.
 struct NameAt {
     const NameEntry* entry = nullptr;
     uint32_t next = 0;    ///< offset of the first byte after the spaces and commas, at most 16
