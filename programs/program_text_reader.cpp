@@ -868,31 +868,14 @@ void Reader::Build(CProgramSet& set) const
 {
     const bool flat = m_form == Form::Flat;
     const size_t n = flat && m_drafts[0].line == 0 ? 0 : m_drafts.size();  // "flat" alone: empty
-    std::vector<int32_t> index(n);
-    for (size_t k = 0; k < n; ++k)
-        index[k] = m_numbered ? m_drafts[k].number : static_cast<int32_t>(k);
-
-    // The tree's descendant lists in line order, gathered by parent: list k is
-    // children[start[k]] up to children[start[k + 1]].
-    std::vector<uint32_t> start;
-    std::vector<int32_t> children;
-    if (!flat) {
-        start.assign(n + 1, 0);
-        for (size_t k = 1; k < n; ++k)
-            ++start[static_cast<size_t>(m_drafts[k].parent) + 1];
-        for (size_t k = 0; k < n; ++k)
-            start[k + 1] += start[k];
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        children.resize(n - 1);
-        for (size_t k = 1; k < n; ++k)
-            children[next[static_cast<size_t>(m_drafts[k].parent)]++] = index[k];
-    }
-
+    const auto number = [this](size_t k) {
+        return static_cast<size_t>(m_numbered ? m_drafts[k].number : static_cast<int32_t>(k));
+    };
     std::vector<CProgram> programs = set.TakePrograms();
     programs.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const Draft& d = m_drafts[k];
-        CProgram& p = programs[static_cast<size_t>(index[k])];
+        CProgram& p = programs[number(k)];
         const ProgramCell* cells = m_cells.get() + d.cellBegin;
         p.m_cells.assign(cells, cells + d.cellCount);
         if (flat) {
@@ -900,14 +883,19 @@ void Reader::Build(CProgramSet& set) const
                                    m_descendants.begin() + d.descendantBegin + d.descendantCount);
             p.m_nParent = d.parent;
         } else {
-            if (start[k] == start[k + 1])
-                p.m_descendants.clear();
-            else
-                p.m_descendants.assign(children.begin() + start[k],
-                                       children.begin() + start[k + 1]);
-            p.m_nParent = index[static_cast<size_t>(d.parent)];
+            p.m_descendants.resize(d.children);
+            p.m_nParent = static_cast<int32_t>(number(static_cast<size_t>(d.parent)));
         }
         p.m_nShownPos = d.shown;
+    }
+    if (!flat) {
+        // Each line's number into its parent's list, in line order.
+        std::vector<uint32_t> filled(n, 0);
+        for (size_t k = 1; k < n; ++k) {
+            const auto parent = static_cast<size_t>(m_drafts[k].parent);
+            programs[number(parent)].m_descendants[filled[parent]++] =
+                static_cast<int32_t>(number(k));
+        }
     }
     set.Assign(std::move(programs));
 }
