@@ -13,7 +13,20 @@ size_t FirstBadUtf8(std::string_view text)
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
-        // Plain ASCII 32 bytes at a time, then eight.
+        // Plain ASCII 64 bytes at a time, then 32, then eight.
+#if defined(__SSE2__)
+        while (i + 64 <= n) {
+            const auto* at = reinterpret_cast<const __m128i*>(s + i);
+            const __m128i any =
+                _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                             _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+            if (_mm_movemask_epi8(any) != 0)
+                break;
+            i += 64;
+        }
+        if (i == n)
+            break;
+#endif
         if (i + 32 <= n) {
             uint64_t words[4];
             std::memcpy(words, s + i, sizeof words);

@@ -82,27 +82,48 @@ private:
     bool NextOther(size_t& p, Token& t);
 };
 
-#if defined(__SSE2__)
-/// How many of the 16 bytes at `s` are name characters before the first that is not (16 when
-/// all are): letters, digits, '-' and '_', as kNameChar holds them.
-[[gnu::always_inline]] inline size_t NameRun(const char* s)
+/// What begins at a byte of a line where a name is expected: the word the reader knows there
+/// (null when it is none or no name begins there), and the spaces and commas after it.
+struct NameAt {
+    const NameEntry* entry = nullptr;
+    uint32_t next = 0;    ///< offset of the first byte after the spaces and commas, at most 16
+    uint32_t commas = 0;  ///< a bit for each comma among them
+};
+
+/// Reads the 16 bytes from `s`: the word there and the spaces and commas after it, without a
+/// loop that waits for a byte at a time. The caller goes on from `next` when that is 16.
+[[gnu::always_inline]] inline NameAt ScanName(const Names& names, const char* s)
 {
+    NameAt at;
+    // The word ends at the first byte below '-' (every blank, comma, line end and '#' is) or
+    // above 0x7F. Other bytes that no name holds may come before it: then it is none of the
+    // words, which all are names.
+#if defined(__SSE2__) && defined(__x86_64__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    // Letters lowered, then moved to the bottom of the signed range: one comparison each.
-    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    const __m128i letter =
-        _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(-'a' - 128))),
-                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
-    const __m128i digit =
-        _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-'0' - 128))),
-                       _mm_set1_epi8(static_cast<char>(-128 + 10)));
-    const __m128i mark =
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    const auto name =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark)));
-    return static_cast<size_t>(std::countr_one(name));
-}
+    const auto stops =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8('-'))));
+    const auto size = static_cast<uint32_t>(std::countr_zero(stops | 0x10000u));
+    at.entry = names.FindIn(v, size);
+    const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
+    const auto commas = static_cast<uint32_t>(_mm_movemask_epi8(comma));
+    const auto gapChars = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(comma, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
+    at.next = size + static_cast<uint32_t>(std::countr_one(gapChars >> size));  // to 16
+    at.commas = commas & ((uint32_t{1} << at.next) - 1);  // none in the word: commas stop it
+#else
+    uint32_t size = 0;
+    while (size < 16 && static_cast<uint8_t>(s[size]) >= '-' &&
+           static_cast<uint8_t>(s[size]) < 0x80)
+        ++size;
+    at.entry = names.Find(s, size, true);
+    at.next = size;
+    for (; at.next < 16 && (s[at.next] == ' ' || s[at.next] == ','); ++at.next) {
+        if (s[at.next] == ',')
+            at.commas = at.commas << 1 | 1;
+    }
 #endif
+    return at;
+}
 
 /// The next token of the current line; End at the line's end or at a comment.
 [[gnu::always_inline]] inline bool TextLexer::Next(size_t& p, Token& t)
@@ -128,7 +149,7 @@ private:
 #if defined(__SSE2__)
     // Sixteen bytes classified at once: the loop below mispredicts at every name's end.
     if (p + 16 <= m_text.size()) {
-        const size_t run = NameRun(s + p);
+        const size_t run = NameRun(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p)));
         q = std::min(p + run, m_lineEnd);
         scanned = run < 16;  // else longer than any name: the loop goes on
     }

@@ -65,10 +65,12 @@ private:
     struct Open {
         std::string_view indent;
         int32_t draft = 0;
+        bool plain = false;  ///< indented by spaces alone
     };
 
     bool Fail(size_t offset, std::string message) override;
     bool Line(size_t begin);
+    bool QuickTreeLine(size_t begin);
     bool TreeLine(std::string_view indent, size_t& p, Token& t);
     bool TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number);
     bool FlatLine(size_t& p, Token& t);
@@ -113,7 +115,12 @@ private:
     std::vector<Open> m_open;
     std::string_view m_topIndent;
     bool m_numbered = false;
-    std::vector<uint32_t> m_lineOfNumber;  ///< by number: the line that has it, 0 = none yet
+    std::vector<uint64_t> m_numberTaken;  ///< by number, a bit each: given to a line already
+    bool Taken(size_t number) const
+    {
+        return (m_numberTaken[number / 64] >> (number % 64) & 1) != 0;
+    }
+    void Take(size_t number) { m_numberTaken[number / 64] |= uint64_t{1} << (number % 64); }
 };
 
 bool Reader::Fail(size_t offset, std::string message)
@@ -187,12 +194,21 @@ bool Reader::Read(CProgramSet& set)
     m_cells = NewPool(m_cellRoom);
     m_drafts.emplace_back();  // the root
     size_t begin = m_text.substr(0, 3) == kByteOrderMark ? 3 : 0;
+    // Lines before here end in a newline with 32 bytes after it.
+    size_t quickEnd = m_text.size() > 32 ? m_text.size() - 32 : 0;
+    while (quickEnd > 0 && m_text[quickEnd - 1] != '\n')
+        --quickEnd;
     while (begin < m_text.size()) {
+        ++m_lineNumber;
+        // The common tree line first; the general reading takes any other and every mistake.
+        if (m_form == Form::Tree && begin < quickEnd && QuickTreeLine(begin)) {
+            begin = m_lineEnd + 1;
+            continue;
+        }
         const void* newline = std::memchr(m_text.data() + begin, '\n', m_text.size() - begin);
         m_lineEnd = newline != nullptr
                         ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
                         : m_text.size();
-        ++m_lineNumber;
         if (!Line(begin))
             return false;
         begin = m_lineEnd + 1;
@@ -292,7 +308,7 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
 
     if (t.type == Tok::Int && self == 1) {
         m_numbered = true;
-        m_lineOfNumber.assign(kMaxCount, 0);
+        m_numberTaken.assign(kMaxCount / 64 + 1, 0);
     }
     if (m_numbered) {
         draft.numberAt = static_cast<uint32_t>(t.begin);
@@ -329,7 +345,197 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     Draft& above = m_drafts[static_cast<size_t>(parent)];
     ++above.children;
     above.lastNumber = draft.number;
-    m_open.push_back({indent, self});
+    m_open.push_back({indent, self, indent.find('\t') == std::string_view::npos});
+    return true;
+}
+
+/// A tree line as the writer writes it, read without tokens: spaces before it, its number
+/// and ':' when the lines are numbered, an optional '*', then moves and IFs in words. False
+/// with nothing changed when the line holds anything else or does not read; Line then reads
+/// it (again) from its beginning. The line must end in a newline that has 32 bytes of text
+/// after it; its end is found on the way (m_lineEnd, set when it reads).
+bool Reader::QuickTreeLine(size_t begin)
+{
+    const char* const s = m_text.data();
+    // Every scan below stops at the newline, which is no blank, digit or name character.
+    const auto blank = [s](size_t& q) {
+        while (kClass[static_cast<uint8_t>(s[q])] == kSpace)
+            ++q;
+    };
+    const auto ends = [s](size_t q) { return s[q] == '\n' || s[q] == '#'; };
+    size_t p = begin;
+#if defined(__SSE2__)
+    // 32 bytes at a time: a tree's lines are indented by up to twenty spaces and more.
+    for (;;) {
+        const __m128i space = _mm_set1_epi8(' ');
+        const auto spaces =
+            static_cast<uint32_t>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p)), space))) |
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 16)), space)))
+                << 16;
+        const auto run = static_cast<size_t>(std::countr_one(spaces));
+        p += run;
+        if (run < 32)
+            break;
+    }
+#else
+    while (s[p] == ' ')
+        ++p;
+#endif
+    const size_t indent = p - begin;
+
+    // The parent, as TreeLine finds it, for indentations of spaces alone.
+    size_t kept = m_open.size();
+    int32_t parent = 0;
+    for (bool dedented = false;;) {
+        if (kept == 0)
+            return false;
+        const Open& top = m_open[kept - 1];
+        if (!top.plain)
+            return false;
+        if (indent == top.indent.size()) {
+            --kept;
+            parent = kept == 0 ? 0 : m_open[kept - 1].draft;
+            break;
+        }
+        if (indent > top.indent.size()) {
+            if (dedented)
+                return false;
+            parent = top.draft;
+            break;
+        }
+        --kept;
+        dedented = true;
+    }
+    if (m_drafts.size() == kMaxCount)
+        return false;
+    const Draft& above = m_drafts[static_cast<size_t>(parent)];
+
+    int32_t number = 0;
+    const size_t numberAt = p;
+    if (m_numbered) {
+        uint32_t value = 0;
+        size_t q = p;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight bytes at once: a loop over the digits mispredicts at the number's end.
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, s + p, sizeof bytes);
+            const uint64_t offset = bytes ^ 0x3030303030303030ull;  // a digit's high half 0
+            const uint64_t other =
+                (offset | (offset + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+            const auto digits = static_cast<size_t>(std::countr_zero(other)) / 8;
+            if (digits == 0 || digits > 5)
+                return false;
+            // The digits moved to the top bytes, then paired up: 8 digits to 4 to 2 to 1.
+            uint64_t v = (bytes & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+            v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+            v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+            v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+            value = static_cast<uint32_t>(v);
+            q += digits;
+        } else {
+            for (; q - p < 5 && kClass[static_cast<uint8_t>(s[q])] == kDigit; ++q)
+                value = value * 10 + static_cast<uint32_t>(s[q] - '0');
+        }
+        if (q == p || value == 0 || value >= kMaxCount || Taken(value))
+            return false;
+        number = static_cast<int32_t>(value);
+        if (number <= above.number || (above.lastNumber > 0 && number <= above.lastNumber))
+            return false;
+        blank(q);
+        if (s[q] != ':')
+            return false;
+        p = q + 1;
+        blank(p);
+    }
+    const bool shown = s[p] == '*';
+    if (shown) {
+        if (above.shownLine != 0)
+            return false;
+        ++p;
+        blank(p);
+    }
+
+    // The elements, word by word, written after the cells read so far: only a line that reads
+    // counts them. A word and the separators after it are taken at once. The grammar holds
+    // when each word may follow the one before (a part its IF or a kind, a kind its part...)
+    // and the last is a kind; between the words of an element there are blanks only, after
+    // a kind one comma at most. So no state is carried from word to word but the word
+    // before, and the cell a word makes is chosen without a branch.
+    constexpr auto pair = [](Word before, Word word) {
+        return uint64_t{1} << (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word));
+    };
+    static_assert(static_cast<unsigned>(Word::Descendants) < 16);
+    constexpr Word kStart = Word::Unknown;
+    constexpr uint64_t kFollows = pair(kStart, Word::Part) | pair(kStart, Word::If) |
+                                  pair(Word::If, Word::Part) | pair(Word::Part, Word::Kind) |
+                                  pair(Word::Kind, Word::Part) | pair(Word::Kind, Word::If);
+    ProgramCell* const cells = m_cells.get();
+    size_t count = m_cellCount;
+    Word before = kStart;
+    uint32_t commas = 0;
+    const size_t limit = std::min(m_cellRoom, m_cellCount + kMaxCount);  // the pool, the program
+    do {
+        if (count == limit)
+            return false;
+        const NameAt name = ScanName(m_names, s + p);
+        if (name.entry == nullptr)
+            return false;
+        const Word word = name.entry->word;
+        p += name.next;
+        commas = name.commas;
+        if (name.next == 16 || kClass[static_cast<uint8_t>(s[p])] == kSpace) {  // a tab, a CR
+            for (;; ++p) {
+                if (s[p] == ',')
+                    commas = commas << 1 | 1;
+                else if (kClass[static_cast<uint8_t>(s[p])] != kSpace)
+                    break;
+            }
+        }
+        const bool kind = word == Word::Kind;
+        if (((kFollows >> (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word)) & 1) ==
+             0) |
+            ((commas & (commas - static_cast<uint32_t>(kind))) != 0))
+            return false;
+        before = word;
+        const bool part = word == Word::Part;
+        cells[count++] = {part ? name.entry->value : -1, part ? MK_NONE : name.entry->value, 0};
+    } while (!ends(p));
+    if (before != Word::Kind || commas != 0)
+        return false;
+    m_lineEnd =
+        s[p] == '\n'
+            ? p
+            : static_cast<size_t>(
+                  static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
+
+    m_open.resize(kept);
+    const auto self = static_cast<int32_t>(m_drafts.size());
+    Draft& draft = m_drafts.emplace_back();
+    draft.parent = parent;
+    draft.line = m_lineNumber;
+    draft.cellBegin = static_cast<uint32_t>(m_cellCount);
+    draft.cellCount = static_cast<uint32_t>(count - m_cellCount);
+    m_cellCount = count;
+    if (m_numbered) {
+        draft.number = number;
+        draft.numberAt = static_cast<uint32_t>(numberAt);
+        Take(static_cast<size_t>(number));
+    }
+    Draft& up = m_drafts[static_cast<size_t>(parent)];
+    if (shown) {
+        up.shownLine = m_lineNumber;
+        up.shown = static_cast<int32_t>(up.children);
+    }
+    ++up.children;
+    up.lastNumber = number;
+    // Field by field: an Open made whole on the stack is copied with loads that wait for
+    // its narrow stores.
+    Open& open = m_open.emplace_back();
+    open.indent = std::string_view(s + begin, indent);
+    open.draft = self;
+    open.plain = true;
     return true;
 }
 
@@ -347,9 +553,13 @@ bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
     const auto parentName = [&] {
         return parent == 0 ? std::string("the root") : "program " + std::to_string(above.number);
     };
-    uint32_t& line = m_lineOfNumber[static_cast<size_t>(number)];
-    if (line != 0)
-        return Fail(t.begin, name() + " is numbered already on line " + std::to_string(line));
+    if (Taken(static_cast<size_t>(number))) {
+        // The first line with the number: later ones were refused.
+        const auto first = std::find_if(m_drafts.begin(), m_drafts.end(),
+                                        [&](const Draft& d) { return d.number == number; });
+        return Fail(t.begin,
+                    name() + " is numbered already on line " + std::to_string(first->line));
+    }
     if (number <= above.number)
         return Fail(t.begin, name() + " is a descendant of " + parentName() +
                                  ", so its number must be higher");
@@ -360,7 +570,7 @@ bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
                                      " among the descendants of " + parentName() +
                                      ", so its number must be higher");
     }
-    line = m_lineNumber;
+    Take(static_cast<size_t>(number));
     if (!Next(p, t))
         return false;
     if (!Is(t, ':'))
@@ -658,31 +868,14 @@ void Reader::Build(CProgramSet& set) const
 {
     const bool flat = m_form == Form::Flat;
     const size_t n = flat && m_drafts[0].line == 0 ? 0 : m_drafts.size();  // "flat" alone: empty
-    std::vector<int32_t> index(n);
-    for (size_t k = 0; k < n; ++k)
-        index[k] = m_numbered ? m_drafts[k].number : static_cast<int32_t>(k);
-
-    // The tree's descendant lists in line order, gathered by parent: list k is
-    // children[start[k]] up to children[start[k + 1]].
-    std::vector<uint32_t> start;
-    std::vector<int32_t> children;
-    if (!flat) {
-        start.assign(n + 1, 0);
-        for (size_t k = 1; k < n; ++k)
-            ++start[static_cast<size_t>(m_drafts[k].parent) + 1];
-        for (size_t k = 0; k < n; ++k)
-            start[k + 1] += start[k];
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        children.resize(n - 1);
-        for (size_t k = 1; k < n; ++k)
-            children[next[static_cast<size_t>(m_drafts[k].parent)]++] = index[k];
-    }
-
+    const auto number = [this](size_t k) {
+        return static_cast<size_t>(m_numbered ? m_drafts[k].number : static_cast<int32_t>(k));
+    };
     std::vector<CProgram> programs = set.TakePrograms();
     programs.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const Draft& d = m_drafts[k];
-        CProgram& p = programs[static_cast<size_t>(index[k])];
+        CProgram& p = programs[number(k)];
         const ProgramCell* cells = m_cells.get() + d.cellBegin;
         p.m_cells.assign(cells, cells + d.cellCount);
         if (flat) {
@@ -690,14 +883,19 @@ void Reader::Build(CProgramSet& set) const
                                    m_descendants.begin() + d.descendantBegin + d.descendantCount);
             p.m_nParent = d.parent;
         } else {
-            if (start[k] == start[k + 1])
-                p.m_descendants.clear();
-            else
-                p.m_descendants.assign(children.begin() + start[k],
-                                       children.begin() + start[k + 1]);
-            p.m_nParent = index[static_cast<size_t>(d.parent)];
+            p.m_descendants.resize(d.children);
+            p.m_nParent = static_cast<int32_t>(number(static_cast<size_t>(d.parent)));
         }
         p.m_nShownPos = d.shown;
+    }
+    if (!flat) {
+        // Each line's number into its parent's list, in line order.
+        std::vector<uint32_t> filled(n, 0);
+        for (size_t k = 1; k < n; ++k) {
+            const auto parent = static_cast<size_t>(m_drafts[k].parent);
+            programs[number(parent)].m_descendants[filled[parent]++] =
+                static_cast<int32_t>(number(k));
+        }
     }
     set.Assign(std::move(programs));
 }

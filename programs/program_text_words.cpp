@@ -12,15 +12,15 @@ namespace program_text {
 Names::Names()
 {
     for (int32_t i = 0; i < kBodyParts; ++i)
-        Add({BodyPartName(i), Word::Part, i});
+        Add(BodyPartName(i), Word::Part, i);
     for (int32_t i = MK_ATTACK; i < MK_IF; ++i)
-        Add({MoveKindName(i), Word::Kind, i});
-    Add({MoveKindName(MK_IF), Word::If, MK_IF});
-    Add({"cell", Word::Cell, 0});
-    Add({"flat", Word::Flat, 0});
-    Add({"parent", Word::Parent, 0});
-    Add({"shown", Word::Shown, 0});
-    Add({"descendants", Word::Descendants, 0});
+        Add(MoveKindName(i), Word::Kind, i);
+    Add(MoveKindName(MK_IF), Word::If, MK_IF);
+    Add("cell", Word::Cell, 0);
+    Add("flat", Word::Flat, 0);
+    Add("parent", Word::Parent, 0);
+    Add("shown", Word::Shown, 0);
+    Add("descendants", Word::Descendants, 0);
     MakeHash();
 }
 
@@ -28,6 +28,9 @@ void Names::MakeHash()
 {
     // Odd multipliers from a fixed sequence (SplitMix64) until the names spread without a
     // clash; with a few dozen names in 256 places the first few tries do.
+    NameEntry empty;
+    empty.lower[0] = ~uint64_t{0};
+    empty.lower[1] = ~uint64_t{0};
     uint64_t state = 0;
     const auto next = [&state] {
         uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -36,14 +39,13 @@ void Names::MakeHash()
         return z ^ (z >> 31);
     };
     for (int attempt = 0; attempt < 100000; ++attempt) {
-        m_multiplier0 = next() | 1;
-        m_multiplier1 = next() | 1;
-        m_hashed.fill(-1);
+        m_multiplier = next() | 1;
+        m_table.fill(empty);
         bool clash = false;
         for (size_t i = 0; i < m_count && !clash; ++i) {
-            int8_t& place = m_hashed[Hash(m_entries[i].lower[0], m_entries[i].lower[1])];
-            clash = place >= 0;
-            place = static_cast<int8_t>(i);
+            NameEntry& place = m_table[Hash(m_entries[i].lower[0], m_entries[i].lower[1])];
+            clash = place.word != Word::Unknown;
+            place = m_entries[i];
         }
         if (!clash)
             return;
@@ -51,12 +53,15 @@ void Names::MakeHash()
     std::abort();  // no spread found: a fault in this file
 }
 
-void Names::Add(NameEntry entry)
+void Names::Add(std::string_view name, Word word, int32_t value)
 {
-    for (size_t i = 0; i < entry.name.size(); ++i)
-        entry.lower[i / 8] |= uint64_t{static_cast<uint8_t>(entry.name[i])} << (8 * (i % 8));
-    if (entry.name.size() < 2 || entry.name.size() > kLongest)
+    if (name.size() < 2 || name.size() > kLongest)
         std::abort();  // a name that Find cannot look up: a fault in this file
+    NameEntry entry;
+    for (size_t i = 0; i < name.size(); ++i)
+        entry.lower[i / 8] |= uint64_t{static_cast<uint8_t>(name[i])} << (8 * (i % 8));
+    entry.value = value;
+    entry.word = word;
     m_entries[m_count++] = entry;
 }
 

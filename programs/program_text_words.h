@@ -5,26 +5,83 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace program_text {
 
 enum class Word : uint8_t { Unknown, Part, Kind, If, Cell, Flat, Parent, Shown, Descendants };
 
 struct NameEntry {
-    std::string_view name;
-    Word word = Word::Unknown;
-    int32_t value = 0;
     uint64_t lower[2] = {0, 0};  ///< the name's bytes, little-endian, zero after its end
+    int32_t value = 0;
+    Word word = Word::Unknown;
 };
 
-/// Every word the reader knows, in any letter case: its lowered bytes hash to the one
-/// candidate to compare with.
+/// kPrefix[n]: n bytes of 0xFF, then zeros.
+alignas(16) inline constexpr std::array<std::array<uint8_t, 16>, 17> kPrefix = [] {
+    std::array<std::array<uint8_t, 16>, 17> table{};
+    for (size_t n = 0; n <= 16; ++n) {
+        for (size_t i = 0; i < n; ++i)
+            table[n][i] = 0xFF;
+    }
+    return table;
+}();
+
+#if defined(__SSE2__)
+/// A bit for each of the 16 bytes in `v` that is a name character: letters, digits, '-' and
+/// '_', as kNameChar holds them.
+[[gnu::always_inline]] inline uint32_t NameMask(__m128i v)
+{
+    // Letters lowered, then moved to the bottom of the signed range: one comparison each.
+    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i letter =
+        _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(-'a' - 128))),
+                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    const __m128i digit =
+        _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-'0' - 128))),
+                       _mm_set1_epi8(static_cast<char>(-128 + 10)));
+    const __m128i mark =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    return static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark)));
+}
+
+/// How many of the 16 bytes in `v` are name characters before the first that is not (16 when
+/// all are).
+[[gnu::always_inline]] inline size_t NameRun(__m128i v)
+{
+    return static_cast<size_t>(std::countr_one(NameMask(v)));
+}
+#endif
+
+/// Every word the reader knows, in any letter case: its lowered bytes hash to the one place
+/// in a table that may hold it.
 class Names {
 public:
     Names();
+
+#if defined(__SSE2__) && defined(__x86_64__)
+    /// The entry for the word of `size` bytes (at most 16) at the start of `v`, or null.
+    [[gnu::always_inline]] const NameEntry* FindIn(__m128i v, size_t size) const
+    {
+        // No test of the size: no key of fewer than two bytes or of 16 equals an entry or
+        // an empty place.
+        const __m128i key =
+            _mm_and_si128(_mm_or_si128(v, _mm_set1_epi8(0x20)),
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(kPrefix[size].data())));
+        const auto key0 = static_cast<uint64_t>(_mm_cvtsi128_si64(key));
+        const auto key1 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
+        const NameEntry& entry = m_table[Hash(key0, key1)];
+        return key0 == entry.lower[0] && key1 == entry.lower[1] ? &entry : nullptr;
+    }
+#endif
 
     /// The entry for the word text[0, size), or null. With `wide`, 16 bytes from `text` may
     /// be read whatever the word's size.
@@ -48,10 +105,7 @@ public:
             for (size_t i = 0; i < size; ++i)
                 (i < 8 ? key0 : key1) |= uint64_t{Lower(text[i])} << (8 * (i % 8));
         }
-        const int8_t index = m_hashed[Hash(key0, key1)];
-        if (index < 0)
-            return nullptr;
-        const NameEntry& entry = m_entries[static_cast<size_t>(index)];
+        const NameEntry& entry = m_table[Hash(key0, key1)];
         return key0 == entry.lower[0] && key1 == entry.lower[1] ? &entry : nullptr;
     }
 
@@ -60,21 +114,25 @@ private:
 
     // OR-ing 0x20 lowers letters; names hold nothing else that it changes, and nothing it
     // makes of another character is a letter.
-    static uint8_t Lower(char c) { return static_cast<uint8_t>(static_cast<uint8_t>(c) | 0x20u); }
+    static uint8_t Lower(char c)
+    {
+        return static_cast<uint8_t>(static_cast<uint8_t>(c) | 0x20u);
+    }
 
-    void Add(NameEntry entry);
-    /// Picks the multipliers under which no two names share a hash.
+    void Add(std::string_view name, Word word, int32_t value);
+    /// Picks the multiplier under which no two names share a hash.
     void MakeHash();
     size_t Hash(uint64_t key0, uint64_t key1) const
     {
-        return static_cast<size_t>(((key0 * m_multiplier0) ^ (key1 * m_multiplier1)) >> 56);
+        return static_cast<size_t>(((key0 + key1) * m_multiplier) >> 56);
     }
 
     std::array<NameEntry, 32> m_entries{};
     size_t m_count = 0;
-    uint64_t m_multiplier0 = 1;
-    uint64_t m_multiplier1 = 1;
-    std::array<int8_t, 256> m_hashed{};
+    uint64_t m_multiplier = 1;
+    /// By hash; an empty place holds all ones, which no key equals (a key is zero after its
+    /// end, and its bytes are lowered ASCII).
+    std::array<NameEntry, 256> m_table{};
 };
 
 /// The one table of names, made on first use.

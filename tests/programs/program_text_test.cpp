@@ -292,6 +292,121 @@ TEST(ProgramText, MistakesGiveOneMessageWithItsPlace)
     }
 }
 
+/// The writer's lines are read by a quicker path than other lines; a line deep in a text
+/// reads, or is refused, as it would be on its own.
+std::string AmongOthers(const std::string& line)
+{
+    return "1: trunk attack, if head block\n  2: neck up\n" + line +
+           "\n  4: front-upper-arm block\n5: rear-foot down\n6: head back\n7: head back\n";
+}
+
+TEST(ProgramText, ALineAmongOthersReadsAsWritten)
+{
+    const CProgramSet expected = Read(AmongOthers("  3: * rear-foot down, if neck attack"));
+    ASSERT_EQ(expected.Programs().size(), 8u);
+    EXPECT_EQ(expected.Programs()[1].m_nShownPos, 1);
+    const char* lines[] = {
+        "  3:* rear-foot down,if neck attack",
+        "  3 : *rear-foot down , if neck attack   ",
+        "  3:\t*\tREAR-FOOT\tDown\tIF Neck attack",
+        "  3: * rear-foot down if neck attack # no comma",
+        "  3: * rear-foot down, if neck attack\r",
+        "  00003: * rear-foot down, if   neck    attack",
+        "  0000003: * rear-foot down, if neck attack",
+        "  3: * rear-foot down,                       if neck attack",
+        "  3: * rear-foot                             down, if neck attack",
+    };
+    for (const char* line : lines)
+        EXPECT_EQ(Read(AmongOthers(line)).Programs(), expected.Programs()) << line;
+
+    // Deep indentation, long names, elements with and without commas.
+    std::string text = "trunk attack\n";
+    for (size_t depth = 1; depth < 40; ++depth) {
+        text += std::string(depth, ' ') + "front-upper-arm block";
+        for (size_t k = 0; k < depth % 4; ++k)
+            text += k % 2 == 0 ? ", if rear-upper-arm reset" : " rear-forearm block";
+        text += '\n';
+    }
+    const CProgramSet deep = Read(text + "neck up\n");
+    ASSERT_EQ(deep.Programs().size(), 42u);
+    EXPECT_EQ(deep.Programs()[39].m_cells,
+              Join({Move(3, MK_BLOCK), If(6, MK_RETURN), Move(7, MK_BLOCK)}));  // depth 38
+    EXPECT_EQ(deep.Programs()[39].m_nParent, 38);
+}
+
+TEST(ProgramText, TextsOfEverySizeRead)
+{
+    // Sizes around the steps in which the bytes are checked and the lines read, with and
+    // without a newline at the end (the sanitizer builds catch a byte read past the text).
+    for (size_t size = 8; size <= 200; ++size) {
+        for (const bool newline : {false, true}) {
+            std::string text = "neck up";
+            text += std::string(size - text.size() - (newline ? 1 : 0), ' ');
+            if (newline)
+                text += '\n';
+            ASSERT_EQ(text.size(), size);
+            EXPECT_EQ(Read(text).Programs().size(), 2u) << size;
+            EXPECT_EQ(Read("trunk attack\n" + text).Programs().size(), 3u) << size;
+        }
+    }
+}
+
+TEST(ProgramText, ALineAmongOthersIsRefusedAsOnItsOwn)
+{
+    const struct {
+        const char* line;
+        uint32_t column;
+        const char* message;
+    } cases[] = {
+        {"  3: neck up,,", 14, "expected a body part or 'if', found ','"},
+        {"  3: neck up,", 14, "expected a move after ','"},
+        {"  3: neck up, # more", 15, "expected a move after ','"},
+        {"  3: neck, up", 10, "expected a kind after 'neck'"},
+        {"  3: neck up head", 18, "expected a kind after 'head'"},
+        {"  3: if neck", 13, "IF without a condition"},
+        {"  3: if, neck up", 8, "expected a body part after 'if'"},
+        {"  3: if neck if", 14, "cannot test for 'if'"},
+        {"  3: up neck", 6, "body part before the kind 'up'"},
+        {"  3: neck atack", 11, "did you mean 'attack'?"},
+        {"  3: frnt-thigh up", 6, "did you mean 'front-thigh'?"},
+        {"  3: front upper arm up", 6, "write 'front-upper-arm'"},
+        {"  3: neck up 5", 14, "found the number 5"},
+        {"  3: neck up; head up", 13, "found ';'"},
+        {"  3: neck up \xC3\xA9", 14, "unexpected character"},
+        {"  3: neck up cell(1, 2", 23, "expected ')'"},
+        {"  3: neck-up", 6, "unknown body part 'neck-up'"},
+        {"  3: necks up", 6, "unknown body part 'necks'"},
+        {"  3: shown=1 neck up", 6, "belongs to the flat form"},
+        {"  3:", 5, "expected the program's moves"},
+        {"  3: *", 7, "expected the program's moves"},
+        {"  3: * # none", 8, "expected the program's moves"},
+        {"  3 neck up", 5, "expected ':'"},
+        {"  3neck up", 4, "expected ':'"},
+        {"  neck up", 3, "expected a program number"},
+        {"  2: neck up", 3, "numbered already on line 2"},
+        {"  1: neck up", 3, "numbered already on line 1"},
+        {"  99999: neck up", 3, "runs from 1 to 65534"},
+        {"  -3: neck up", 3, "runs from 1 to 65534"},
+        {" 3: neck up", 2, "does not line up"},
+        {"\t3: neck up", 2, "mixes tabs and spaces"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CProgramSet set;
+        const ProgramTextReport report = ReadProgramText(AmongOthers(c.line), set);
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.line, 3u);
+        EXPECT_EQ(report.column, c.column);
+        EXPECT_NE(report.message.find(c.message), std::string::npos) << report.message;
+    }
+    // A second '*' on a line of its own kind.
+    CProgramSet set;
+    const ProgramTextReport report =
+        ReadProgramText(AmongOthers("  3: * neck up\n    8: * head up\n    9: * head up"), set);
+    EXPECT_EQ(report.line, 5u);
+    EXPECT_NE(report.message.find("a second '*'"), std::string::npos) << report.message;
+}
+
 TEST(ProgramText, LongWordsAreCutShortInMessages)
 {
     CProgramSet set;
