@@ -1,5 +1,6 @@
 // A bout's recording and its replay file: what is kept per tick, set changes and drags made
 // during the bout, Step, the file's round trip and every kind of damaged file.
+#include "disk_full.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
 #include "program_builders.h"
@@ -325,16 +326,7 @@ TEST_F(RecordingTest, SavingStreamsReplayTextsBytesAndAFullDiskKeepsTheEarlierFi
     const std::string earlier = content();
     for (size_t limit : {size_t{0}, size_t{100}, text.size() / 2, text.size() - 1}) {
         SCOPED_TRACE(limit);
-        size_t written = 0;
-        const FileWrite diskFull = [&](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
-            const size_t take = std::min(size, limit - written);
-            if (take == 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            written += take;
-            return ::write(fd, data, take);
-        };
+        const FileWrite diskFull = test_support::DiskFullAfter(limit);
         EXPECT_EQ(SaveReplay(recording, path, "d", diskFull).status, SaveStatus::WriteFailed);
         EXPECT_EQ(content(), earlier);
     }

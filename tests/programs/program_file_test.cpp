@@ -1,4 +1,5 @@
 // The .prg file: byte images, round trips, damaged input and saves that fail part-way.
+#include "disk_full.h"
 #include "program_builders.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
@@ -325,16 +326,7 @@ TEST_F(ProgramFileDir, WriteFailingPartWayKeepsTheOldFile)
     WriteBytes(path, old);
     for (size_t limit : {size_t{0}, size_t{1}, size_t{100}, size_t{334}}) {
         SCOPED_TRACE(limit);
-        size_t written = 0;
-        const FileWrite diskFull = [&](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
-            const size_t take = std::min(size, limit - written);
-            if (take == 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            written += take;
-            return ::write(fd, data, take);
-        };
+        const FileWrite diskFull = test_support::DiskFullAfter(limit);
         const SaveReport report = SaveProgramFile(CProgramSet(), path, diskFull);
         EXPECT_EQ(report.status, SaveStatus::WriteFailed);
         EXPECT_EQ(DescribeSaveReport(report), "write failed (No space left on device)");
@@ -382,16 +374,7 @@ TEST_F(ProgramFileDir, PiecesOfAnySizeComeOutWholeOrNotAtAll)
     WriteBytes(path, old);
     for (size_t limit : {size_t{0}, size_t{2}, size_t{1} << 20, expected.size() - 1}) {
         SCOPED_TRACE(limit);
-        size_t written = 0;
-        const FileWrite diskFull = [&](int fd, const uint8_t* data, size_t size) -> std::ptrdiff_t {
-            const size_t take = std::min(size, limit - written);
-            if (take == 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            written += take;
-            return ::write(fd, data, take);
-        };
+        const FileWrite diskFull = test_support::DiskFullAfter(limit);
         EXPECT_EQ(DescribeSaveReport(ReplaceFileWith(path, produce, diskFull)),
                   "write failed (No space left on device)");
         EXPECT_EQ(ReadBytes(path), old);
