@@ -112,6 +112,16 @@ public:
     const T* end() const { return m_data + m_size; }
     const T* cbegin() const { return m_data; }
     const T* cend() const { return m_data + m_size; }
+    std::reverse_iterator<T*> rbegin() { return std::reverse_iterator<T*>(end()); }
+    std::reverse_iterator<T*> rend() { return std::reverse_iterator<T*>(begin()); }
+    std::reverse_iterator<const T*> rbegin() const
+    {
+        return std::reverse_iterator<const T*>(end());
+    }
+    std::reverse_iterator<const T*> rend() const
+    {
+        return std::reverse_iterator<const T*>(begin());
+    }
     T& operator[](size_t i) { return m_data[i]; }
     const T& operator[](size_t i) const { return m_data[i]; }
     T& front() { return m_data[0]; }
