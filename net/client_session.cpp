@@ -43,8 +43,9 @@ CClientSession::CClientSession(Role role, std::string code, const CProgramSet* l
 
 void CClientSession::SendMessage(const ClientMessage& message, std::vector<ClientAction>& out) const
 {
-    out.emplace_back(std::in_place_type<Send>, 0,
-                     std::make_shared<const std::string>(Encode(message)));
+    // Made in place and then filled: clang takes no parenthesised aggregate here.
+    std::get<Send>(out.emplace_back(std::in_place_type<Send>)).text =
+        std::make_shared<const std::string>(Encode(message));
 }
 
 void CClientSession::Fail(std::string reason, std::vector<ClientAction>& out)
