@@ -57,12 +57,15 @@ public:
     }
     PooledList& operator=(PooledList&& other) noexcept
     {
-        if (this != &other) {
-            Release();
-            m_data = std::exchange(other.m_data, nullptr);
-            m_size = std::exchange(other.m_size, 0);
-            m_capacity = std::exchange(other.m_capacity, 0);
-        }
+        // Taken before anything is freed, so that a move to itself keeps the values.
+        T* const data = std::exchange(other.m_data, nullptr);
+        const size_t size = std::exchange(other.m_size, 0);
+        const size_t capacity = std::exchange(other.m_capacity, 0);
+        if (m_capacity != 0)
+            std::allocator<T>().deallocate(m_data, m_capacity);
+        m_data = data;
+        m_size = size;
+        m_capacity = capacity;
         return *this;
     }
     PooledList& operator=(std::initializer_list<T> list)
