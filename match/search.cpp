@@ -100,7 +100,7 @@ int32_t CellsOf(const CProgramSet& set, int32_t program)
 /// Where InsertMove puts an element after `cell`, so that the new IF's state can be set.
 int32_t InsertPosition(const CProgramSet& set, int32_t program, int32_t cell)
 {
-    const std::vector<ProgramCell>& cells = set.Programs()[static_cast<size_t>(program)].m_cells;
+    const CellList& cells = set.Programs()[static_cast<size_t>(program)].m_cells;
     const auto n = static_cast<int32_t>(cells.size());
     if (cell < 0 || cell >= n)
         return n;
@@ -129,7 +129,7 @@ int32_t SubtreeSize(const CProgramSet& set, int32_t root, int32_t depth)
 
 void CopySubtree(CProgramSet& into, int32_t parent, const CProgramSet& from, int32_t root)
 {
-    const std::vector<ProgramCell>& cells = from.Programs()[static_cast<size_t>(root)].m_cells;
+    const CellList& cells = from.Programs()[static_cast<size_t>(root)].m_cells;
     int32_t copy = -1;
     for (size_t i = 0; i + 1 < cells.size();) {
         const bool isIf = cells[i].kind == MK_IF;

@@ -1,5 +1,6 @@
 #include "programs/descriptor_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -41,4 +42,26 @@ bool CDescriptorSource::Refill(size_t size)
     }
     SetWindow(m_buffer.data(), m_buffer.data() + end);
     return ok;
+}
+
+size_t CDescriptorSource::ReadInto(uint8_t* to, size_t size)
+{
+    const size_t unread = std::min(size, Available());
+    if (unread != 0) {
+        std::memcpy(to, Data(), unread);
+        Skip(unread);
+    }
+    size_t end = unread;
+    while (end < size && !m_eof && m_error == 0) {
+        const ssize_t got = ::read(m_fd, to + end, size - end);
+        if (got < 0) {
+            if (errno != EINTR)
+                m_error = errno != 0 ? errno : EIO;
+        } else if (got == 0) {
+            m_eof = true;
+        } else {
+            end += static_cast<size_t>(got);
+        }
+    }
+    return end;
 }

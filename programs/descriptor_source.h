@@ -15,6 +15,8 @@ public:
     CDescriptorSource(int fd, size_t sizeHint, std::vector<uint8_t> start = {});
 
     size_t SizeHint() const override { return m_sizeHint; }
+    /// The bytes at hand, then reads straight into `to`.
+    size_t ReadInto(uint8_t* to, size_t size) override;
     /// The errno of a read that failed, 0 when none did.
     int Error() const { return m_error; }
 

@@ -33,7 +33,7 @@ int32_t RenumberIn(const std::vector<int32_t>& removed, int32_t v)
 
 namespace {
 
-size_t ProgramBytes(const std::vector<ProgramCell>& cells, const std::vector<int32_t>& descendants)
+size_t ProgramBytes(const CellList& cells, const EntryList& descendants)
 {
     return cells.capacity() * sizeof(ProgramCell) + descendants.capacity() * sizeof(int32_t);
 }

@@ -22,8 +22,7 @@ StepResult CProgramSet::ExecuteCell(ProgramCursor& cursor, CFighter& self, CFigh
     for (;;) {
         if (!IsProgram(cursor.program))
             return {};
-        const std::vector<ProgramCell>& cells =
-            m_programs[static_cast<size_t>(cursor.program)].m_cells;
+        const CellList& cells = m_programs[static_cast<size_t>(cursor.program)].m_cells;
         const size_t n = cells.size();
         if (!Below(cursor.cell, n))
             return {};

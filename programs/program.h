@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighter/move_kind.h"
+#include "programs/cell_list.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,9 @@ struct ProgramCell {
     friend bool operator==(const ProgramCell&, const ProgramCell&) = default;
 };
 
+using CellList = PooledList<ProgramCell>;
+using EntryList = PooledList<int32_t>;
+
 /// A rectangle in program-view content coordinates; left and top inclusive.
 struct RowRect {
     int32_t left = 0;
@@ -32,10 +36,18 @@ struct RowRect {
 /// lives with them (ProgramFlow, the layout's rows).
 class CProgram {
 public:
-    std::vector<ProgramCell> m_cells;
-    std::vector<int32_t> m_descendants;  ///< indices into the set's programs
+    CellList m_cells;
+    EntryList m_descendants;  ///< indices into the set's programs
     int32_t m_nShownPos = 0;
     int32_t m_nParent = 0;
+
+    /// Gives the arrays storage of their own, out of any set's pool: for a program that
+    /// leaves its set.
+    void Own()
+    {
+        m_cells.Own();
+        m_descendants.Own();
+    }
 
     friend bool operator==(const CProgram&, const CProgram&) = default;
 };

@@ -80,41 +80,6 @@ ProgramCell GetCell(const uint8_t* p)
     return ProgramCell{GetI32(p), GetI32(p + 4), p[8]};
 }
 
-/// The values of consecutive little-endian records at `bytes`, as an iterator that a vector
-/// assigns from: one pass that writes each element once, where resizing first would clear
-/// them all.
-template <class T, size_t kSize, T (*kGet)(const uint8_t*)>
-class RecordIterator {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = T;
-
-    explicit RecordIterator(const uint8_t* bytes) : m_bytes(bytes) {}
-    T operator*() const { return kGet(m_bytes); }
-    RecordIterator& operator++()
-    {
-        m_bytes += kSize;
-        return *this;
-    }
-    RecordIterator operator++(int)
-    {
-        RecordIterator old = *this;
-        m_bytes += kSize;
-        return old;
-    }
-    friend bool operator==(RecordIterator a, RecordIterator b) { return a.m_bytes == b.m_bytes; }
-    friend difference_type operator-(RecordIterator a, RecordIterator b)
-    {
-        return (a.m_bytes - b.m_bytes) / static_cast<difference_type>(kSize);
-    }
-
-private:
-    const uint8_t* m_bytes;
-};
-
 /// Copies `size` bytes, a multiple of 4, in a few wide moves that may overlap: blocks as
 /// small as a program's arrays, where a call of memcpy costs more than the copy.
 [[gnu::always_inline]] inline void CopySmall(uint8_t* to, const uint8_t* from, size_t size)
@@ -131,30 +96,20 @@ private:
     }
 }
 
-/// Sets `array` to the `count` little-endian records at `bytes`, building it in one pass
-/// that writes each element once (growing by a resize would first clear the new elements).
+/// Sets `array` to the `count` little-endian records at `bytes`, in storage of its own
+/// (a reused program's when it holds them), writing each element once.
 template <class T, size_t kSize, T (*kGet)(const uint8_t*)>
-[[gnu::noinline]] void BuildRecords(std::vector<T>& array, const uint8_t* bytes, size_t count)
-{
-    using Iterator = RecordIterator<T, kSize, kGet>;
-    array.assign(Iterator(bytes), Iterator(bytes + kSize * count));
-}
-
-/// The same: storage that holds them (a reused program's) is resized and copied over as the
-/// block it is when the layouts match.
-template <class T, size_t kSize, T (*kGet)(const uint8_t*)>
-[[gnu::always_inline]] inline void AssignRecords(std::vector<T>& array, const uint8_t* bytes,
+[[gnu::always_inline]] inline void AssignRecords(PooledList<T>& array, const uint8_t* bytes,
                                                  size_t count)
 {
+    T* const to = array.Overwrite(count);
     if constexpr (kLayoutMatchesFile) {
-        if (count <= array.capacity()) {
-            array.resize(count);
-            // Cells: the three padding bytes land in the cells' padding, which nothing reads.
-            CopySmall(reinterpret_cast<uint8_t*>(array.data()), bytes, kSize * count);
-            return;
-        }
+        // Cells: the three padding bytes land in the cells' padding, which nothing reads.
+        CopySmall(reinterpret_cast<uint8_t*>(to), bytes, kSize * count);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            to[i] = kGet(bytes + kSize * i);
     }
-    BuildRecords<T, kSize, kGet>(array, bytes, count);
 }
 
 /// The cell count of the record at `p` with `entries` descendants, of which `available`
@@ -186,7 +141,7 @@ size_t CellCount(const uint8_t* p, size_t entries, size_t available)
 template <class Source>
 size_t ReadWholeRecords(Source& source, CProgram* out, size_t room)
 {
-    static_assert(sizeof(CProgram) == 2 * sizeof(std::vector<int32_t>) + 2 * sizeof(int32_t),
+    static_assert(sizeof(CProgram) == sizeof(CellList) + sizeof(EntryList) + 2 * sizeof(int32_t),
                   "a new field of CProgram must be read here too");
     const uint8_t* p = source.Data();
     const uint8_t* const end = p + source.Available();
@@ -258,49 +213,80 @@ void Recycle(CProgram& program)
     program.m_descendants.clear();
     program.m_nShownPos = 0;
     program.m_nParent = 0;
-    static_assert(sizeof(CProgram) == 2 * sizeof(std::vector<int32_t>) + 2 * sizeof(int32_t),
+    static_assert(sizeof(CProgram) == sizeof(CellList) + sizeof(EntryList) + 2 * sizeof(int32_t),
                   "a new field of CProgram must be reset here too");
 }
 
-template <class Source>
-LoadReport ReadProgramSet(Source& source, CProgramSet& set)
+/// Points the `room` programs at `out` at the whole records in the pool's bytes [p, end),
+/// which start at a multiple of 4: every record's cells then lie aligned where they are,
+/// and its entries do once moved two bytes back, over their count. Returns how many it
+/// read; `next` receives where the first record not read starts.
+size_t BorrowWholeRecords(uint8_t* p, const uint8_t* end, CProgram* out, size_t room,
+                          uint8_t*& next)
 {
-    LoadReport report;
-    if (!source.Ensure(1)) {
-        report.status = LoadStatus::Empty;
-        return report;
+    static_assert(alignof(ProgramCell) <= 4 && alignof(int32_t) <= 4);
+    size_t read = 0;
+    while (read < room && end - p >= 24) {
+        const auto available = static_cast<size_t>(end - p);
+        const size_t entries = GetU16(p + 8);
+        const size_t cells = CellCount(p, entries, available);
+        const size_t cellsAt = 12 + 4 * entries;
+        const size_t size = cellsAt + kCellBytes * cells;
+        if (size > available)
+            break;
+        CProgram& program = out[read];
+        program.m_nShownPos = GetI32(p);
+        program.m_nParent = GetI32(p + 4);
+        // In rising order, so no entry is overwritten before it moves.
+        for (size_t i = 0; i < entries; ++i) {
+            uint32_t entry;
+            std::memcpy(&entry, p + 10 + 4 * i, 4);
+            std::memcpy(p + 8 + 4 * i, &entry, 4);
+        }
+        program.m_descendants.Borrow(reinterpret_cast<int32_t*>(p + 8), entries);
+        program.m_cells.Borrow(reinterpret_cast<ProgramCell*>(p + cellsAt), cells);
+        p += size;
+        ++read;
     }
-    const uint8_t magic = source.Data()[0];
-    source.Skip(1);
-    if (magic != kProgramFileMagic) {
-        report.status = LoadStatus::BadMagic;
-        report.firstByte = magic;
-        return report;
-    }
-    // The set's programs are replaced by the records read. Programs already there are
-    // reused, so that loading over a set does not free and allocate again what it will
-    // need once more; whatever is not reused goes at the end.
-    std::vector<CProgram> programs = set.TakePrograms();
-    size_t kept = 0;  // programs that hold a record, the last one perhaps in part
-    const auto done = [&](LoadStatus status) {
-        programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(kept), programs.end());
-        set.Assign(std::move(programs));
-        report.status = status;
-        return report;
-    };
+    next = p;
+    return read;
+}
 
-    uint16_t count = 0;
-    if (!ReadU16(source, count))
-        return done(LoadStatus::CutShort);
-    report.countRead = true;
-    report.announced = count;
-    // Programs for the records announced, but never more than the input can hold: a record
-    // takes at least 12 bytes. The records are read over them as they are.
-    constexpr size_t kSmallestRecord = 12;
-    const size_t hint = source.SizeHint();
-    if (const size_t room = hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord);
-        programs.size() < room)
-        programs.resize(room);
+/// The bytes left over in the pool, then those of the source: the records that did not lie
+/// whole in the pool (a file longer than it said, or one cut short).
+class ChainSource final : public ByteSource {
+public:
+    ChainSource(const uint8_t* left, size_t size, ByteSource& next)
+        : m_buffer(left, left + size), m_next(next)
+    {
+        SetWindow(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+
+    size_t SizeHint() const override { return 0; }
+
+private:
+    bool Refill(size_t size) override
+    {
+        std::vector<uint8_t> buffer(Data(), WindowEnd());
+        while (buffer.size() < size && m_next.Ensure(1)) {
+            buffer.insert(buffer.end(), m_next.Data(), m_next.Data() + m_next.Available());
+            m_next.Skip(m_next.Available());
+        }
+        m_buffer = std::move(buffer);
+        SetWindow(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return m_buffer.size() >= size;
+    }
+
+    std::vector<uint8_t> m_buffer;
+    ByteSource& m_next;
+};
+
+/// Reads the records from `programsRead` on into storage of the programs' own; false when
+/// the input ended within a record. `kept` counts the programs that hold a record.
+template <class Source>
+bool ReadRecords(Source& source, std::vector<CProgram>& programs, LoadReport& report, size_t& kept)
+{
+    const size_t count = report.announced;
     while (report.programsRead < count) {
         size_t at = report.programsRead;
         if (at == programs.size())  // more records than the input seemed to hold
@@ -315,11 +301,90 @@ LoadReport ReadProgramSet(Source& source, CProgramSet& set)
         kept = at + 1;
         Recycle(program);
         if (!ReadProgram(source, program))
-            return done(LoadStatus::CutShort);
+            return false;
         ++report.programsRead;
     }
-    return done(LoadStatus::Ok);
+    return true;
 }
+
+}  // namespace
+
+/// Reads a file's records straight into a set: its programs and its pool.
+class ProgramSetLoader {
+public:
+    /// Beyond this a file is read as a stream, into arrays of the programs' own.
+    static constexpr size_t kPoolLimit = size_t{64} << 20;
+
+    template <class Source>
+    static LoadReport Read(Source& source, CProgramSet& set)
+    {
+        LoadReport report;
+        if (!source.Ensure(1)) {
+            report.status = LoadStatus::Empty;
+            return report;
+        }
+        const uint8_t magic = source.Data()[0];
+        source.Skip(1);
+        if (magic != kProgramFileMagic) {
+            report.status = LoadStatus::BadMagic;
+            report.firstByte = magic;
+            return report;
+        }
+        // The set's programs are replaced by the records read. Programs already there are
+        // reused, so that loading over a set does not free and allocate again what it will
+        // need once more; whatever is not reused goes at the end. The old pool lives until
+        // then: programs not yet overwritten point into it.
+        set.m_nEdits.Bump();
+        std::vector<CProgram>& programs = set.m_programs;
+        ProgramPool old = std::move(set.m_pool);
+        size_t kept = 0;  // programs that hold a record, the last one perhaps in part
+        const auto done = [&](LoadStatus status) {
+            programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(kept), programs.end());
+            set.m_nEdits.Bump();
+            report.status = status;
+            return report;
+        };
+
+        uint16_t count = 0;
+        if (!ReadU16(source, count))
+            return done(LoadStatus::CutShort);
+        report.countRead = true;
+        report.announced = count;
+        // Programs for the records announced, but never more than the input can hold: a
+        // record takes at least 12 bytes. The records are read over them as they are.
+        constexpr size_t kSmallestRecord = 12;
+        const size_t hint = source.SizeHint();
+        if (const size_t room = hint == 0 ? 0 : std::min<size_t>(count, hint / kSmallestRecord);
+            programs.size() < room)
+            programs.resize(room);
+
+        // The file's bytes become the pool, read where the programs' arrays borrow them.
+        if (kLayoutMatchesFile && hint != 0 && hint <= kPoolLimit) {
+            ProgramPool& pool = set.m_pool;
+            if (old.Size() >= hint)
+                pool = std::move(old);
+            if (pool.MakeRoom(hint)) {
+                uint8_t* const bytes = pool.Data();
+                const size_t got = source.ReadInto(bytes, hint);
+                uint8_t* next = bytes;
+                const size_t read =
+                    BorrowWholeRecords(bytes, bytes + got, programs.data(),
+                                       std::min<size_t>(programs.size(), count), next);
+                report.programsRead = static_cast<uint32_t>(read);
+                kept = read;
+                if (read == count)
+                    return done(LoadStatus::Ok);
+                ChainSource rest(next, static_cast<size_t>(bytes + got - next), source);
+                return done(ReadRecords(rest, programs, report, kept) ? LoadStatus::Ok
+                                                                      : LoadStatus::CutShort);
+            }
+        }
+        return done(ReadRecords(source, programs, report, kept) ? LoadStatus::Ok
+                                                                : LoadStatus::CutShort);
+    }
+};
+
+namespace {
 
 void PutU16(std::vector<uint8_t>& out, size_t value)
 {
@@ -366,15 +431,27 @@ std::string DescribeLoadReport(const LoadReport& report)
     return "unknown failure";
 }
 
+size_t ByteSource::ReadInto(uint8_t* to, size_t size)
+{
+    size_t done = 0;
+    while (done < size && Ensure(1)) {
+        const size_t take = std::min(size - done, Available());
+        std::memcpy(to + done, Data(), take);
+        Skip(take);
+        done += take;
+    }
+    return done;
+}
+
 LoadReport DecodeProgramSet(ByteSource& source, CProgramSet& set)
 {
-    return ReadProgramSet(source, set);
+    return ProgramSetLoader::Read(source, set);
 }
 
 LoadReport DecodeProgramSet(std::span<const uint8_t> bytes, CProgramSet& set)
 {
     SpanSource source(bytes);
-    return ReadProgramSet(source, set);
+    return ProgramSetLoader::Read(source, set);
 }
 
 bool FitsProgramFile(const CProgramSet& set)

@@ -59,6 +59,9 @@ public:
     void Skip(size_t size) { m_pos += size; }
     /// How many bytes are left, for reserving room (0: unknown).
     virtual size_t SizeHint() const = 0;
+    /// Consumes the next bytes, at most `size`, into `to`; returns how many there were
+    /// (fewer only when the input ended first). A source may read them there directly.
+    virtual size_t ReadInto(uint8_t* to, size_t size);
 
 protected:
     /// Makes at least `size` bytes readable from a new window; false when the input ends

@@ -25,7 +25,7 @@ bool CProgramSet::ChooseDescendant(ProgramFlow& flow, int32_t& program,
         // The descendant chosen last time waits, so two whose IFs keep holding alternate.
         if (c == last || !IsProgram(c))
             continue;
-        const std::vector<ProgramCell>& cells = m_programs[static_cast<size_t>(c)].m_cells;
+        const CellList& cells = m_programs[static_cast<size_t>(c)].m_cells;
         size_t j = 0;
         bool holds = true;
         while (3 * j < cells.size() && cells[3 * j].kind == MK_IF) {
@@ -61,7 +61,7 @@ bool CProgramSet::NextDescendant(ProgramFlow& flow, int32_t& program) const
         const int32_t c = parent.m_descendants[static_cast<size_t>(i)];
         if (!IsProgram(c))
             continue;
-        const std::vector<ProgramCell>& cells = m_programs[static_cast<size_t>(c)].m_cells;
+        const CellList& cells = m_programs[static_cast<size_t>(c)].m_cells;
         // Descendants that begin with an IF run only when chosen by their conditions.
         if (!cells.empty() && cells[0].kind != MK_IF) {
             flow.At(program).seqPos = static_cast<int32_t>(i);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-bool ElementsWellFormed(const std::vector<ProgramCell>& cells)
+bool ElementsWellFormed(const CellList& cells)
 {
     const auto isPart = [](const ProgramCell& c) {
         return c.kind == MK_NONE && c.part >= 0 && c.part < kBodyParts;

@@ -9,7 +9,7 @@
 
 /// A program's cells as the editor makes them: one or more elements, each a move (part cell,
 /// kind cell 0..5) or an IF (marker, part cell, state cell 0..5).
-bool ElementsWellFormed(const std::vector<ProgramCell>& cells);
+bool ElementsWellFormed(const CellList& cells);
 
 /// The first invariant that does not hold, or null when all hold: the root without cells
 /// over at least one top-level program; every other program with elements, after its parent,

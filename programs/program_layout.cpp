@@ -15,7 +15,7 @@ int32_t CellCount(const CProgram& program)
     return static_cast<int32_t>(program.m_cells.size());
 }
 
-int32_t Count(const std::vector<int32_t>& list)
+int32_t Count(const EntryList& list)
 {
     return static_cast<int32_t>(list.size());
 }
@@ -67,7 +67,7 @@ public:
     {
         if (m_set.Programs().empty())
             return false;
-        const std::vector<int32_t>& tops = m_set.Programs()[0].m_descendants;
+        const EntryList& tops = m_set.Programs()[0].m_descendants;
         while (m_nextTop < tops.size()) {
             const int32_t candidate = tops[m_nextTop++];
             if (!m_set.IsProgram(candidate))

@@ -17,7 +17,7 @@ bool IsCellOf(const CProgram& program, int32_t cell)
 }
 
 /// Removes up to `count` cells from `pos` on, never past the end.
-void EraseCells(std::vector<ProgramCell>& cells, int32_t pos, size_t count)
+void EraseCells(CellList& cells, int32_t pos, size_t count)
 {
     const auto first = static_cast<size_t>(pos);
     const size_t last = std::min(cells.size(), first + count);
@@ -104,7 +104,7 @@ void CProgramSet::InsertMove(int32_t program, int32_t cell, int32_t kind, int32_
     m_nEdits.Bump();
     if (!IsProgram(program))
         return;
-    std::vector<ProgramCell>& cells = m_programs[program].m_cells;
+    CellList& cells = m_programs[program].m_cells;
     const auto n = static_cast<int64_t>(cells.size());
     int64_t pos = static_cast<uint32_t>(cell);
     if (IsCellOf(m_programs[program], cell)) {
@@ -138,7 +138,7 @@ void CProgramSet::DeleteMove(int32_t program, int32_t cell)
     m_nEdits.Bump();
     if (!IsProgram(program))
         return;
-    std::vector<ProgramCell>& cells = m_programs[program].m_cells;
+    CellList& cells = m_programs[program].m_cells;
     if (cells.size() < 4 || !IsCellOf(m_programs[program], cell))
         return;
     if (cells[cell].kind == MK_IF) {
@@ -219,7 +219,7 @@ void CProgramSet::DeleteSubtree(int32_t program, RemovedPrograms* removed)
             const size_t i = top.next++;
             if (!isProgram(top.program))
                 continue;
-            const std::vector<int32_t>& list = at(top.program).m_descendants;
+            const EntryList& list = at(top.program).m_descendants;
             if (i >= list.size())
                 continue;
             const int32_t d = left.Renumbered(list[i]);
@@ -238,6 +238,7 @@ void CProgramSet::DeleteSubtree(int32_t program, RemovedPrograms* removed)
             for (int32_t& d : gone.m_descendants)
                 d = left.Renumbered(d);
             gone.m_nParent = left.Renumbered(gone.m_nParent);
+            gone.Own();
             removed->emplace_back(r, std::move(gone));
         }
         left.Remove(o);
@@ -264,7 +265,7 @@ int32_t CProgramSet::SetKindAt(int32_t program, int32_t cell, int32_t kind)
     m_nEdits.Bump();
     if (!IsProgram(program) || !IsCellOf(m_programs[program], cell))
         return cell;
-    std::vector<ProgramCell>& cells = m_programs[program].m_cells;
+    CellList& cells = m_programs[program].m_cells;
     const int32_t k0 = cells[cell].kind;
     if (kind == k0)
         return cell;
@@ -300,7 +301,7 @@ void CProgramSet::SetPartAt(int32_t program, int32_t cell, int32_t part)
     m_nEdits.Bump();
     if (!IsProgram(program) || !IsCellOf(m_programs[program], cell))
         return;
-    std::vector<ProgramCell>& cells = m_programs[program].m_cells;
+    CellList& cells = m_programs[program].m_cells;
     if (cells[cell].part != -1)
         cells[cell].part = part;
     else if (cell > 0 && cells[cell - 1].part != -1)
@@ -345,6 +346,7 @@ void CProgramSet::Assign(std::vector<CProgram> programs)
 {
     m_nEdits.Bump();
     m_programs = std::move(programs);
+    m_pool.Reset();  // programs from outside have storage of their own
 }
 
 std::vector<CProgram> CProgramSet::TakePrograms()
@@ -352,13 +354,18 @@ std::vector<CProgram> CProgramSet::TakePrograms()
     m_nEdits.Bump();
     std::vector<CProgram> programs = std::move(m_programs);
     m_programs.clear();
+    for (CProgram& program : programs)
+        program.Own();
+    m_pool.Reset();
     return programs;
 }
 
 void CProgramSet::SwapProgram(int32_t index, CProgram& other)
 {
     m_nEdits.Bump();
-    std::swap(m_programs[static_cast<size_t>(index)], other);
+    CProgram& mine = m_programs[static_cast<size_t>(index)];
+    mine.Own();
+    std::swap(mine, other);
 }
 
 void CProgramSet::SwapTail(int32_t from, std::vector<CProgram>& other)
@@ -367,6 +374,8 @@ void CProgramSet::SwapTail(int32_t from, std::vector<CProgram>& other)
     const auto at = m_programs.begin() + from;
     std::vector<CProgram> cut(std::make_move_iterator(at),
                               std::make_move_iterator(m_programs.end()));
+    for (CProgram& program : cut)
+        program.Own();
     m_programs.erase(at, m_programs.end());
     m_programs.insert(m_programs.end(), std::make_move_iterator(other.begin()),
                       std::make_move_iterator(other.end()));
@@ -399,6 +408,7 @@ void CProgramSet::TakeOut(const std::vector<int32_t>& indices, std::vector<CProg
     size_t next = 0;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         if (next < indices.size() && static_cast<size_t>(indices[next]) == i) {
+            m_programs[i].Own();
             held.push_back(std::move(m_programs[i]));
             ++next;
         } else {

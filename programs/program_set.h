@@ -56,7 +56,7 @@ public:
     CProgramSet& operator=(const CProgramSet&) = default;
     CProgramSet(CProgramSet&&) noexcept = default;
     CProgramSet& operator=(CProgramSet&&) noexcept = default;
-    virtual ~CProgramSet() = default;
+    virtual ~CProgramSet() { m_programs.clear(); }  // before the pool they may point into
 
     // Reading.
     const std::vector<CProgram>& Programs() const { return m_programs; }
@@ -89,7 +89,8 @@ public:
     /// which must exist.
     void AddCopy(int32_t parent, const CProgramSet& copy);
 
-    // Whole programs, for loads, the undo history and builders of sets.
+    // Whole programs, for loads, the undo history and builders of sets. A program that leaves
+    /// the set has storage of its own, out of the set's pool.
     /// Replaces every program.
     void Assign(std::vector<CProgram> programs);
     /// Takes every program out, leaving the set empty, so that a builder can reuse their
@@ -132,9 +133,14 @@ public:
     int32_t m_nRunCell = -1;
 
 private:
+    friend class ProgramSetLoader;
+
     void Unfold(int32_t parent, int32_t program);
 
     std::vector<CProgram> m_programs;
     /// Bumped by every change of the programs (the bout's flow does not bump it).
     EditCount m_nEdits;
+    /// What the programs' arrays may borrow: the bytes of the file loaded last. After the
+    /// programs, so that assigning a set replaces them before it drops the pool.
+    ProgramPool m_pool;
 };

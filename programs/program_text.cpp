@@ -48,7 +48,7 @@ void AppendInt(std::string& out, int64_t value)
 }
 
 /// Whole elements as words, anything else cell by cell in the raw form.
-void WriteCells(const std::vector<ProgramCell>& cells, std::string& out)
+void WriteCells(const CellList& cells, std::string& out)
 {
     const size_t n = cells.size();
     for (size_t i = 0; i < n;) {
@@ -123,7 +123,7 @@ bool TreeOrder(const CProgramSet& set, std::vector<int32_t>& order, std::vector<
     std::vector<std::pair<int32_t, size_t>> stack{{0, 0}};  // program, next descendant
     while (!stack.empty()) {
         auto& [program, next] = stack.back();
-        const std::vector<int32_t>& list = programs[static_cast<size_t>(program)].m_descendants;
+        const EntryList& list = programs[static_cast<size_t>(program)].m_descendants;
         if (next == list.size()) {
             stack.pop_back();
             continue;

@@ -547,7 +547,7 @@ void CMainFrame::ShowSelectedMeaning()
 {
     const CProgramEditor& editor = m_pPane->ActiveEditor();
     const EditorSelection selection = editor.Selection();
-    std::vector<ProgramCell> cells;
+    CellList cells;
     {
         std::lock_guard<CGameLock> guard(m_world.m_lock);
         const auto& programs = editor.Set().Programs();

@@ -78,7 +78,7 @@ QString KindName(int32_t kind)
     return Tr(kKindNames[static_cast<size_t>(kind)]);
 }
 
-QString OfCell(const std::vector<ProgramCell>& cells, int32_t cell)
+QString OfCell(const CellList& cells, int32_t cell)
 {
     const auto n = static_cast<int32_t>(cells.size());
     if (cell < 0 || cell >= n)
@@ -107,7 +107,7 @@ QString OfCell(const std::vector<ProgramCell>& cells, int32_t cell)
     return OneCell(cells[static_cast<size_t>(cell)]);
 }
 
-QString Describe(int32_t program, const std::vector<ProgramCell>& cells, int32_t cell)
+QString Describe(int32_t program, const CellList& cells, int32_t cell)
 {
     return Tr(QT_TRANSLATE_NOOP("CellMeaning", "Program %1, cell %2: %3"))
         .arg(program)

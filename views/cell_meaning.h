@@ -17,8 +17,8 @@ QString PartName(int32_t part);
 QString KindName(int32_t kind);
 /// The element that holds cell `cell`: "front upper arm — attack" for a move, "IF the
 /// opponent's head is attacking" for a condition; a damaged element names its one cell.
-QString OfCell(const std::vector<ProgramCell>& cells, int32_t cell);
+QString OfCell(const CellList& cells, int32_t cell);
 /// "Program 3, cell 2: " and OfCell (cells counted from 1).
-QString Describe(int32_t program, const std::vector<ProgramCell>& cells, int32_t cell);
+QString Describe(int32_t program, const CellList& cells, int32_t cell);
 
 }  // namespace cell_meaning

@@ -145,7 +145,7 @@ QString CProgramView::CellTip(QPoint viewportPoint)
     int cell = 0;
     if (!HitTest(viewportPoint + QPoint(m_nScrollX, m_nScrollY), program, cell))
         return {};
-    std::vector<ProgramCell> cells;
+    CellList cells;
     {
         // The bout may have changed the set since the hit test let go of the lock.
         const std::unique_lock<CGameLock> guard = LockSet();

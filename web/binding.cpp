@@ -240,7 +240,7 @@ public:
         const auto& programs = set.Programs();
         std::vector<bool> seen(programs.size());
         std::vector<std::pair<int32_t, int32_t>> stack;
-        const auto push = [&](const std::vector<int32_t>& list, int32_t depth) {
+        const auto push = [&](const EntryList& list, int32_t depth) {
             for (auto i = list.rbegin(); i != list.rend(); ++i)
                 stack.emplace_back(*i, depth);
         };

@@ -2,6 +2,7 @@
 // the same set (programs kept, fields of a cut-short record) and the same report, for
 // whole files, every cut-short point, damaged bytes, and sets that held more or fewer
 // programs before.
+#include "programs/descriptor_source.h"
 #include "programs/program_file.h"
 #include "programs/program_set.h"
 
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -333,6 +336,45 @@ TEST(FileEquivalence, DecodingInPiecesMatchesWhateverSizeTheSourceTells)
             }
         }
     }
+}
+
+TEST(FileEquivalence, ReadingAFileMatchesWhateverSizeItTells)
+{
+    // A file that grew or shrank after its size was taken, and bytes already read before
+    // the decoder (as a tool does that first looks at them).
+    std::string pattern = (fs::temp_directory_path() / "brawlino-told-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const std::string path = (dir / "set.prg").string();
+    std::mt19937 rng(43);
+    const Bytes image = EncodeProgramSet(RandomSet(rng, 3000)).value();
+    for (size_t cut : {image.size(), image.size() / 2, size_t{40}}) {
+        const Bytes input(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(input.data()),
+                      static_cast<std::streamsize>(input.size()));
+        }
+        for (size_t hint : {size_t{0}, cut / 3, cut, 4 * cut}) {
+            for (size_t ahead : {size_t{0}, size_t{5}}) {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                Bytes start(std::min(ahead, input.size()));
+                ASSERT_EQ(::read(fd, start.data(), start.size()),
+                          static_cast<ssize_t>(start.size()));
+                CDescriptorSource source(fd, hint, start);
+                CProgramSet fast;
+                CProgramSet plain;
+                const LoadReport fastReport = DecodeProgramSet(source, fast);
+                const LoadReport plainReport = plain::Decode(input, plain);
+                ::close(fd);
+                ASSERT_TRUE(SameOutcome(fastReport, fast, plainReport, plain))
+                    << cut << " bytes, told " << hint << ", " << ahead << " read ahead";
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 TEST(FileEquivalence, LoadingFilesMatches)

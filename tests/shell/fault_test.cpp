@@ -41,7 +41,7 @@ std::vector<uint8_t> LongArmImage(int moves)
 }
 
 /// What a load gives a set, without the shown positions that a running bout moves.
-using Shape = std::vector<std::tuple<std::vector<ProgramCell>, std::vector<int32_t>, int32_t>>;
+using Shape = std::vector<std::tuple<CellList, EntryList, int32_t>>;
 
 Shape ShapeOf(const CProgramSet& set)
 {

@@ -186,7 +186,7 @@ TEST_F(LearningTest, TheChosenKindStaysShownAndThePickedPartIsNamedUnderTheArena
     }
     // What the label names is what Add Move inserts.
     frame.OnCommand(res::ID_ADD_MOVE);
-    const std::vector<ProgramCell>& cells = m_world->m_set1.Programs()[1].m_cells;
+    const CellList& cells = m_world->m_set1.Programs()[1].m_cells;
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[2], (ProgramCell{2, -1, 0}));
     EXPECT_EQ(cells[3], (ProgramCell{-1, MK_BLOCK, 0}));

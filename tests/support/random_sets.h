@@ -18,7 +18,7 @@ inline CProgramSet RandomFightingSet(std::mt19937& rng)
         const int32_t parent = i == 1 ? 0 : pick(0, i - 1);
         programs[static_cast<size_t>(i)].m_nParent = parent;
         programs[static_cast<size_t>(parent)].m_descendants.push_back(i);
-        std::vector<ProgramCell>& cells = programs[static_cast<size_t>(i)].m_cells;
+        CellList& cells = programs[static_cast<size_t>(i)].m_cells;
         for (int32_t e = pick(1, 6); e > 0; --e) {
             if (pick(0, 4) == 0) {
                 cells.push_back({-1, MK_IF, 0});

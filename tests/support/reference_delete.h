@@ -56,8 +56,7 @@ inline void DeleteSubtree(std::vector<CProgram>& programs, int32_t program,
             const size_t i = top.next++;
             if (!isProgram(top.program))
                 continue;
-            const std::vector<int32_t>& list =
-                programs[static_cast<size_t>(top.program)].m_descendants;
+            const EntryList& list = programs[static_cast<size_t>(top.program)].m_descendants;
             if (i >= list.size())
                 continue;
             const int32_t d = list[i];

@@ -27,9 +27,9 @@ constexpr QRgb kSelectionDark = qRgb(37, 31, 5);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 
 /// The programs' cells and descendant lists, leaving out the row rectangles views write.
-std::vector<std::pair<Cells, std::vector<int32_t>>> Content(const CProgramSet& set)
+std::vector<std::pair<CellList, EntryList>> Content(const CProgramSet& set)
 {
-    std::vector<std::pair<Cells, std::vector<int32_t>>> all;
+    std::vector<std::pair<CellList, EntryList>> all;
     for (const CProgram& p : set.Programs())
         all.emplace_back(p.m_cells, p.m_descendants);
     return all;
@@ -52,7 +52,7 @@ protected:
 
     CProgramSet& Set1() { return m_world.m_set1; }
     CProgramSet& Set2() { return m_world.m_set2; }
-    const Cells& CellsOf(const CProgramSet& set, int program)
+    const CellList& CellsOf(const CProgramSet& set, int program)
     {
         return set.Programs()[static_cast<size_t>(program)].m_cells;
     }
