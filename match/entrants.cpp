@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,15 @@ bool IsProgramFileName(const fs::path& path)
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".prg";
+}
+
+DamagedFile Damage(std::string name, std::string reason, DamageKind kind)
+{
+    DamagedFile file;
+    file.name = std::move(name);
+    file.reason = std::move(reason);
+    file.kind = kind;
+    return file;
 }
 
 /// The program files under `folder`, named as found from it, in name order; each folder
@@ -39,13 +49,12 @@ std::vector<std::string> FilesUnder(const std::string& folder, std::vector<Damag
             else if (it->is_regular_file(typeError) && IsProgramFileName(it->path()))
                 names.push_back(it->path().generic_string());
         }
-        if (ec)
-            unreadable.push_back({dir.generic_string(),
-                                  "cannot read folder (" + ec.message() + ")",
-                                  false,
-                                  DamageKind::UnreadableFolder,
-                                  {},
-                                  ec.message()});
+        if (ec) {
+            DamagedFile& file = unreadable.emplace_back(
+                Damage(dir.generic_string(), "cannot read folder (" + ec.message() + ")",
+                       DamageKind::UnreadableFolder));
+            file.systemText = ec.message();
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -95,7 +104,10 @@ EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDama
             const PlayerFileReport report = LoadPlayerFile(name, entrant.set);
             if (!report.ok()) {
                 const bool play = acceptDamaged && LoadKeptSomething(report);
-                list.damaged.push_back({name, report.reason, play, DamageKind::Load, report, {}});
+                DamagedFile& file =
+                    list.damaged.emplace_back(Damage(name, report.reason, DamageKind::Load));
+                file.played = play;
+                file.load = report;
                 if (!play)
                     return;
             }
@@ -112,7 +124,7 @@ EntrantList GatherEntrants(const std::vector<std::string>& args, bool acceptDama
             // A folder of program text or of nothing would otherwise go without a word.
             if (names.empty() && list.damaged.size() == unreadable)
                 list.damaged.push_back(
-                    {arg, "holds no .prg file", false, DamageKind::NoProgramFiles, {}, {}});
+                    Damage(arg, "holds no .prg file", DamageKind::NoProgramFiles));
             for (const std::string& name : names)
                 add(name);
         } else {
