@@ -134,6 +134,25 @@ size_t CellCount(const uint8_t* p, size_t entries, size_t available)
     }
 }
 
+/// Where a record's parts lie: its entry count, its cell count, where its cells start and its
+/// whole size. Needs the 24 bytes that CellCount reads ahead.
+struct RecordShape {
+    size_t entries;
+    size_t cells;
+    size_t cellsAt;
+    size_t size;
+};
+
+inline RecordShape ShapeOf(const uint8_t* p, size_t available)
+{
+    RecordShape shape{};
+    shape.entries = GetU16(p + 8);
+    shape.cells = CellCount(p, shape.entries, available);
+    shape.cellsAt = 12 + 4 * shape.entries;
+    shape.size = shape.cellsAt + kCellBytes * shape.cells;
+    return shape;
+}
+
 /// Reads records into the `room` programs at `out` while the bytes at hand hold the whole
 /// record: the usual case, with one check of the length for a record instead of one for
 /// every field. Returns how many it read; the next record, if any, is not whole at hand
@@ -149,10 +168,7 @@ size_t ReadWholeRecords(Source& source, CProgram* out, size_t room)
     // 24 bytes: the fixed fields and the cell counts CellCount reads ahead.
     while (read < room && end - p >= 24) {
         const auto available = static_cast<size_t>(end - p);
-        const size_t entries = GetU16(p + 8);
-        const size_t cells = CellCount(p, entries, available);
-        const size_t cellsAt = 12 + 4 * entries;
-        const size_t size = cellsAt + kCellBytes * cells;
+        const auto [entries, cells, cellsAt, size] = ShapeOf(p, available);
         if (size > available)
             break;
         CProgram& program = out[read];
@@ -228,10 +244,7 @@ size_t BorrowWholeRecords(uint8_t* p, const uint8_t* end, CProgram* out, size_t 
     size_t read = 0;
     while (read < room && end - p >= 24) {
         const auto available = static_cast<size_t>(end - p);
-        const size_t entries = GetU16(p + 8);
-        const size_t cells = CellCount(p, entries, available);
-        const size_t cellsAt = 12 + 4 * entries;
-        const size_t size = cellsAt + kCellBytes * cells;
+        const auto [entries, cells, cellsAt, size] = ShapeOf(p, available);
         if (size > available)
             break;
         CProgram& program = out[read];
