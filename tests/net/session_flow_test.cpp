@@ -1,6 +1,7 @@
 // Host, guest and spectators together: the guest's edits reach the host's copy of its set, a
 // mismatch fetches the whole sets, a spectator who comes in mid-bout rebuilds the host's
 // replay exactly, and a guest that drops pauses the bout and comes back where it left.
+#include "dragging_display.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
 #include "net/replay_feed.h"
@@ -45,26 +46,7 @@ CBoutRecording PlayBout(const CProgramSet& set1, const CProgramSet& set2,
     return bout.Recording();
 }
 
-/// Drags fighter 1 between ticks 20 and 21, and fighter 2 mid-move at the bout's 300th lock
-/// release, as the window does while a bout runs.
-class DraggingDisplay : public CSilentBoutDisplay {
-public:
-    explicit DraggingDisplay(GameWorld& world) : m_world(world) {}
-    void TickDone(const TickRecord& record) override
-    {
-        if (record.m_tick == 20)
-            m_world.m_fighter1.m_x -= 9;
-    }
-    void MidMove()
-    {
-        if (++m_releases == 300)
-            m_world.m_fighter2.m_segments[BP_REAR_UPPER_ARM].m_angle += 13;
-    }
-
-private:
-    GameWorld& m_world;
-    int m_releases = 0;
-};
+using test_support::DraggingDisplay;
 
 CBoutRecording PlayDraggedBout(const CProgramSet& set, int64_t ticks)
 {
@@ -72,7 +54,7 @@ CBoutRecording PlayDraggedBout(const CProgramSet& set, int64_t ticks)
     world.PlaceFighters();
     world.m_set1 = set;
     world.m_set2 = set;
-    DraggingDisplay display(world);
+    DraggingDisplay display(world, 20, 300);
     CBout bout(world, display);
     bout.SetLockReleaseHook([&display] { display.MidMove(); });
     bout.SetTickLimit(ticks);

@@ -3,6 +3,7 @@
 // drags, and saves a replay that verifies whole and is the host's own; a wrong code saves
 // nothing.
 // Skipped where Debian's python3-websockets is missing.
+#include "dragging_display.h"
 #include "event_wait.h"
 #include "match/bout.h"
 #include "match/replay_file.h"
@@ -48,26 +49,7 @@ std::string ReadAll(const QString& path)
     return text.str();
 }
 
-/// Drags fighter 1 between ticks 70 and 71, and fighter 2 mid-move at the bout's 500th lock
-/// release, as the window does while a bout runs.
-class DraggingDisplay : public CSilentBoutDisplay {
-public:
-    explicit DraggingDisplay(GameWorld& world) : m_world(world) {}
-    void TickDone(const TickRecord& record) override
-    {
-        if (record.m_tick == 70)
-            m_world.m_fighter1.m_x -= 9;
-    }
-    void MidMove()
-    {
-        if (++m_releases == 500)
-            m_world.m_fighter2.m_segments[BP_REAR_UPPER_ARM].m_angle += 13;
-    }
-
-private:
-    GameWorld& m_world;
-    int m_releases = 0;
-};
+using test_support::DraggingDisplay;
 
 /// A bout of endless against itself in which player 2 adds a move before tick 40, dragged or
 /// not.
@@ -82,7 +64,7 @@ CBoutRecording PlayedBout(bool dragged)
         CProgramEditor editor(changed);
         net::ApplyEdit(editor, {0, net::EditName::AddMove, 1, 0, 2, 5, {}});
     }
-    DraggingDisplay draggingDisplay(world);
+    DraggingDisplay draggingDisplay(world, 70, 500);
     CSilentBoutDisplay display;
     CBout bout(world, dragged ? draggingDisplay : display);
     if (dragged)
