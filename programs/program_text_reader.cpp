@@ -916,22 +916,18 @@ bool Reader::Build(CProgramSet& set)
         if (flat) {
             p.m_nParent = d.parent;
         } else {
-            // The tree's lists lie in line order; descendantBegin becomes where the next
-            // descendant of the draft goes.
+            // The tree's lists lie in line order, and a line's parent comes before it: its
+            // descendantBegin has become where its next descendant goes.
             d.descendantBegin = entryBegin;
             d.descendantCount = d.children;
             entryBegin += d.children;
-            p.m_nParent = static_cast<int32_t>(number(static_cast<size_t>(d.parent)));
+            const auto parent = static_cast<size_t>(d.parent);
+            p.m_nParent = static_cast<int32_t>(number(parent));
+            if (k != 0)
+                entries[m_drafts[parent].descendantBegin++] = static_cast<int32_t>(number(k));
         }
         p.m_descendants.Borrow(entries + d.descendantBegin, d.descendantCount);
         p.m_nShownPos = d.shown;
-    }
-    if (!flat) {
-        // Each line's number into its parent's list, in line order.
-        for (size_t k = 1; k < n; ++k) {
-            Draft& up = m_drafts[static_cast<size_t>(m_drafts[k].parent)];
-            entries[up.descendantBegin++] = static_cast<int32_t>(number(k));
-        }
     }
     builder.Keep(m_cells.Take());
     return true;
