@@ -134,6 +134,7 @@ public:
 
 private:
     friend class ProgramSetLoader;
+    friend class ProgramSetBuilder;
 
     void Unfold(int32_t parent, int32_t program);
 
@@ -143,4 +144,30 @@ private:
     /// What the programs' arrays may borrow: the bytes of the file loaded last. After the
     /// programs, so that assigning a set replaces them before it drops the pool.
     ProgramPool m_pool;
+};
+
+/// For a reader that builds a whole set at once into storage of its own: the set's programs,
+/// reused as they are, and then that storage, which the set keeps and their lists borrow.
+/// Until Keep the old storage lives on, since programs not yet written still point into it;
+/// the builder points every program's lists anew (or drops the program) before Keep.
+class ProgramSetBuilder {
+public:
+    explicit ProgramSetBuilder(CProgramSet& set) : m_set(set), m_old(std::move(set.m_pool))
+    {
+        m_set.m_nEdits.Bump();
+    }
+    ProgramSetBuilder(const ProgramSetBuilder&) = delete;
+    ProgramSetBuilder& operator=(const ProgramSetBuilder&) = delete;
+
+    std::vector<CProgram>& Programs() { return m_set.m_programs; }
+    void Keep(ProgramPool pool)
+    {
+        m_set.m_pool = std::move(pool);
+        m_old.Reset();
+        m_set.m_nEdits.Bump();
+    }
+
+private:
+    CProgramSet& m_set;
+    ProgramPool m_old;
 };

@@ -31,6 +31,7 @@ constexpr size_t kMaxCount = kProgramFileMaxCount;
 /// Some editors begin UTF-8 files with it.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kKindList = "attack, back, block, up, down or reset";
+constexpr const char* kOutOfMemory = "too large to read: out of memory";
 
 /// One program as read, before the set is built.
 struct Draft {
@@ -82,7 +83,7 @@ private:
     bool NoKind(const Token& t, std::string_view after);
     bool NotAPart(size_t p, const Token& t, const char* expected);
     bool Check();
-    void Build(CProgramSet& set) const;
+    bool Build(CProgramSet& set);
 
     std::string_view Text(const Token& t) const { return m_text.substr(t.begin, t.end - t.begin); }
     std::string Describe(const Token& t) const;
@@ -96,19 +97,46 @@ private:
     Form m_form = Form::Undecided;
 
     std::vector<Draft> m_drafts;  ///< in line order; [0] is the root
-    /// The cells of all programs back to back, in storage that is written only as cells are
-    /// read (a cell is an aggregate, so its objects begin there when they are assigned).
-    struct FreeCells {
-        void operator()(ProgramCell* cells) const { ::operator delete(cells); }
+    /// The cells of all programs back to back, then, once every line has read, the
+    /// descendant lists: the storage the built set keeps and its programs borrow, so that no
+    /// program's list is copied. Written only as values are read (its bytes begin cells and
+    /// entries where they are assigned).
+    class CellPool {
+    public:
+        /// Room for `cells` cells and `entries` entries after them, the first `keep` cells
+        /// kept; false when it cannot be had (the pool is then as it was).
+        bool MakeRoom(size_t cells, size_t entries, size_t keep)
+        {
+            const size_t bytes = cells * sizeof(ProgramCell) + entries * sizeof(int32_t);
+            if (bytes <= m_bytes.Size() && m_data != nullptr)
+                return true;
+            ProgramPool larger;
+            if (!larger.MakeRoom(bytes))
+                return false;
+            if (keep != 0)
+                std::memcpy(larger.Data(), m_data, keep * sizeof(ProgramCell));
+            m_bytes = std::move(larger);
+            m_data = reinterpret_cast<ProgramCell*>(m_bytes.Data());
+            return true;
+        }
+        ProgramCell* get() const { return m_data; }
+        /// Where the entries go after `cells` cells.
+        int32_t* Entries(size_t cells) const { return reinterpret_cast<int32_t*>(m_data + cells); }
+        ProgramPool Take()
+        {
+            m_data = nullptr;
+            return std::move(m_bytes);
+        }
+
+    private:
+        static_assert(sizeof(ProgramCell) % alignof(int32_t) == 0);
+        ProgramPool m_bytes;
+        ProgramCell* m_data = nullptr;
     };
-    using CellPool = std::unique_ptr<ProgramCell, FreeCells>;
-    static CellPool NewPool(size_t cells)
-    {
-        return CellPool(static_cast<ProgramCell*>(::operator new(cells * sizeof(ProgramCell))));
-    }
     CellPool m_cells;  ///< the first m_cellCount are the cells read
     size_t m_cellCount = 0;
     size_t m_cellRoom = 0;
+    size_t m_entryRoom = 0;  ///< entries the pool holds after m_cellRoom cells
     std::vector<int32_t> m_descendants;
 
     // The tree form.
@@ -191,7 +219,9 @@ bool Reader::Read(CProgramSet& set)
     // Room for what a text of this size most likely holds, so that the pools seldom move.
     m_drafts.reserve(std::min(kMaxCount, m_text.size() / 32 + 1));
     m_cellRoom = std::clamp<size_t>(m_text.size() / 8, 64, size_t{1} << 20);
-    m_cells = NewPool(m_cellRoom);
+    m_entryRoom = m_drafts.capacity();  // a tree's lines make as many entries
+    if (!m_cells.MakeRoom(m_cellRoom, m_entryRoom, 0))
+        return Fail(0, kOutOfMemory);
     m_drafts.emplace_back();  // the root
     size_t begin = m_text.substr(0, 3) == kByteOrderMark ? 3 : 0;
     // Lines before here end in a newline with 32 bytes after it.
@@ -213,10 +243,7 @@ bool Reader::Read(CProgramSet& set)
             return false;
         begin = m_lineEnd + 1;
     }
-    if (!Check())
-        return false;
-    Build(set);
-    return true;
+    return Check() && Build(set);
 }
 
 bool Reader::Line(size_t begin)
@@ -698,9 +725,8 @@ bool Reader::Element(size_t& p, Token& t, size_t programBegin)
     const size_t begin = t.begin;
     // Room for three more cells in the pool, and within the program's limit.
     if (m_cellCount + 3 > m_cellRoom) [[unlikely]] {
-        CellPool larger = NewPool(2 * m_cellRoom);
-        std::copy_n(m_cells.get(), m_cellCount, larger.get());
-        m_cells = std::move(larger);
+        if (!m_cells.MakeRoom(2 * m_cellRoom, m_entryRoom, m_cellCount))
+            return Fail(begin, kOutOfMemory);
         m_cellRoom *= 2;
     }
     const auto room = [&](size_t cells) {
@@ -863,41 +889,48 @@ bool Reader::Check()
     return true;
 }
 
-/// The set from the drafts; the programs already in it lend their storage.
-void Reader::Build(CProgramSet& set) const
+/// The set from the drafts. Its programs borrow their lists from the reader's pool, which
+/// the set then keeps in place of its own; the programs already there are reused.
+bool Reader::Build(CProgramSet& set)
 {
     const bool flat = m_form == Form::Flat;
     const size_t n = flat && m_drafts[0].line == 0 ? 0 : m_drafts.size();  // "flat" alone: empty
+    const size_t entryCount = flat ? m_descendants.size() : n == 0 ? 0 : n - 1;
+    if (!m_cells.MakeRoom(m_cellRoom, entryCount, m_cellCount))
+        return Fail(m_text.size(), kOutOfMemory);
+    ProgramCell* const cells = m_cells.get();
+    int32_t* const entries = m_cells.Entries(m_cellCount);
+    if (flat && entryCount != 0)
+        std::memcpy(entries, m_descendants.data(), entryCount * sizeof(int32_t));
     const auto number = [this](size_t k) {
         return static_cast<size_t>(m_numbered ? m_drafts[k].number : static_cast<int32_t>(k));
     };
-    std::vector<CProgram> programs = set.TakePrograms();
+    ProgramSetBuilder builder(set);
+    std::vector<CProgram>& programs = builder.Programs();
     programs.resize(n);
+    uint32_t entryBegin = 0;
     for (size_t k = 0; k < n; ++k) {
-        const Draft& d = m_drafts[k];
+        Draft& d = m_drafts[k];
         CProgram& p = programs[number(k)];
-        const ProgramCell* cells = m_cells.get() + d.cellBegin;
-        p.m_cells.assign(cells, cells + d.cellCount);
+        p.m_cells.Borrow(cells + d.cellBegin, d.cellCount);
         if (flat) {
-            p.m_descendants.assign(m_descendants.begin() + d.descendantBegin,
-                                   m_descendants.begin() + d.descendantBegin + d.descendantCount);
             p.m_nParent = d.parent;
         } else {
-            p.m_descendants.resize(d.children);
-            p.m_nParent = static_cast<int32_t>(number(static_cast<size_t>(d.parent)));
+            // The tree's lists lie in line order, and a line's parent comes before it: its
+            // descendantBegin has become where its next descendant goes.
+            d.descendantBegin = entryBegin;
+            d.descendantCount = d.children;
+            entryBegin += d.children;
+            const auto parent = static_cast<size_t>(d.parent);
+            p.m_nParent = static_cast<int32_t>(number(parent));
+            if (k != 0)
+                entries[m_drafts[parent].descendantBegin++] = static_cast<int32_t>(number(k));
         }
+        p.m_descendants.Borrow(entries + d.descendantBegin, d.descendantCount);
         p.m_nShownPos = d.shown;
     }
-    if (!flat) {
-        // Each line's number into its parent's list, in line order.
-        std::vector<uint32_t> filled(n, 0);
-        for (size_t k = 1; k < n; ++k) {
-            const auto parent = static_cast<size_t>(m_drafts[k].parent);
-            programs[number(parent)].m_descendants[filled[parent]++] =
-                static_cast<int32_t>(number(k));
-        }
-    }
-    set.Assign(std::move(programs));
+    builder.Keep(m_cells.Take());
+    return true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the set, what is copied from it and what is edited in it must never depend on that storage.
 #include "programs/program_codec.h"
 #include "programs/program_set.h"
+#include "programs/program_text.h"
 #include "random_sets.h"
 
 #include <gtest/gtest.h>
@@ -92,11 +93,46 @@ TEST(PooledList, AChangeOfLengthNeverWritesTheBorrowedStorage)
 /// Every way a program leaves a loaded set, each returning what left.
 using Exit = std::function<std::vector<CProgram>(CProgramSet&)>;
 
+/// A tree of `count` programs as an editor makes it, each of a few moves and IFs.
+CProgramSet TreeSet(int count, int seed)
+{
+    const char* const elements[] = {"head attack", "if trunk block", "front-foot up",
+                                    "rear-foot reset"};
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        text += std::string(static_cast<size_t>(2 * (k % 4)), ' ');
+        for (int e = 0; e <= (k + seed) % 3; ++e)
+            text += std::string(e == 0 ? "" : ", ") + elements[(k + e + seed) % 4];
+        text += '\n';
+    }
+    CProgramSet set;
+    EXPECT_TRUE(ReadProgramText(text, set).ok);
+    return set;
+}
+
+/// A set that borrows its storage, made from `source` one way or another.
+using Fill = std::function<bool(const CProgramSet& source, CProgramSet& set)>;
+
+const std::vector<std::pair<std::string, Fill>>& Fills()
+{
+    static const std::vector<std::pair<std::string, Fill>> fills = {
+        {"decoded", [](const CProgramSet& source,
+                       CProgramSet& set) { return DecodeProgramSet(Image(source), set).ok(); }},
+        {"read from text",
+         [](const CProgramSet& source, CProgramSet& set) {
+             return ReadProgramText(WriteProgramText(source).value(), set).ok;
+         }},
+    };
+    return fills;
+}
+
 TEST(PooledSet, ProgramsThatLeaveOrCopiesOfTheSetOutliveItsStorage)
 {
-    const CProgramSet source = NumberedSet(40, 10);
-    const std::vector<uint8_t> image = Image(source);
-    const std::vector<uint8_t> other = Image(NumberedSet(40, 500));  // as large: storage reused
+    // Raw cells (the flat form in text) and an editor's tree.
+    const CProgramSet numbered = NumberedSet(40, 10);
+    const CProgramSet numberedOther = NumberedSet(40, 500);  // as large: storage reused
+    const CProgramSet tree = TreeSet(40, 0);
+    const CProgramSet treeOther = TreeSet(40, 3);
     const std::vector<std::pair<std::string, Exit>> exits = {
         {"TakePrograms", [](CProgramSet& s) { return s.TakePrograms(); }},
         {"SwapProgram",
@@ -148,16 +184,40 @@ TEST(PooledSet, ProgramsThatLeaveOrCopiesOfTheSetOutliveItsStorage)
              return out;
          }},
     };
-    for (const auto& [name, leave] : exits) {
-        std::optional<CProgramSet> set = Loaded(image);
-        CProgramSet plain = source;
-        const std::vector<CProgram> expected = leave(plain);
-        const std::vector<CProgram> taken = leave(*set);
-        EXPECT_EQ(*set, plain) << name;
-        // The storage written with other records, then freed.
-        ASSERT_TRUE(DecodeProgramSet(other, *set).ok()) << name;
-        set.reset();
-        EXPECT_EQ(taken, expected) << name;
+    for (const auto& [how, fill] : Fills()) {
+        for (const auto& [source, other] :
+             {std::pair(&numbered, &numberedOther), std::pair(&tree, &treeOther)}) {
+            for (const auto& [exit, leave] : exits) {
+                const std::string name = how + ", " + exit;
+                std::optional<CProgramSet> set(std::in_place);
+                ASSERT_TRUE(fill(*source, *set)) << name;
+                ASSERT_EQ(*set, *source) << name;
+                CProgramSet plain = *source;
+                const std::vector<CProgram> expected = leave(plain);
+                const std::vector<CProgram> taken = leave(*set);
+                EXPECT_EQ(*set, plain) << name;
+                // The storage written with other programs, then freed.
+                ASSERT_TRUE(fill(*other, *set)) << name;
+                set.reset();
+                EXPECT_EQ(taken, expected) << name;
+            }
+        }
+    }
+}
+
+TEST(PooledSet, AFailedTextReadLeavesTheProgramsAndTheirStorageAsTheyWere)
+{
+    const CProgramSet source = NumberedSet(30, 7);
+    for (const auto& [how, fill] : Fills()) {
+        CProgramSet set;
+        ASSERT_TRUE(fill(source, set)) << how;
+        for (const char* bad : {"trunk attack\n  2: head\n", "flat\n1 parent=9 cell(1, 2)\n"}) {
+            EXPECT_FALSE(ReadProgramText(bad, set).ok) << how << ": " << bad;
+            EXPECT_EQ(set, source) << how << ": " << bad;
+        }
+        const CProgramSet copy = set;
+        ASSERT_TRUE(ReadProgramText("trunk attack\n", set).ok) << how;
+        EXPECT_EQ(copy, source) << how;
     }
 }
 
