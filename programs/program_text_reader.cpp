@@ -362,7 +362,6 @@ bool Reader::QuickTreeLine(size_t begin)
         while (kClass[static_cast<uint8_t>(s[q])] == kSpace)
             ++q;
     };
-    const auto ends = [s](size_t q) { return s[q] == '\n' || s[q] == '#'; };
     size_t p = begin;
 #if defined(__SSE2__)
     // 32 bytes at a time: a tree's lines are indented by up to twenty spaces and more.
@@ -457,25 +456,127 @@ bool Reader::QuickTreeLine(size_t begin)
         blank(p);
     }
 
-    // The elements, word by word, written after the cells read so far: only a line that reads
-    // counts them. A word and the separators after it are taken at once. The grammar holds
-    // when each word may follow the one before (a part its IF or a kind, a kind its part...)
-    // and the last is a kind; between the words of an element there are blanks only, after
-    // a kind one comma at most. So no state is carried from word to word but the word
-    // before, and the cell a word makes is chosen without a branch.
+    // The elements, written after the cells read so far: only a line that reads counts them.
+    // The grammar holds when each word may follow the one before (a part its IF or a kind, a
+    // kind its part...) and the last is a kind; between the words of an element there are
+    // blanks only, after a kind one comma at most. So no state is carried from word to word
+    // but the word before, and the cell a word makes comes with its entry.
+    constexpr Word kStart = Word::Unknown;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // By (a comma before the word, the word before, the word). A word that is none of the
+    // first four never follows, nor Descendants (8, taken as 0).
+    constexpr auto follows = [](bool comma, Word before, Word word) {
+        return uint64_t{1} << ((unsigned{comma} * 4 + static_cast<unsigned>(before)) * 8 +
+                               static_cast<unsigned>(word));
+    };
+    static_assert(static_cast<unsigned>(Word::If) < 4 && static_cast<unsigned>(Word::Shown) < 8 &&
+                  static_cast<unsigned>(Word::Descendants) == 8);
+    constexpr uint64_t kFollows =
+        follows(false, kStart, Word::Part) | follows(false, kStart, Word::If) |
+        follows(false, Word::If, Word::Part) | follows(false, Word::Part, Word::Kind) |
+        follows(false, Word::Kind, Word::Part) | follows(false, Word::Kind, Word::If) |
+        follows(true, Word::Kind, Word::Part) | follows(true, Word::Kind, Word::If);
+#else
     constexpr auto pair = [](Word before, Word word) {
         return uint64_t{1} << (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word));
     };
     static_assert(static_cast<unsigned>(Word::Descendants) < 16);
-    constexpr Word kStart = Word::Unknown;
     constexpr uint64_t kFollows = pair(kStart, Word::Part) | pair(kStart, Word::If) |
                                   pair(Word::If, Word::Part) | pair(Word::Part, Word::Kind) |
                                   pair(Word::Kind, Word::Part) | pair(Word::Kind, Word::If);
+#endif
     ProgramCell* const cells = m_cells.get();
     size_t count = m_cellCount;
     Word before = kStart;
-    uint32_t commas = 0;
     const size_t limit = std::min(m_cellRoom, m_cellCount + kMaxCount);  // the pool, the program
+#if defined(__SSE2__) && defined(__x86_64__)
+    // 64 bytes at a time, the words, commas and the line's end found first from masks, so
+    // that each word is only looked up and none waits for the scan of the one before it. A
+    // window without the line's end takes the words before its last word start; the next
+    // window begins there.
+    uint64_t commaFirst = 0;  // a comma before the first word of this window
+    for (;;) {
+        // A window holds 32 words at most, and each reads 16 bytes from its start.
+        if (p + 80 > m_text.size() || limit - count < 32)
+            return false;
+        uint64_t name = 0;  // a name runs over bytes from '-' to 0x7F
+        uint64_t comma = 0;
+        uint64_t space = 0;
+        for (unsigned at = 0; at < 64; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + at));
+            const auto bits = [](__m128i m) {
+                return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m)));
+            };
+            name |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(','))) << at;
+            comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))) << at;
+            space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << at;
+        }
+        if ((name & 1) == 0)
+            return false;
+        uint64_t starts = name & ~(name << 1);
+        uint64_t stops = ~name & (name << 1);  // the byte after each word
+        // The first byte after each comma and the spaces after it: a comma there is a second
+        // in one gap, the line's end there a comma at the end.
+        const uint64_t afterComma = ((space + (comma << 1)) & ~space) | commaFirst;
+        const uint64_t other = ~(name | comma | space);
+        unsigned end = 0;
+        uint64_t wrong = 0;
+        if (other != 0) {
+            end = static_cast<unsigned>(std::countr_zero(other));
+            const char c = s[p + end];
+            if (c != '\n' && c != '#' && (c != '\r' || s[p + end + 1] != '\n'))
+                return false;  // a tab, a CR inside the line, a character that is no name's
+            const uint64_t line = (uint64_t{1} << end) - 1;
+            starts &= line;
+            wrong = afterComma & ((comma & line) | uint64_t{1} << end);
+        } else {
+            if (starts <= 1)
+                return false;  // a word or a gap longer than any line's
+            end = 63 - static_cast<unsigned>(std::countl_zero(starts));
+            starts ^= uint64_t{1} << end;
+            wrong = afterComma & comma & ((uint64_t{1} << end) - 1);
+            commaFirst = afterComma >> end & 1;
+        }
+        if (wrong != 0)
+            return false;
+        const char* const base = s + p;
+        ProgramCell* out = cells + count;
+        do {
+            // Neither is zero here: a word's stop follows its start.
+            const auto first = static_cast<unsigned>(__builtin_ctzll(starts));
+            starts &= starts - 1;
+            const auto after = static_cast<unsigned>(__builtin_ctzll(stops));
+            stops &= stops - 1;
+            const NameEntry* const entry =
+                m_names.FindIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)),
+                               std::min(after - first, 16u));
+            if (entry == nullptr)
+                return false;
+            const Word word = entry->word;
+            const auto commaBefore = static_cast<unsigned>(afterComma >> first) & 1u;
+            if ((kFollows >> ((commaBefore * 4 + static_cast<unsigned>(before)) * 8 +
+                              (static_cast<unsigned>(word) & 7)) &
+                 1) == 0)
+                return false;
+            before = word;
+            *out++ = {entry->cellPart, entry->cellKind, 0};
+        } while (starts != 0);
+        count = static_cast<size_t>(out - cells);
+        p += end;
+        if (other != 0)
+            break;
+    }
+    if (before != Word::Kind)
+        return false;
+    m_lineEnd =
+        s[p] == '\n' ? p
+        : s[p] == '\r'
+            ? p + 1
+            : static_cast<size_t>(
+                  static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
+#else
+    const auto ends = [s](size_t q) { return s[q] == '\n' || s[q] == '#'; };
+    uint32_t commas = 0;
     do {
         if (count == limit)
             return false;
@@ -499,8 +600,7 @@ bool Reader::QuickTreeLine(size_t begin)
             ((commas & (commas - static_cast<uint32_t>(kind))) != 0))
             return false;
         before = word;
-        const bool part = word == Word::Part;
-        cells[count++] = {part ? name.entry->value : -1, part ? MK_NONE : name.entry->value, 0};
+        cells[count++] = {name.entry->cellPart, name.entry->cellKind, 0};
     } while (!ends(p));
     if (before != Word::Kind || commas != 0)
         return false;
@@ -509,6 +609,7 @@ bool Reader::QuickTreeLine(size_t begin)
             ? p
             : static_cast<size_t>(
                   static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
+#endif
 
     m_open.resize(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());

@@ -61,6 +61,9 @@ void Names::Add(std::string_view name, Word word, int32_t value)
     for (size_t i = 0; i < name.size(); ++i)
         entry.lower[i / 8] |= uint64_t{static_cast<uint8_t>(name[i])} << (8 * (i % 8));
     entry.value = value;
+    if (word == Word::Part)
+        entry.cellPart = value;
+    entry.cellKind = word == Word::Part ? MK_NONE : value;
     entry.word = word;
     m_entries[m_count++] = entry;
 }

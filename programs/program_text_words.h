@@ -21,6 +21,10 @@ enum class Word : uint8_t { Unknown, Part, Kind, If, Cell, Flat, Parent, Shown, 
 struct NameEntry {
     uint64_t lower[2] = {0, 0};  ///< the name's bytes, little-endian, zero after its end
     int32_t value = 0;
+    /// The cell the word makes in a line of moves: a part's (value, none) or a kind's or
+    /// IF's (-1, value), so that the reader chooses neither.
+    int32_t cellPart = -1;
+    int32_t cellKind = -1;
     Word word = Word::Unknown;
 };
 
