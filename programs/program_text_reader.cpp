@@ -457,37 +457,13 @@ bool Reader::QuickTreeLine(size_t begin)
     }
 
     // The elements, written after the cells read so far: only a line that reads counts them.
-    // The grammar holds when each word may follow the one before (a part its IF or a kind, a
-    // kind its part...) and the last is a kind; between the words of an element there are
-    // blanks only, after a kind one comma at most. So no state is carried from word to word
-    // but the word before, and the cell a word makes comes with its entry.
-    constexpr Word kStart = Word::Unknown;
-#if defined(__SSE2__) && defined(__x86_64__)
-    // By (a comma before the word, the word before, the word). A word that is none of the
-    // first four never follows, nor Descendants (8, taken as 0).
-    constexpr auto follows = [](bool comma, Word before, Word word) {
-        return uint64_t{1} << ((unsigned{comma} * 4 + static_cast<unsigned>(before)) * 8 +
-                               static_cast<unsigned>(word));
-    };
-    static_assert(static_cast<unsigned>(Word::If) < 4 && static_cast<unsigned>(Word::Shown) < 8 &&
-                  static_cast<unsigned>(Word::Descendants) == 8);
-    constexpr uint64_t kFollows =
-        follows(false, kStart, Word::Part) | follows(false, kStart, Word::If) |
-        follows(false, Word::If, Word::Part) | follows(false, Word::Part, Word::Kind) |
-        follows(false, Word::Kind, Word::Part) | follows(false, Word::Kind, Word::If) |
-        follows(true, Word::Kind, Word::Part) | follows(true, Word::Kind, Word::If);
-#else
-    constexpr auto pair = [](Word before, Word word) {
-        return uint64_t{1} << (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word));
-    };
-    static_assert(static_cast<unsigned>(Word::Descendants) < 16);
-    constexpr uint64_t kFollows = pair(kStart, Word::Part) | pair(kStart, Word::If) |
-                                  pair(Word::If, Word::Part) | pair(Word::Part, Word::Kind) |
-                                  pair(Word::Kind, Word::Part) | pair(Word::Kind, Word::If);
-#endif
+    // The grammar holds when each word may follow the one before (as FollowsAfter says) and
+    // the last is a kind; between the words of an element there are blanks only, after a
+    // kind one comma at most. So no state is carried from word to word but what the word
+    // before allows, and the cell a word makes comes with its entry.
     ProgramCell* const cells = m_cells.get();
     size_t count = m_cellCount;
-    Word before = kStart;
+    uint32_t follows = FollowsAfter(Word::Unknown);  // what the word before allows
     const size_t limit = std::min(m_cellRoom, m_cellCount + kMaxCount);  // the pool, the program
 #if defined(__SSE2__) && defined(__x86_64__)
     // 64 bytes at a time, the words, commas and the line's end found first from masks, so
@@ -547,18 +523,14 @@ bool Reader::QuickTreeLine(size_t begin)
             starts &= starts - 1;
             const auto after = static_cast<unsigned>(__builtin_ctzll(stops));
             stops &= stops - 1;
-            const NameEntry* const entry =
-                m_names.FindIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)),
-                               std::min(after - first, 16u));
+            const NameEntry* const entry = m_names.FindIn(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)), after - first);
             if (entry == nullptr)
                 return false;
-            const Word word = entry->word;
             const auto commaBefore = static_cast<unsigned>(afterComma >> first) & 1u;
-            if ((kFollows >> ((commaBefore * 4 + static_cast<unsigned>(before)) * 8 +
-                              (static_cast<unsigned>(word) & 7)) &
-                 1) == 0)
+            if ((follows >> (static_cast<unsigned>(entry->word) + commaBefore * 8) & 1) == 0)
                 return false;
-            before = word;
+            follows = entry->follows;
             *out++ = {entry->cellPart, entry->cellKind, 0};
         } while (starts != 0);
         count = static_cast<size_t>(out - cells);
@@ -566,7 +538,7 @@ bool Reader::QuickTreeLine(size_t begin)
         if (other != 0)
             break;
     }
-    if (before != Word::Kind)
+    if (follows != FollowsAfter(Word::Kind))
         return false;
     m_lineEnd =
         s[p] == '\n' ? p
@@ -576,14 +548,17 @@ bool Reader::QuickTreeLine(size_t begin)
                   static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
 #else
     const auto ends = [s](size_t q) { return s[q] == '\n' || s[q] == '#'; };
-    uint32_t commas = 0;
+    uint32_t commas = 0;  // a bit for each comma after the word before
     do {
         if (count == limit)
             return false;
         const NameAt name = ScanName(m_names, s + p);
         if (name.entry == nullptr)
             return false;
-        const Word word = name.entry->word;
+        const auto comma = static_cast<unsigned>(commas != 0);
+        if ((follows >> (static_cast<unsigned>(name.entry->word) + comma * 8) & 1) == 0)
+            return false;
+        follows = name.entry->follows;
         p += name.next;
         commas = name.commas;
         if (name.next == 16 || kClass[static_cast<uint8_t>(s[p])] == kSpace) {  // a tab, a CR
@@ -594,15 +569,11 @@ bool Reader::QuickTreeLine(size_t begin)
                     break;
             }
         }
-        const bool kind = word == Word::Kind;
-        if (((kFollows >> (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word)) & 1) ==
-             0) |
-            ((commas & (commas - static_cast<uint32_t>(kind))) != 0))
+        if ((commas & (commas - 1)) != 0)
             return false;
-        before = word;
         cells[count++] = {name.entry->cellPart, name.entry->cellKind, 0};
     } while (!ends(p));
-    if (before != Word::Kind || commas != 0)
+    if (follows != FollowsAfter(Word::Kind) || commas != 0)
         return false;
     m_lineEnd =
         s[p] == '\n'

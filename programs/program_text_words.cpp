@@ -65,6 +65,7 @@ void Names::Add(std::string_view name, Word word, int32_t value)
         entry.cellPart = value;
     entry.cellKind = word == Word::Part ? MK_NONE : value;
     entry.word = word;
+    entry.follows = static_cast<uint16_t>(FollowsAfter(word));
     m_entries[m_count++] = entry;
 }
 
