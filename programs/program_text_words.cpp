@@ -22,6 +22,10 @@ Names::Names()
     Add("shown", Word::Shown, 0);
     Add("descendants", Word::Descendants, 0);
     MakeHash();
+    for (size_t n = 0; n < m_prefix.size(); ++n) {
+        for (size_t i = 0; i < n && i < 16; ++i)
+            m_prefix[n][i] = 0xFF;
+    }
 }
 
 void Names::MakeHash()

@@ -54,16 +54,6 @@ struct NameEntry {
 };
 static_assert(sizeof(NameEntry) == 32);  // a table place is found with a shift
 
-/// kPrefix[n]: n bytes of 0xFF (all 16 from 16 on), then zeros.
-alignas(16) inline constexpr std::array<std::array<uint8_t, 16>, 65> kPrefix = [] {
-    std::array<std::array<uint8_t, 16>, 65> table{};
-    for (size_t n = 0; n <= 64; ++n) {
-        for (size_t i = 0; i < n && i < 16; ++i)
-            table[n][i] = 0xFF;
-    }
-    return table;
-}();
-
 #if defined(__SSE2__)
 /// A bit for each of the 16 bytes in `v` that is a name character: letters, digits, '-' and
 /// '_', as kNameChar holds them.
@@ -105,7 +95,7 @@ public:
         // entry or an empty place.
         const __m128i key =
             _mm_and_si128(_mm_or_si128(v, _mm_set1_epi8(0x20)),
-                          _mm_load_si128(reinterpret_cast<const __m128i*>(kPrefix[size].data())));
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(m_prefix[size].data())));
         const auto key0 = static_cast<uint64_t>(_mm_cvtsi128_si64(key));
         const auto key1 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
         const NameEntry& entry = m_table[Hash(key0, key1)];
@@ -163,6 +153,9 @@ private:
     /// By hash; an empty place holds all ones, which no key equals (a key is zero after its
     /// end, and its bytes are lowered ASCII).
     std::array<NameEntry, 256> m_table{};
+    /// m_prefix[n]: n bytes of 0xFF (all 16 from 16 on), then zeros. Kept beside the table so
+    /// that one register reaches both.
+    alignas(16) std::array<std::array<uint8_t, 16>, 65> m_prefix{};
 };
 
 /// The one table of names, made on first use.
