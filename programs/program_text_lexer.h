@@ -90,27 +90,15 @@ struct NameAt {
     uint32_t commas = 0;  ///< a bit for each comma among them
 };
 
-/// Reads the 16 bytes from `s`: the word there and the spaces and commas after it, without a
-/// loop that waits for a byte at a time. The caller goes on from `next` when that is 16.
+/// Reads up to 16 bytes from `s`: the word there and the spaces and commas after it, where the
+/// quick line is read word by word (all but x86-64). The caller goes on from `next` when that
+/// is 16.
 [[gnu::always_inline]] inline NameAt ScanName(const Names& names, const char* s)
 {
     NameAt at;
     // The word ends at the first byte below '-' (every blank, comma, line end and '#' is) or
     // above 0x7F. Other bytes that no name holds may come before it: then it is none of the
     // words, which all are names.
-#if defined(__SSE2__) && defined(__x86_64__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const auto stops =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8('-'))));
-    const auto size = static_cast<uint32_t>(std::countr_zero(stops | 0x10000u));
-    at.entry = names.FindIn(v, size);
-    const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
-    const auto commas = static_cast<uint32_t>(_mm_movemask_epi8(comma));
-    const auto gapChars = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(comma, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
-    at.next = size + static_cast<uint32_t>(std::countr_one(gapChars >> size));  // to 16
-    at.commas = commas & ((uint32_t{1} << at.next) - 1);  // none in the word: commas stop it
-#else
     uint32_t size = 0;
     while (size < 16 && static_cast<uint8_t>(s[size]) >= '-' &&
            static_cast<uint8_t>(s[size]) < 0x80)
@@ -121,7 +109,6 @@ struct NameAt {
         if (s[at.next] == ',')
             at.commas = at.commas << 1 | 1;
     }
-#endif
     return at;
 }
 

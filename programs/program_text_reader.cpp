@@ -389,7 +389,6 @@ bool Reader::QuickTreeLine(size_t begin)
         while (kClass[static_cast<uint8_t>(s[q])] == kSpace)
             ++q;
     };
-    const auto ends = [s](size_t q) { return s[q] == '\n' || s[q] == '#'; };
     size_t p = begin;
 #if defined(__SSE2__)
     // 32 bytes at a time: a tree's lines are indented by up to twenty spaces and more.
@@ -484,32 +483,109 @@ bool Reader::QuickTreeLine(size_t begin)
         blank(p);
     }
 
-    // The elements, word by word, written after the cells read so far: only a line that reads
-    // counts them. A word and the separators after it are taken at once. The grammar holds
-    // when each word may follow the one before (a part its IF or a kind, a kind its part...)
-    // and the last is a kind; between the words of an element there are blanks only, after
-    // a kind one comma at most. So no state is carried from word to word but the word
-    // before, and the cell a word makes is chosen without a branch.
-    constexpr auto pair = [](Word before, Word word) {
-        return uint64_t{1} << (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word));
-    };
-    static_assert(static_cast<unsigned>(Word::Descendants) < 16);
-    constexpr Word kStart = Word::Unknown;
-    constexpr uint64_t kFollows = pair(kStart, Word::Part) | pair(kStart, Word::If) |
-                                  pair(Word::If, Word::Part) | pair(Word::Part, Word::Kind) |
-                                  pair(Word::Kind, Word::Part) | pair(Word::Kind, Word::If);
+    // The elements, written after the cells read so far: only a line that reads counts them.
+    // The grammar holds when each word may follow the one before (as FollowsAfter says) and
+    // the last is a kind; between the words of an element there are blanks only, after a
+    // kind one comma at most. So no state is carried from word to word but what the word
+    // before allows, and the cell a word makes comes with its entry.
     ProgramCell* const cells = m_cells.get();
     size_t count = m_cellCount;
-    Word before = kStart;
-    uint32_t commas = 0;
+    uint32_t follows = FollowsAfter(Word::Unknown);  // what the word before allows
     const size_t limit = std::min(m_cellRoom, m_cellCount + kMaxCount);  // the pool, the program
+#if defined(__SSE2__) && defined(__x86_64__)
+    // 64 bytes at a time, the words, commas and the line's end found first from masks, so
+    // that each word is only looked up and none waits for the scan of the one before it. A
+    // window without the line's end takes the words before its last word start; the next
+    // window begins there.
+    uint64_t commaFirst = 0;  // a comma before the first word of this window
+    for (;;) {
+        // A window holds 32 words at most, and each reads 16 bytes from its start.
+        if (p + 80 > m_text.size() || limit - count < 32)
+            return false;
+        uint64_t name = 0;  // a name runs over bytes from '-' to 0x7F
+        uint64_t comma = 0;
+        uint64_t space = 0;
+        for (unsigned at = 0; at < 64; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + at));
+            const auto bits = [](__m128i m) {
+                return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m)));
+            };
+            name |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(','))) << at;
+            comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))) << at;
+            space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << at;
+        }
+        if ((name & 1) == 0)
+            return false;
+        uint64_t starts = name & ~(name << 1);
+        uint64_t stops = ~name & (name << 1);  // the byte after each word
+        // The first byte after each comma and the spaces after it: a comma there is a second
+        // in one gap, the line's end there a comma at the end.
+        const uint64_t afterComma = ((space + (comma << 1)) & ~space) | commaFirst;
+        const uint64_t other = ~(name | comma | space);
+        unsigned end = 0;
+        uint64_t wrong = 0;
+        if (other != 0) {
+            end = static_cast<unsigned>(std::countr_zero(other));
+            const char c = s[p + end];
+            if (c != '\n' && c != '#' && (c != '\r' || s[p + end + 1] != '\n'))
+                return false;  // a tab, a CR inside the line, a character that is no name's
+            const uint64_t line = (uint64_t{1} << end) - 1;
+            starts &= line;
+            wrong = afterComma & ((comma & line) | uint64_t{1} << end);
+        } else {
+            if (starts <= 1)
+                return false;  // a word or a gap longer than any line's
+            end = 63 - static_cast<unsigned>(std::countl_zero(starts));
+            starts ^= uint64_t{1} << end;
+            wrong = afterComma & comma & ((uint64_t{1} << end) - 1);
+            commaFirst = afterComma >> end & 1;
+        }
+        if (wrong != 0)
+            return false;
+        const char* const base = s + p;
+        ProgramCell* out = cells + count;
+        do {
+            // Neither is zero here: a word's stop follows its start.
+            const auto first = static_cast<unsigned>(__builtin_ctzll(starts));
+            starts &= starts - 1;
+            const auto after = static_cast<unsigned>(__builtin_ctzll(stops));
+            stops &= stops - 1;
+            const NameEntry* const entry = m_names.FindIn(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)), after - first);
+            if (entry == nullptr)
+                return false;
+            const auto commaBefore = static_cast<unsigned>(afterComma >> first) & 1u;
+            if ((follows >> (static_cast<unsigned>(entry->word) + commaBefore * 8) & 1) == 0)
+                return false;
+            follows = entry->follows;
+            *out++ = {entry->cellPart, entry->cellKind, 0};
+        } while (starts != 0);
+        count = static_cast<size_t>(out - cells);
+        p += end;
+        if (other != 0)
+            break;
+    }
+    if (follows != FollowsAfter(Word::Kind))
+        return false;
+    m_lineEnd =
+        s[p] == '\n' ? p
+        : s[p] == '\r'
+            ? p + 1
+            : static_cast<size_t>(
+                  static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
+#else
+    const auto ends = [s](size_t q) { return s[q] == '\n' || s[q] == '#'; };
+    uint32_t commas = 0;  // a bit for each comma after the word before
     do {
         if (count == limit)
             return false;
         const NameAt name = ScanName(m_names, s + p);
         if (name.entry == nullptr)
             return false;
-        const Word word = name.entry->word;
+        const auto comma = static_cast<unsigned>(commas != 0);
+        if ((follows >> (static_cast<unsigned>(name.entry->word) + comma * 8) & 1) == 0)
+            return false;
+        follows = name.entry->follows;
         p += name.next;
         commas = name.commas;
         if (name.next == 16 || kClass[static_cast<uint8_t>(s[p])] == kSpace) {  // a tab, a CR
@@ -520,22 +596,18 @@ bool Reader::QuickTreeLine(size_t begin)
                     break;
             }
         }
-        const bool kind = word == Word::Kind;
-        if (((kFollows >> (static_cast<unsigned>(before) * 16 + static_cast<unsigned>(word)) & 1) ==
-             0) |
-            ((commas & (commas - static_cast<uint32_t>(kind))) != 0))
+        if ((commas & (commas - 1)) != 0)
             return false;
-        before = word;
-        const bool part = word == Word::Part;
-        cells[count++] = {part ? name.entry->value : -1, part ? MK_NONE : name.entry->value, 0};
+        cells[count++] = {name.entry->cellPart, name.entry->cellKind, 0};
     } while (!ends(p));
-    if (before != Word::Kind || commas != 0)
+    if (follows != FollowsAfter(Word::Kind) || commas != 0)
         return false;
     m_lineEnd =
         s[p] == '\n'
             ? p
             : static_cast<size_t>(
                   static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
+#endif
 
     m_open.resize(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());

@@ -22,6 +22,10 @@ Names::Names()
     Add("shown", Word::Shown, 0);
     Add("descendants", Word::Descendants, 0);
     MakeHash();
+    for (size_t n = 0; n < m_prefix.size(); ++n) {
+        for (size_t i = 0; i < n && i < 16; ++i)
+            m_prefix[n][i] = 0xFF;
+    }
 }
 
 void Names::MakeHash()
@@ -61,7 +65,11 @@ void Names::Add(std::string_view name, Word word, int32_t value)
     for (size_t i = 0; i < name.size(); ++i)
         entry.lower[i / 8] |= uint64_t{static_cast<uint8_t>(name[i])} << (8 * (i % 8));
     entry.value = value;
+    if (word == Word::Part)
+        entry.cellPart = value;
+    entry.cellKind = word == Word::Part ? MK_NONE : value;
     entry.word = word;
+    entry.follows = static_cast<uint16_t>(FollowsAfter(word));
     m_entries[m_count++] = entry;
 }
 

@@ -18,21 +18,41 @@ namespace program_text {
 
 enum class Word : uint8_t { Unknown, Part, Kind, If, Cell, Flat, Parent, Shown, Descendants };
 
+/// The words of a line of moves, each after the one before: a part after the line's start,
+/// its IF or a kind; a kind after its part; IF after the start or a kind; a comma only after
+/// a kind. Bit w: a word w may come next; bit 8 + w: it may come after a comma. Descendants
+/// (8, bit 8 or 16) never does.
+constexpr uint32_t FollowsAfter(Word word)
+{
+    constexpr auto bit = [](Word next, bool comma) {
+        return uint32_t{1} << (static_cast<unsigned>(next) + (comma ? 8 : 0));
+    };
+    switch (word) {
+    case Word::Unknown:  // the line's start
+        return bit(Word::Part, false) | bit(Word::If, false);
+    case Word::Part:
+        return bit(Word::Kind, false);
+    case Word::If:
+        return bit(Word::Part, false);
+    case Word::Kind:
+        return bit(Word::Part, false) | bit(Word::If, false) | bit(Word::Part, true) |
+               bit(Word::If, true);
+    default:
+        return 0;
+    }
+}
+
 struct NameEntry {
     uint64_t lower[2] = {0, 0};  ///< the name's bytes, little-endian, zero after its end
     int32_t value = 0;
+    /// The cell the word makes in a line of moves: a part's (value, none) or a kind's or
+    /// IF's (-1, value), so that the reader chooses neither.
+    int32_t cellPart = -1;
+    int32_t cellKind = -1;
     Word word = Word::Unknown;
+    uint16_t follows = 0;  ///< FollowsAfter(word)
 };
-
-/// kPrefix[n]: n bytes of 0xFF, then zeros.
-alignas(16) inline constexpr std::array<std::array<uint8_t, 16>, 17> kPrefix = [] {
-    std::array<std::array<uint8_t, 16>, 17> table{};
-    for (size_t n = 0; n <= 16; ++n) {
-        for (size_t i = 0; i < n; ++i)
-            table[n][i] = 0xFF;
-    }
-    return table;
-}();
+static_assert(sizeof(NameEntry) == 32);  // a table place is found with a shift
 
 #if defined(__SSE2__)
 /// A bit for each of the 16 bytes in `v` that is a name character: letters, digits, '-' and
@@ -68,14 +88,14 @@ public:
     Names();
 
 #if defined(__SSE2__) && defined(__x86_64__)
-    /// The entry for the word of `size` bytes (at most 16) at the start of `v`, or null.
+    /// The entry for the word of `size` bytes (at most 64) at the start of `v`, or null.
     [[gnu::always_inline]] const NameEntry* FindIn(__m128i v, size_t size) const
     {
-        // No test of the size: no key of fewer than two bytes or of 16 equals an entry or
-        // an empty place.
+        // No test of the size: no key of fewer than two bytes or of 16 and more equals an
+        // entry or an empty place.
         const __m128i key =
             _mm_and_si128(_mm_or_si128(v, _mm_set1_epi8(0x20)),
-                          _mm_load_si128(reinterpret_cast<const __m128i*>(kPrefix[size].data())));
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(m_prefix[size].data())));
         const auto key0 = static_cast<uint64_t>(_mm_cvtsi128_si64(key));
         const auto key1 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
         const NameEntry& entry = m_table[Hash(key0, key1)];
@@ -133,6 +153,9 @@ private:
     /// By hash; an empty place holds all ones, which no key equals (a key is zero after its
     /// end, and its bytes are lowered ASCII).
     std::array<NameEntry, 256> m_table{};
+    /// m_prefix[n]: n bytes of 0xFF (all 16 from 16 on), then zeros. Kept beside the table so
+    /// that one register reaches both.
+    alignas(16) std::array<std::array<uint8_t, 16>, 65> m_prefix{};
 };
 
 /// The one table of names, made on first use.

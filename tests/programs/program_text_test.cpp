@@ -297,7 +297,8 @@ TEST(ProgramText, MistakesGiveOneMessageWithItsPlace)
 std::string AmongOthers(const std::string& line)
 {
     return "1: trunk attack, if head block\n  2: neck up\n" + line +
-           "\n  4: front-upper-arm block\n5: rear-foot down\n6: head back\n7: head back\n";
+           "\n  4: front-upper-arm block\n5: rear-foot down\n6: head back\n7: head back\n" +
+           "# the quicker path reads a line only with as much text again after it\n";
 }
 
 TEST(ProgramText, ALineAmongOthersReadsAsWritten)
@@ -332,6 +333,56 @@ TEST(ProgramText, ALineAmongOthersReadsAsWritten)
     EXPECT_EQ(deep.Programs()[39].m_cells,
               Join({Move(3, MK_BLOCK), If(6, MK_RETURN), Move(7, MK_BLOCK)}));  // depth 38
     EXPECT_EQ(deep.Programs()[39].m_nParent, 38);
+}
+
+TEST(ProgramText, ALineReadsAsOnItsOwnWhereverItsStepsCutIt)
+{
+    // The quicker path takes a line's words in steps of 64 bytes, and never the first line
+    // of a text. Each ending, moved across the steps by the words and spaces before it,
+    // reads or is refused as it is when it is the first line.
+    const char* endings[] = {
+        "rear-foot down, if neck attack",
+        "rear-foot down , if neck attack, head up",
+        "rear-foot down,, neck up",
+        "rear-foot down , , neck up",
+        "rear-foot down, neck up,",
+        "rear-foot down, neck up , # a comma at the end",
+        "rear-foot down neck, up",
+        "if, neck up",
+        "if if neck up",
+        "front-upper-arm-x up",
+        "front-upper-arms up",
+        "rear-foot down\tneck up",
+        "rear-foot down\rneck up",
+        "rear-foot down, neck up\r",
+        "rear-foot down # a comment, with commas,,",
+        "rear-foot down \xC3\xA9",
+    };
+    const std::string after = "\n# " + std::string(100, '-') + "\n";
+    for (const char* ending : endings) {
+        for (size_t words = 0; words < 6; ++words) {
+            for (size_t spaces = 1; spaces <= 12; ++spaces) {
+                std::string line;
+                for (size_t w = 0; w < words; ++w)
+                    line += w % 2 == 0 ? "head block, " : "if trunk up ";
+                line += std::string(spaces, ' ') + ending;
+                SCOPED_TRACE(line);
+                CProgramSet alone;
+                CProgramSet among;
+                const ProgramTextReport first = ReadProgramText(line + after, alone);
+                const ProgramTextReport second =
+                    ReadProgramText("trunk attack\n  " + line + after, among);
+                ASSERT_EQ(second.ok, first.ok) << second.message;
+                if (first.ok) {
+                    EXPECT_EQ(among.Programs()[2].m_cells, alone.Programs()[1].m_cells);
+                } else {
+                    EXPECT_EQ(second.line, first.line + 1);
+                    EXPECT_EQ(second.column, first.column + 2);
+                    EXPECT_EQ(second.message, first.message);
+                }
+            }
+        }
+    }
 }
 
 TEST(ProgramText, TextsOfEverySizeRead)
