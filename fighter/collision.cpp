@@ -315,6 +315,13 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
         return false;  // the usual case: out of each other's reach
     if (exact)
         theirs.Fill(opponent);
+    // A repeat of a pose met before is answered from the memo; any other test's answer is
+    // remembered when it returns.
+    const CollisionMemo::Ask ask(self.m_memo, self.m_segments.data(), group,
+                                 opponent.m_segments.data(), exact ? theirs.Meeting(mineAll) : 0,
+                                 contact, hitCode);
+    if (ask.answered)
+        return contact;
 
     for (int32_t i = first;; i += step) {
         const bool hits = exact
