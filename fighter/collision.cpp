@@ -317,10 +317,9 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
         theirs.Fill(opponent);
     // A repeat of a pose met before is answered from the memo; any other test's answer is
     // remembered when it returns.
-    const CollisionMemo::Ask ask(self.m_memo, self.m_segments.data(), group,
-                                 opponent.m_segments.data(), exact ? theirs.Meeting(mineAll) : 0,
-                                 contact, hitCode);
-    if (ask.answered)
+    CollisionMemo::Ask ask(self.m_memo, group, contact, hitCode);
+    if (exact && ask.Asking() &&
+        ask.Recall(self.m_segments.data(), opponent.m_segments.data(), theirs.Meeting(mineAll)))
         return contact;
 
     for (int32_t i = first;; i += step) {

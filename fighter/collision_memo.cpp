@@ -11,7 +11,7 @@ void CollisionMemo::Remember(const CBodySegment* mine, int32_t first, int32_t la
         store.index.fill(0);
         store.used = 0;
         for (GroupState& group : m_groups)
-            group.last = kNone;
+            group.last = group.expected = kNone;
     }
     uint32_t slot = SlotOf(hash);
     while (store.index[slot] != 0)
@@ -36,4 +36,5 @@ void CollisionMemo::Remember(const CBodySegment* mine, int32_t first, int32_t la
     if (group.last != kNone)
         store.pool[group.last + kFollower] = offset;
     group.last = offset;
+    group.expected = kNone;
 }

@@ -20,6 +20,7 @@
 
 #include "fighter/body_segment.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,8 @@ private:
     static constexpr uint32_t kNone = ~0u;
     static constexpr uint32_t kOutlineWords = 2 * CBodySegment::kVertices;
     static constexpr uint32_t kMaxWords = kHeadWords + 2 * kSegments * kOutlineWords;
+    /// A limb's entry with up to four opponent segments.
+    static constexpr uint32_t kPrefetchedWords = kHeadWords + 7 * kOutlineWords;
     // Every entry holds at least three own segments and one opponent segment, so the index is
     // never more than a third full.
     static_assert(kPoolWords / (kHeadWords + 4 * kOutlineWords) < kSlots / 3);
@@ -66,17 +69,21 @@ private:
     };
 
     /// Per group: the entry of its last test, and how often its tests were answered lately:
-    /// a group whose poses seldom repeat stops asking for a while, so that it pays almost
-    /// nothing for the memo.
+    /// a group whose poses seldom repeat stops asking for a while, twice as long each time
+    /// it asks again in vain, so that it pays almost nothing for the memo.
     struct GroupState {
         uint32_t last = kNone;
+        /// The entry that followed `last` the time before, or kNone.
+        uint32_t expected = kNone;
         uint16_t asked = 0;
         uint16_t answered = 0;
         uint16_t resting = 0;
+        uint16_t nextRest = kShortestRest;
     };
     static constexpr uint16_t kWindow = 64;
-    static constexpr uint16_t kEnoughAnswers = 16;
-    static constexpr uint16_t kRest = 1024;
+    static constexpr uint16_t kEnoughAnswers = 24;
+    static constexpr uint16_t kShortestRest = 256;
+    static constexpr uint16_t kLongestRest = 16384;
 
     static constexpr uint32_t SlotOf(uint32_t hash) { return hash >> 20; }
     static_assert(kSlots == 1u << 12);
@@ -92,72 +99,89 @@ private:
 
 /// One test's question to the memo: answers it when its key was met before, else remembers
 /// the answer the test leaves in `contact` and `hitCode` when it returns (the destructor),
-/// whichever way it returns.
+/// whichever way it returns. Asking() first: a resting group then pays nothing more.
 class CollisionMemo::Ask {
 public:
-    /// `meeting`: bit j for each opponent segment whose box meets the group's box, 0 when the
-    /// test is not within the exact spread (then the memo is not asked).
-    [[gnu::always_inline]] Ask(CollisionMemo& memo, const CBodySegment* mine, int32_t group,
-                               const CBodySegment* theirs, uint32_t meeting, bool& contact,
-                               int32_t& hitCode)
-        : m_contact(contact), m_hitCode(hitCode)
+    /// A test of `group` (part / 3) of the fighter that owns `memo`; its answer goes to
+    /// `contact` and `hitCode`.
+    [[gnu::always_inline]] Ask(CollisionMemo& memo, int32_t group, bool& contact, int32_t& hitCode)
+        : m_memo(memo), m_state(memo.m_groups[static_cast<size_t>(group)]), m_group(group),
+          m_contact(contact), m_hitCode(hitCode)
+    {}
+    Ask(const Ask&) = delete;
+    Ask& operator=(const Ask&) = delete;
+    ~Ask()
+    {
+        if (m_remember)
+            m_memo.Remember(m_mine, m_first, m_last, m_theirs, m_header, m_hash, m_contact,
+                            m_hitCode);
+    }
+
+    /// Whether the group asks the memo at all (it rests after tests that were seldom
+    /// answered); counts a rest's test.
+    [[gnu::always_inline]] bool Asking()
+    {
+        if (m_state.resting == 0)
+            return true;
+        --m_state.resting;
+        return false;
+    }
+
+    /// Within the exact spread, with `meeting` bit j for each opponent segment whose box meets
+    /// the group's box: true with the answer in contact and hitCode when the same key was met
+    /// before, else false, and the answer the test leaves there is remembered when it returns
+    /// (not when no box meets: that test is short).
+    [[gnu::always_inline]] bool Recall(const CBodySegment* mine, const CBodySegment* theirs,
+                                       uint32_t meeting)
     {
         if (meeting == 0)
-            return;
-        GroupState& state = memo.m_groups[static_cast<size_t>(group)];
-        if (state.resting != 0) {
-            --state.resting;
-            return;
-        }
-        m_first = group == 0 ? 0 : 3 * group;
-        m_last = group == 0 ? kSegments - 1 : 3 * group + 2;
+            return false;
+        m_first = m_group == 0 ? 0 : 3 * m_group;
+        m_last = m_group == 0 ? kSegments - 1 : 3 * m_group + 2;
         m_mine = mine;
         m_theirs = theirs;
-        m_header = static_cast<uint32_t>(group) | meeting << 3;
-        uint32_t found = kNone;
-        if (memo.m_store != nullptr) {
-            std::array<uint32_t, kPoolWords>& pool = memo.m_store->pool;
-            const uint32_t expected = state.last == kNone ? kNone : pool[state.last + kFollower];
+        m_header = static_cast<uint32_t>(m_group) | meeting << 3;
+        GroupState& state = m_state;
+        bool answered = false;
+        if (m_memo.m_store != nullptr) {
+            std::array<uint32_t, kPoolWords>& pool = m_memo.m_store->pool;
+            const uint32_t expected = state.expected;
+            uint32_t found = kNone;
             if (expected != kNone && Holds(pool.data() + expected)) {
                 found = expected;
             } else {
                 m_hash = Hash();
-                found = Find(*memo.m_store);
+                found = Find(*m_memo.m_store);
+                if (found != kNone && state.last != kNone)
+                    pool[state.last + kFollower] = found;
             }
             if (found != kNone) {
                 const uint32_t* w = pool.data() + found;
-                contact = w[1] != 0;
-                hitCode = static_cast<int32_t>(w[2]);
-                if (state.last != kNone)
-                    pool[state.last + kFollower] = found;
+                m_contact = w[1] != 0;
+                m_hitCode = static_cast<int32_t>(w[2]);
                 state.last = found;
+                state.expected = w[kFollower];
+                Prefetch(pool, state.expected);
                 answered = true;
             }
         } else {
             m_hash = Hash();
         }
         if (++state.asked == kWindow) {
-            if (state.answered + answered < kEnoughAnswers)
-                state.resting = kRest;
+            if (state.answered + answered < kEnoughAnswers) {
+                state.resting = state.nextRest;
+                state.nextRest = static_cast<uint16_t>(std::min(2 * state.nextRest, +kLongestRest));
+            } else {
+                state.nextRest = kShortestRest;
+            }
             state.asked = 0;
             state.answered = 0;
         } else {
             state.answered = static_cast<uint16_t>(state.answered + answered);
         }
-        if (!answered)
-            m_memo = &memo;
+        m_remember = !answered;
+        return answered;
     }
-    Ask(const Ask&) = delete;
-    Ask& operator=(const Ask&) = delete;
-    ~Ask()
-    {
-        if (m_memo != nullptr)
-            m_memo->Remember(m_mine, m_first, m_last, m_theirs, m_header, m_hash, m_contact,
-                             m_hitCode);
-    }
-
-    /// Whether the memo answered: contact and hitCode hold its answer.
-    bool answered = false;
 
 private:
     [[gnu::always_inline]] static Lanes4 Chunk(const void* p)
@@ -165,6 +189,17 @@ private:
         Lanes4 v;
         std::memcpy(&v, p, sizeof v);
         return v;
+    }
+
+    /// Starts reading the entry the next test of the group will most likely compare: it
+    /// comes after a motion step, in time for the entry to be in the cache by then.
+    [[gnu::always_inline]] static void Prefetch(const std::array<uint32_t, kPoolWords>& pool,
+                                                uint32_t entry)
+    {
+        if (entry == kNone)
+            return;
+        for (uint32_t line = 0; line < kPrefetchedWords; line += 16)
+            __builtin_prefetch(pool.data() + std::min(entry + line, kPoolWords - 1));
     }
 
     /// Adds each chunk of two points of the outline times its own odd factor: the products
@@ -234,9 +269,12 @@ private:
         }
     }
 
+    CollisionMemo& m_memo;
+    GroupState& m_state;
+    int32_t m_group;
     bool& m_contact;
     int32_t& m_hitCode;
-    CollisionMemo* m_memo = nullptr;
+    bool m_remember = false;
     const CBodySegment* m_mine = nullptr;
     const CBodySegment* m_theirs = nullptr;
     int32_t m_first = 0;
