@@ -313,8 +313,15 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
     const bool exact = Exact(Union(mineAll, theirs.all));
     if (exact && !Meet(mineAll, theirs.all))
         return false;  // the usual case: out of each other's reach
-    if (exact)
-        theirs.Fill(opponent);
+    // Filled outside the exact spread too, where nothing reads it: the memo's paths below hide
+    // from the compiler that only an exact test reads the columns.
+    theirs.Fill(opponent);
+    // A repeat of a pose met before is answered from the memo; any other test's answer is
+    // remembered when it returns.
+    CollisionMemo::Ask ask(self.m_memo, group, contact, hitCode);
+    if (exact && ask.Asking() &&
+        ask.Recall(self.m_segments.data(), opponent.m_segments.data(), theirs.Meeting(mineAll)))
+        return contact;
 
     for (int32_t i = first;; i += step) {
         const bool hits = exact

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighter/body_segment.h"
+#include "fighter/collision_memo.h"
 #include "fighter/contact_memory.h"
 #include "fighter/fighter_canvas.h"
 #include "fighter/move_hooks.h"
@@ -89,6 +90,9 @@ public:
     /// What the collision test learnt about this fighter's segments against an opponent's;
     /// written by the test through a const fighter, never part of the fighter's value.
     mutable ContactMemory m_contacts;
+    /// Whole answers of this fighter's collision tests by the poses that decided them; a
+    /// cache like m_contacts.
+    mutable CollisionMemo m_memo;
 
 private:
     void LinkParts(const CFighter* source);

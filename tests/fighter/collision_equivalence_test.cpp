@@ -241,6 +241,79 @@ TEST(CollisionEquivalence, WhatEarlierTestsFoundNeverChangesAnAnswer)
     EXPECT_GT(tally.segmentMisses, 10000);
 }
 
+/// The plain answers of every part's group test, both ways round.
+std::array<std::pair<bool, int32_t>, 2 * kBodyParts> PlainAnswers(const CFighter& a,
+                                                                  const CFighter& b)
+{
+    std::array<std::pair<bool, int32_t>, 2 * kBodyParts> answers;
+    for (int32_t part = 0; part < kBodyParts; ++part) {
+        auto& [contact, hit] = answers[static_cast<size_t>(part)];
+        contact = reference::CollideGroup(a, b, part, hit);
+        auto& [contactBack, hitBack] = answers[static_cast<size_t>(kBodyParts + part)];
+        contactBack = reference::CollideGroup(b, a, part, hitBack);
+    }
+    return answers;
+}
+
+TEST(CollisionEquivalence, PosesMetBeforeAnswerOnlyForTheirOwnOutlines)
+{
+    // Two fighters loop through a few poses each, as looping programs do, so that every test
+    // meets a pose tested before; between the rounds one opponent segment is moved by a
+    // pixel, or a segment out of reach is written in over the other's limb, which the answer
+    // of the pose as it was must not cover.
+    std::mt19937 rng(9);
+    Tally tally;
+    int changedAnswers = 0;
+    Pair p;
+    p.a.m_x = 200;
+    p.b.m_x = 250;
+    p.a.m_y = p.b.m_y = 150;
+    constexpr int kPoses = 6;
+    std::array<std::array<int32_t, kBodyParts>, 2 * kPoses> poses;
+    for (auto& pose : poses) {
+        for (size_t i = 0; i < pose.size(); ++i) {
+            const CBodySegment& s = p.a.m_segments[i];
+            pose[i] = Uniform(rng, std::min(s.m_minAngle, s.m_maxAngle),
+                              std::max(s.m_minAngle, s.m_maxAngle));
+        }
+    }
+    const auto place = [&p, &poses](int k) {
+        for (int32_t i = 0; i < kBodyParts; ++i) {
+            p.a.m_segments[i].m_angle = poses[static_cast<size_t>(k)][i];
+            p.b.m_segments[i].m_angle = -poses[static_cast<size_t>(kPoses + k)][i];
+        }
+        p.a.UpdateGeometry();
+        p.b.UpdateGeometry();
+    };
+    for (int round = 0; round < 40; ++round) {
+        for (int k = 0; k < kPoses; ++k) {
+            place(k);
+            ASSERT_TRUE(Same(p.a, p.b, tally)) << "round " << round << " pose " << k;
+            const auto before = PlainAnswers(p.a, p.b);
+            CFighter& moved = rng() % 2 == 0 ? p.a : p.b;
+            const CFighter& other = &moved == &p.a ? p.b : p.a;
+            const auto j = static_cast<int32_t>(rng() % kBodyParts);
+            WorldOutline::Points outline = moved.m_segments[j].m_world;
+            if (round % 2 == 0) {
+                const Point by{Uniform(rng, -1, 1), rng() % 2 == 0 ? -1 : 1};
+                for (Point& v : outline)
+                    v = {v.x + by.x, v.y + by.y};
+            } else {
+                outline = other.m_segments[rng() % kBodyParts].m_world;
+                outline[rng() % outline.size()].x += 1;
+            }
+            moved.m_segments[j].m_world = outline;
+            ASSERT_TRUE(Same(p.a, p.b, tally)) << "round " << round << " pose " << k << " moved";
+            changedAnswers += PlainAnswers(p.a, p.b) != before ? 1 : 0;
+            moved.UpdateWorldPolygons();
+            ASSERT_TRUE(Same(p.a, p.b, tally)) << "round " << round << " pose " << k << " back";
+        }
+    }
+    EXPECT_GT(tally.scoringContacts, 500);
+    EXPECT_GT(tally.limbOnlyContacts, 500);
+    EXPECT_GT(changedAnswers, 40);
+}
+
 /// Outlines written straight into the world points on a tiny grid: shared corners, edges on
 /// one line, edges meeting end to end, boxes that share only a side, outlines inside others
 /// and outlines shrunk to a point are all frequent there.
