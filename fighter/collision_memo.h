@@ -42,6 +42,18 @@ public:
     CollisionMemo& operator=(const CollisionMemo&) { return *this; }
     ~CollisionMemo() = default;
 
+    /// Drops every answer, keeping the storage and how often each group's poses came back:
+    /// a bout starts without the last one's answers, which seldom hold for another bout.
+    void Forget()
+    {
+        for (GroupState& group : m_groups)
+            group.last = group.expected = kNone;
+        if (m_store != nullptr) {
+            m_store->index.fill(0);
+            m_store->used = 0;
+        }
+    }
+
     class Ask;
 
 private:

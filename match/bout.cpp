@@ -186,6 +186,7 @@ void CBout::RunOneBout()
         for (CFighter* f : {&m_world.m_fighter1, &m_world.m_fighter2}) {
             f->ResetPosture();
             f->m_posture.fill(-1);
+            f->m_memo.Forget();
         }
         m_world.MoveToStartSpots();
         RecordStart();
