@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,56 @@ struct Draft {
     int32_t lastNumber = 0;  ///< numbered tree form: the number of the last descendant so far
     uint32_t shownLine = 0;  ///< tree form: the line of the descendant marked '*'
     uint32_t numberAt = 0;   ///< offset of the number in the text
+};
+
+/// The drafts in line order. Adding one is inline and zeroes it; only growing the storage is a
+/// call, which a vector's emplace_back makes of every add in a function as large as the
+/// reader (and the call spills the quick line's registers).
+class DraftList {
+public:
+    DraftList() = default;
+    DraftList(const DraftList&) = delete;
+    DraftList& operator=(const DraftList&) = delete;
+    ~DraftList()
+    {
+        if (m_data != nullptr)
+            std::allocator<Draft>().deallocate(m_data, m_room);
+    }
+
+    void reserve(size_t room)
+    {
+        if (room > m_room)
+            Move(room);
+    }
+    size_t size() const { return m_size; }
+    Draft& operator[](size_t k) { return m_data[k]; }
+    const Draft& operator[](size_t k) const { return m_data[k]; }
+    const Draft* begin() const { return m_data; }
+    const Draft* end() const { return m_data + m_size; }
+    Draft& emplace_back()
+    {
+        if (m_size == m_room) [[unlikely]]
+            Move(std::max<size_t>(16, 2 * m_room));
+        return *std::construct_at(m_data + m_size++);
+    }
+    void push_back(const Draft& draft) { emplace_back() = draft; }
+
+private:
+    static_assert(std::is_trivially_copyable_v<Draft> && std::is_trivially_destructible_v<Draft>);
+    [[gnu::noinline]] void Move(size_t room)
+    {
+        Draft* const data = std::allocator<Draft>().allocate(room);
+        if (m_size != 0)
+            std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(Draft));
+        if (m_data != nullptr)
+            std::allocator<Draft>().deallocate(m_data, m_room);
+        m_data = data;
+        m_room = room;
+    }
+
+    Draft* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_room = 0;
 };
 
 class Reader final : private TextLexer {
@@ -96,7 +147,7 @@ private:
     uint32_t m_lineNumber = 0;
     Form m_form = Form::Undecided;
 
-    std::vector<Draft> m_drafts;  ///< in line order; [0] is the root
+    DraftList m_drafts;  ///< [0] is the root
     /// The cells of all programs back to back, then, once every line has read, the
     /// descendant lists: the storage the built set keeps and its programs borrow, so that no
     /// program's list is copied. Written only as values are read (its bytes begin cells and
@@ -143,6 +194,7 @@ private:
     std::vector<Open> m_open;
     std::string_view m_topIndent;
     bool m_numbered = false;
+    int32_t m_highest = 0;                ///< the highest program number so far
     std::vector<uint64_t> m_numberTaken;  ///< by number, a bit each: given to a line already
     bool Taken(size_t number) const
     {
@@ -217,9 +269,10 @@ bool Reader::Read(CProgramSet& set)
         return Fail(bad, text);
     }
     // Room for what a text of this size most likely holds, so that the pools seldom move.
-    m_drafts.reserve(std::min(kMaxCount, m_text.size() / 32 + 1));
+    const size_t lines = std::min(kMaxCount, m_text.size() / 32 + 1);
+    m_drafts.reserve(lines);
     m_cellRoom = std::clamp<size_t>(m_text.size() / 8, 64, size_t{1} << 20);
-    m_entryRoom = m_drafts.capacity();  // a tree's lines make as many entries
+    m_entryRoom = lines;  // a tree's lines make as many entries
     if (!m_cells.MakeRoom(m_cellRoom, m_entryRoom, 0))
         return Fail(0, kOutOfMemory);
     m_drafts.emplace_back();  // the root
@@ -343,6 +396,7 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
         if (!TreeNumber(p, t, parent, number))
             return false;
         draft.number = static_cast<int32_t>(number);
+        m_highest = std::max(m_highest, draft.number);
     } else if (t.type == Tok::Int) {
         Token after;
         size_t q = p;
@@ -620,6 +674,7 @@ bool Reader::QuickTreeLine(size_t begin)
     if (m_numbered) {
         draft.number = number;
         draft.numberAt = static_cast<uint32_t>(numberAt);
+        m_highest = std::max(m_highest, number);
         Take(static_cast<size_t>(number));
     }
     Draft& up = m_drafts[static_cast<size_t>(parent)];
@@ -949,7 +1004,7 @@ bool Reader::Check()
     const size_t n = m_drafts.size();
     if (n == 1)
         return Fail(m_text.size(), "no programs: a set needs at least one, e.g. 'trunk attack'");
-    if (m_numbered) {
+    if (m_numbered && static_cast<size_t>(m_highest) >= n) {  // the first such line's message
         for (size_t k = 1; k < n; ++k) {
             const Draft& d = m_drafts[k];
             if (static_cast<size_t>(d.number) >= n)
