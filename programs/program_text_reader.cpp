@@ -133,6 +133,10 @@ private:
     bool RawCell(size_t& p, Token& t, ProgramCell& cell);
     bool NoKind(const Token& t, std::string_view after);
     bool NotAPart(size_t p, const Token& t, const char* expected);
+    /// Checks that the text is UTF-8 up to `end` from where it is known to be; false (and the
+    /// report saying where) when it is not. The pieces checked begin after a newline, so
+    /// that piece by piece finds the same first bad byte as the whole text at once.
+    bool WellFormedTo(size_t end);
     bool Check();
     bool Build(CProgramSet& set);
 
@@ -145,6 +149,9 @@ private:
     }
 
     uint32_t m_lineNumber = 0;
+    /// The text before it is UTF-8: checked before a line goes to the general reading, and
+    /// past a quick line that holds nothing but ASCII up to its newline.
+    size_t m_wellFormed = 0;
     Form m_form = Form::Undecided;
 
     DraftList m_drafts;  ///< [0] is the root
@@ -258,23 +265,13 @@ bool Reader::Read(CProgramSet& set)
 {
     if (m_text.size() > kProgramTextMaxBytes)
         return Fail(0, "too long for program text (more than 256 MiB)");
-    if (const size_t bad = FirstBadUtf8(m_text); bad != std::string_view::npos) {
-        char text[128];
-        const auto byte = static_cast<uint8_t>(m_text[bad]);
-        if (bad == 0 && byte == kProgramFileMagic)
-            std::snprintf(text, sizeof text,
-                          "not program text but a binary program file (first byte 0x%02X)", byte);
-        else
-            std::snprintf(text, sizeof text, "not UTF-8 text (byte 0x%02X)", byte);
-        return Fail(bad, text);
-    }
     // Room for what a text of this size most likely holds, so that the pools seldom move.
     const size_t lines = std::min(kMaxCount, m_text.size() / 32 + 1);
     m_drafts.reserve(lines);
     m_cellRoom = std::clamp<size_t>(m_text.size() / 8, 64, size_t{1} << 20);
     m_entryRoom = lines;  // a tree's lines make as many entries
     if (!m_cells.MakeRoom(m_cellRoom, m_entryRoom, 0))
-        return Fail(0, kOutOfMemory);
+        return WellFormedTo(m_text.size()) && Fail(0, kOutOfMemory);
     m_drafts.emplace_back();  // the root
     size_t begin = m_text.substr(0, 3) == kByteOrderMark ? 3 : 0;
     // Lines before here end in a newline with 32 bytes after it.
@@ -292,11 +289,37 @@ bool Reader::Read(CProgramSet& set)
         m_lineEnd = newline != nullptr
                         ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
                         : m_text.size();
-        if (!Line(begin))
+        if (!WellFormedTo(std::min(m_lineEnd + 1, m_text.size())))
             return false;
+        if (!Line(begin)) {
+            (void)WellFormedTo(m_text.size());  // a bad byte anywhere is told first
+            return false;
+        }
         begin = m_lineEnd + 1;
     }
-    return Check() && Build(set);
+    return WellFormedTo(m_text.size()) && Check() && Build(set);
+}
+
+bool Reader::WellFormedTo(size_t end)
+{
+    if (m_wellFormed >= end)
+        return true;
+    const size_t from = m_wellFormed;
+    const size_t at = FirstBadUtf8(m_text.substr(from, end - from));
+    if (at == std::string_view::npos) {
+        m_wellFormed = end;
+        return true;
+    }
+    const size_t bad = from + at;
+    char text[128];
+    const auto byte = static_cast<uint8_t>(m_text[bad]);
+    if (bad == 0 && byte == kProgramFileMagic)
+        std::snprintf(text, sizeof text,
+                      "not program text but a binary program file (first byte 0x%02X)", byte);
+    else
+        std::snprintf(text, sizeof text, "not UTF-8 text (byte 0x%02X)", byte);
+    m_report = ProgramTextReport{};  // as if nothing had been read
+    return Fail(bad, text);
 }
 
 bool Reader::Line(size_t begin)
@@ -662,6 +685,9 @@ bool Reader::QuickTreeLine(size_t begin)
             : static_cast<size_t>(
                   static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
 #endif
+    // Every byte before a newline that ends the elements was read above as ASCII.
+    if (m_wellFormed == begin && s[p] == '\n')
+        m_wellFormed = p + 1;
 
     m_open.resize(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());
