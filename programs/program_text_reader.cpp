@@ -50,9 +50,8 @@ struct Draft {
     uint32_t numberAt = 0;   ///< offset of the number in the text
 };
 
-/// The drafts in line order. Adding one is inline and zeroes it; only growing the storage is a
-/// call, which a vector's emplace_back makes of every add in a function as large as the
-/// reader (and the call spills the quick line's registers).
+/// The drafts in line order. Adding one only zeroes it where it goes; growing the storage is
+/// kept apart, where a vector's emplace_back carries it in every add.
 class DraftList {
 public:
     DraftList() = default;
