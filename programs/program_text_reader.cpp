@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,55 @@ struct Draft {
     int32_t lastNumber = 0;  ///< numbered tree form: the number of the last descendant so far
     uint32_t shownLine = 0;  ///< tree form: the line of the descendant marked '*'
     uint32_t numberAt = 0;   ///< offset of the number in the text
+};
+
+/// The drafts in line order. Adding one only zeroes it where it goes; growing the storage is
+/// kept apart, where a vector's emplace_back carries it in every add.
+class DraftList {
+public:
+    DraftList() = default;
+    DraftList(const DraftList&) = delete;
+    DraftList& operator=(const DraftList&) = delete;
+    ~DraftList()
+    {
+        if (m_data != nullptr)
+            std::allocator<Draft>().deallocate(m_data, m_room);
+    }
+
+    void reserve(size_t room)
+    {
+        if (room > m_room)
+            Move(room);
+    }
+    size_t size() const { return m_size; }
+    Draft& operator[](size_t k) { return m_data[k]; }
+    const Draft& operator[](size_t k) const { return m_data[k]; }
+    const Draft* begin() const { return m_data; }
+    const Draft* end() const { return m_data + m_size; }
+    Draft& emplace_back()
+    {
+        if (m_size == m_room) [[unlikely]]
+            Move(std::max<size_t>(16, 2 * m_room));
+        return *std::construct_at(m_data + m_size++);
+    }
+    void push_back(const Draft& draft) { emplace_back() = draft; }
+
+private:
+    static_assert(std::is_trivially_copyable_v<Draft> && std::is_trivially_destructible_v<Draft>);
+    [[gnu::noinline]] void Move(size_t room)
+    {
+        Draft* const data = std::allocator<Draft>().allocate(room);
+        if (m_size != 0)
+            std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(Draft));
+        if (m_data != nullptr)
+            std::allocator<Draft>().deallocate(m_data, m_room);
+        m_data = data;
+        m_room = room;
+    }
+
+    Draft* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_room = 0;
 };
 
 class Reader final : private TextLexer {
@@ -82,6 +132,10 @@ private:
     bool RawCell(size_t& p, Token& t, ProgramCell& cell);
     bool NoKind(const Token& t, std::string_view after);
     bool NotAPart(size_t p, const Token& t, const char* expected);
+    /// Checks that the text is UTF-8 up to `end` from where it is known to be; false (and the
+    /// report saying where) when it is not. The pieces checked begin after a newline, so
+    /// that piece by piece finds the same first bad byte as the whole text at once.
+    bool WellFormedTo(size_t end);
     bool Check();
     bool Build(CProgramSet& set);
 
@@ -94,9 +148,12 @@ private:
     }
 
     uint32_t m_lineNumber = 0;
+    /// The text before it is UTF-8: checked before a line goes to the general reading, and
+    /// past a quick line that holds nothing but ASCII up to its newline.
+    size_t m_wellFormed = 0;
     Form m_form = Form::Undecided;
 
-    std::vector<Draft> m_drafts;  ///< in line order; [0] is the root
+    DraftList m_drafts;  ///< [0] is the root
     /// The cells of all programs back to back, then, once every line has read, the
     /// descendant lists: the storage the built set keeps and its programs borrow, so that no
     /// program's list is copied. Written only as values are read (its bytes begin cells and
@@ -143,6 +200,7 @@ private:
     std::vector<Open> m_open;
     std::string_view m_topIndent;
     bool m_numbered = false;
+    int32_t m_highest = 0;                ///< the highest program number so far
     std::vector<uint64_t> m_numberTaken;  ///< by number, a bit each: given to a line already
     bool Taken(size_t number) const
     {
@@ -206,22 +264,13 @@ bool Reader::Read(CProgramSet& set)
 {
     if (m_text.size() > kProgramTextMaxBytes)
         return Fail(0, "too long for program text (more than 256 MiB)");
-    if (const size_t bad = FirstBadUtf8(m_text); bad != std::string_view::npos) {
-        char text[128];
-        const auto byte = static_cast<uint8_t>(m_text[bad]);
-        if (bad == 0 && byte == kProgramFileMagic)
-            std::snprintf(text, sizeof text,
-                          "not program text but a binary program file (first byte 0x%02X)", byte);
-        else
-            std::snprintf(text, sizeof text, "not UTF-8 text (byte 0x%02X)", byte);
-        return Fail(bad, text);
-    }
     // Room for what a text of this size most likely holds, so that the pools seldom move.
-    m_drafts.reserve(std::min(kMaxCount, m_text.size() / 32 + 1));
+    const size_t lines = std::min(kMaxCount, m_text.size() / 32 + 1);
+    m_drafts.reserve(lines);
     m_cellRoom = std::clamp<size_t>(m_text.size() / 8, 64, size_t{1} << 20);
-    m_entryRoom = m_drafts.capacity();  // a tree's lines make as many entries
+    m_entryRoom = lines;  // a tree's lines make as many entries
     if (!m_cells.MakeRoom(m_cellRoom, m_entryRoom, 0))
-        return Fail(0, kOutOfMemory);
+        return WellFormedTo(m_text.size()) && Fail(0, kOutOfMemory);
     m_drafts.emplace_back();  // the root
     size_t begin = m_text.substr(0, 3) == kByteOrderMark ? 3 : 0;
     // Lines before here end in a newline with 32 bytes after it.
@@ -239,11 +288,37 @@ bool Reader::Read(CProgramSet& set)
         m_lineEnd = newline != nullptr
                         ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
                         : m_text.size();
-        if (!Line(begin))
+        if (!WellFormedTo(std::min(m_lineEnd + 1, m_text.size())))
             return false;
+        if (!Line(begin)) {
+            (void)WellFormedTo(m_text.size());  // a bad byte anywhere is told first
+            return false;
+        }
         begin = m_lineEnd + 1;
     }
-    return Check() && Build(set);
+    return WellFormedTo(m_text.size()) && Check() && Build(set);
+}
+
+bool Reader::WellFormedTo(size_t end)
+{
+    if (m_wellFormed >= end)
+        return true;
+    const size_t from = m_wellFormed;
+    const size_t at = FirstBadUtf8(m_text.substr(from, end - from));
+    if (at == std::string_view::npos) {
+        m_wellFormed = end;
+        return true;
+    }
+    const size_t bad = from + at;
+    char text[128];
+    const auto byte = static_cast<uint8_t>(m_text[bad]);
+    if (bad == 0 && byte == kProgramFileMagic)
+        std::snprintf(text, sizeof text,
+                      "not program text but a binary program file (first byte 0x%02X)", byte);
+    else
+        std::snprintf(text, sizeof text, "not UTF-8 text (byte 0x%02X)", byte);
+    m_report = ProgramTextReport{};  // as if nothing had been read
+    return Fail(bad, text);
 }
 
 bool Reader::Line(size_t begin)
@@ -343,6 +418,7 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
         if (!TreeNumber(p, t, parent, number))
             return false;
         draft.number = static_cast<int32_t>(number);
+        m_highest = std::max(m_highest, draft.number);
     } else if (t.type == Tok::Int) {
         Token after;
         size_t q = p;
@@ -608,6 +684,9 @@ bool Reader::QuickTreeLine(size_t begin)
             : static_cast<size_t>(
                   static_cast<const char*>(std::memchr(s + p, '\n', m_text.size() - p)) - s);
 #endif
+    // Every byte before a newline that ends the elements was read above as ASCII.
+    if (m_wellFormed == begin && s[p] == '\n')
+        m_wellFormed = p + 1;
 
     m_open.resize(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());
@@ -620,6 +699,7 @@ bool Reader::QuickTreeLine(size_t begin)
     if (m_numbered) {
         draft.number = number;
         draft.numberAt = static_cast<uint32_t>(numberAt);
+        m_highest = std::max(m_highest, number);
         Take(static_cast<size_t>(number));
     }
     Draft& up = m_drafts[static_cast<size_t>(parent)];
@@ -949,7 +1029,7 @@ bool Reader::Check()
     const size_t n = m_drafts.size();
     if (n == 1)
         return Fail(m_text.size(), "no programs: a set needs at least one, e.g. 'trunk attack'");
-    if (m_numbered) {
+    if (m_numbered && static_cast<size_t>(m_highest) >= n) {  // the first such line's message
         for (size_t k = 1; k < n; ++k) {
             const Draft& d = m_drafts[k];
             if (static_cast<size_t>(d.number) >= n)

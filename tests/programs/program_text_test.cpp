@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -380,6 +381,51 @@ TEST(ProgramText, ALineReadsAsOnItsOwnWhereverItsStepsCutIt)
                     EXPECT_EQ(second.column, first.column + 2);
                     EXPECT_EQ(second.message, first.message);
                 }
+            }
+        }
+    }
+}
+
+TEST(ProgramText, ABadByteIsToldBeforeAnyMistakeWhereverItLies)
+{
+    // Lines the quicker path reads, with one that does not read and a byte that is not UTF-8
+    // placed before, on or after it: the byte is told, at its place, whatever came first.
+    const char* bad[] = {
+        "  head up # caf\xE9",  // in a comment after moves
+        "  head up\r # \xC3",   // cut short, after a CR
+        "  # \xED\xA0\x80",     // a surrogate, on a line of its own
+        "  head \xE9up",        // inside a line's words
+    };
+    for (const char* badLine : bad) {
+        for (size_t at = 2; at < 12; at += 3) {
+            for (const size_t mistake : {size_t{0}, size_t{1}, size_t{6}, size_t{10}}) {
+                std::string text = "trunk attack\n";
+                uint32_t badLineNumber = 0;
+                for (size_t line = 2; line < 14; ++line) {
+                    if (line == at) {
+                        text += badLine;
+                        badLineNumber = static_cast<uint32_t>(line);
+                    } else {
+                        text += line == mistake ? "  neck atack" : "  neck up, if head block";
+                    }
+                    text += '\n';
+                }
+                text += "# " + std::string(40, '-') + "\n";
+                SCOPED_TRACE(testing::Message()
+                             << badLine << " on line " << at << ", mistake " << mistake);
+                CProgramSet set = Read("trunk up\n");
+                const CProgramSet before = set;
+                const ProgramTextReport report = ReadProgramText(text, set);
+                EXPECT_FALSE(report.ok);
+                EXPECT_FALSE(report.raw);
+                EXPECT_EQ(report.line, badLineNumber);
+                const std::string_view line(badLine);
+                const size_t column =
+                    std::find_if(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; }) -
+                    line.begin() + 1;
+                EXPECT_EQ(report.column, column);
+                EXPECT_EQ(report.message.substr(0, 9), "not UTF-8") << report.message;
+                EXPECT_EQ(set.Programs(), before.Programs());
             }
         }
     }
