@@ -50,17 +50,19 @@ struct Draft {
     uint32_t numberAt = 0;   ///< offset of the number in the text
 };
 
-/// The drafts in line order. Adding one only zeroes it where it goes; growing the storage is
-/// kept apart, where a vector's emplace_back carries it in every add.
-class DraftList {
+/// A list of plain values (the drafts, the open lines) whose adding only zeroes the value
+/// where it goes and whose shortening only moves its end: growing the storage is kept apart,
+/// where a vector carries it in every add and the compiler leaves the add out of line.
+template <class T>
+class PlainList {
 public:
-    DraftList() = default;
-    DraftList(const DraftList&) = delete;
-    DraftList& operator=(const DraftList&) = delete;
-    ~DraftList()
+    PlainList() = default;
+    PlainList(const PlainList&) = delete;
+    PlainList& operator=(const PlainList&) = delete;
+    ~PlainList()
     {
         if (m_data != nullptr)
-            std::allocator<Draft>().deallocate(m_data, m_room);
+            std::allocator<T>().deallocate(m_data, m_room);
     }
 
     void reserve(size_t room)
@@ -69,32 +71,37 @@ public:
             Move(room);
     }
     size_t size() const { return m_size; }
-    Draft& operator[](size_t k) { return m_data[k]; }
-    const Draft& operator[](size_t k) const { return m_data[k]; }
-    const Draft* begin() const { return m_data; }
-    const Draft* end() const { return m_data + m_size; }
-    Draft& emplace_back()
+    bool empty() const { return m_size == 0; }
+    T& operator[](size_t k) { return m_data[k]; }
+    const T& operator[](size_t k) const { return m_data[k]; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+    T& back() { return m_data[m_size - 1]; }
+    T& emplace_back()
     {
         if (m_size == m_room) [[unlikely]]
             Move(std::max<size_t>(16, 2 * m_room));
         return *std::construct_at(m_data + m_size++);
     }
-    void push_back(const Draft& draft) { emplace_back() = draft; }
+    void push_back(const T& value) { emplace_back() = value; }
+    void pop_back() { --m_size; }
+    /// Keeps the first `size` values (at most as many as there are).
+    void Shorten(size_t size) { m_size = size; }
 
 private:
-    static_assert(std::is_trivially_copyable_v<Draft> && std::is_trivially_destructible_v<Draft>);
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     [[gnu::noinline]] void Move(size_t room)
     {
-        Draft* const data = std::allocator<Draft>().allocate(room);
+        T* const data = std::allocator<T>().allocate(room);
         if (m_size != 0)
-            std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(Draft));
+            std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
         if (m_data != nullptr)
-            std::allocator<Draft>().deallocate(m_data, m_room);
+            std::allocator<T>().deallocate(m_data, m_room);
         m_data = data;
         m_room = room;
     }
 
-    Draft* m_data = nullptr;
+    T* m_data = nullptr;
     size_t m_size = 0;
     size_t m_room = 0;
 };
@@ -153,7 +160,7 @@ private:
     size_t m_wellFormed = 0;
     Form m_form = Form::Undecided;
 
-    DraftList m_drafts;  ///< [0] is the root
+    PlainList<Draft> m_drafts;  ///< in line order; [0] is the root
     /// The cells of all programs back to back, then, once every line has read, the
     /// descendant lists: the storage the built set keeps and its programs borrow, so that no
     /// program's list is copied. Written only as values are read (its bytes begin cells and
@@ -197,7 +204,7 @@ private:
     std::vector<int32_t> m_descendants;
 
     // The tree form.
-    std::vector<Open> m_open;
+    PlainList<Open> m_open;
     std::string_view m_topIndent;
     bool m_numbered = false;
     int32_t m_highest = 0;                ///< the highest program number so far
@@ -688,7 +695,7 @@ bool Reader::QuickTreeLine(size_t begin)
     if (m_wellFormed == begin && s[p] == '\n')
         m_wellFormed = p + 1;
 
-    m_open.resize(kept);
+    m_open.Shorten(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());
     Draft& draft = m_drafts.emplace_back();
     draft.parent = parent;
