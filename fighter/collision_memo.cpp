@@ -7,12 +7,8 @@ void CollisionMemo::Remember(const CBodySegment* mine, int32_t first, int32_t la
     if (m_store == nullptr)
         m_store.reset(new Store);  // the pool is written before it is read: left uncleared
     Store& store = *m_store;
-    if (store.used + kMaxWords > kPoolWords) {
-        store.index.fill(0);
-        store.used = 0;
-        for (GroupState& group : m_groups)
-            group.last = group.expected = kNone;
-    }
+    if (store.used + kMaxWords > kPoolWords)
+        Forget();
     uint32_t slot = SlotOf(hash);
     while (store.index[slot] != 0)
         slot = (slot + 1) & (kSlots - 1);
