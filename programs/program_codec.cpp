@@ -153,32 +153,47 @@ inline RecordShape ShapeOf(const uint8_t* p, size_t available)
     return shape;
 }
 
-/// Reads records into the `room` programs at `out` while the bytes at hand hold the whole
-/// record: the usual case, with one check of the length for a record instead of one for
-/// every field. Returns how many it read; the next record, if any, is not whole at hand
-/// (nothing of it read) or there is no room left.
-template <class Source>
-size_t ReadWholeRecords(Source& source, CProgram* out, size_t room)
+/// Walks the whole records from `p` to `end` into the `room` programs at `out`: the fixed
+/// fields here, the lists by `lists(program, record, shape)`. One check of the length for a
+/// record instead of one for every field. Returns how many it read; `p` is left where the
+/// first record not read starts (not whole before `end`, or no room left).
+template <class Byte, class Lists>
+[[gnu::always_inline]] inline size_t WalkWholeRecords(Byte*& p, const uint8_t* end, CProgram* out,
+                                                      size_t room, Lists lists)
 {
     static_assert(sizeof(CProgram) == sizeof(CellList) + sizeof(EntryList) + 2 * sizeof(int32_t),
                   "a new field of CProgram must be read here too");
-    const uint8_t* p = source.Data();
-    const uint8_t* const end = p + source.Available();
     size_t read = 0;
     // 24 bytes: the fixed fields and the cell counts CellCount reads ahead.
     while (read < room && end - p >= 24) {
         const auto available = static_cast<size_t>(end - p);
-        const auto [entries, cells, cellsAt, size] = ShapeOf(p, available);
-        if (size > available)
+        const RecordShape shape = ShapeOf(p, available);
+        if (shape.size > available)
             break;
         CProgram& program = out[read];
         program.m_nShownPos = GetI32(p);
         program.m_nParent = GetI32(p + 4);
-        AssignRecords<int32_t, 4, &GetI32>(program.m_descendants, p + 10, entries);
-        AssignRecords<ProgramCell, kCellBytes, &GetCell>(program.m_cells, p + cellsAt, cells);
-        p += size;
+        lists(program, p, shape);
+        p += shape.size;
         ++read;
     }
+    return read;
+}
+
+/// Reads records into the `room` programs at `out` while the bytes at hand hold the whole
+/// record: the usual case. Returns how many it read; the next record, if any, is not whole
+/// at hand (nothing of it read) or there is no room left.
+template <class Source>
+size_t ReadWholeRecords(Source& source, CProgram* out, size_t room)
+{
+    const uint8_t* p = source.Data();
+    const size_t read = WalkWholeRecords(
+        p, p + source.Available(), out, room,
+        [](CProgram& program, const uint8_t* record, const RecordShape& shape) {
+            AssignRecords<int32_t, 4, &GetI32>(program.m_descendants, record + 10, shape.entries);
+            AssignRecords<ProgramCell, kCellBytes, &GetCell>(program.m_cells,
+                                                             record + shape.cellsAt, shape.cells);
+        });
     source.Skip(static_cast<size_t>(p - source.Data()));
     return read;
 }
@@ -241,26 +256,18 @@ size_t BorrowWholeRecords(uint8_t* p, const uint8_t* end, CProgram* out, size_t 
                           uint8_t*& next)
 {
     static_assert(alignof(ProgramCell) <= 4 && alignof(int32_t) <= 4);
-    size_t read = 0;
-    while (read < room && end - p >= 24) {
-        const auto available = static_cast<size_t>(end - p);
-        const auto [entries, cells, cellsAt, size] = ShapeOf(p, available);
-        if (size > available)
-            break;
-        CProgram& program = out[read];
-        program.m_nShownPos = GetI32(p);
-        program.m_nParent = GetI32(p + 4);
-        // In rising order, so no entry is overwritten before it moves.
-        for (size_t i = 0; i < entries; ++i) {
-            uint32_t entry;
-            std::memcpy(&entry, p + 10 + 4 * i, 4);
-            std::memcpy(p + 8 + 4 * i, &entry, 4);
-        }
-        program.m_descendants.Borrow(reinterpret_cast<int32_t*>(p + 8), entries);
-        program.m_cells.Borrow(reinterpret_cast<ProgramCell*>(p + cellsAt), cells);
-        p += size;
-        ++read;
-    }
+    const size_t read = WalkWholeRecords(
+        p, end, out, room, [](CProgram& program, uint8_t* record, const RecordShape& shape) {
+            // In rising order, so no entry is overwritten before it moves.
+            for (size_t i = 0; i < shape.entries; ++i) {
+                uint32_t entry;
+                std::memcpy(&entry, record + 10 + 4 * i, 4);
+                std::memcpy(record + 8 + 4 * i, &entry, 4);
+            }
+            program.m_descendants.Borrow(reinterpret_cast<int32_t*>(record + 8), shape.entries);
+            program.m_cells.Borrow(reinterpret_cast<ProgramCell*>(record + shape.cellsAt),
+                                   shape.cells);
+        });
     next = p;
     return read;
 }
