@@ -93,6 +93,15 @@ TEST(PooledList, AChangeOfLengthNeverWritesTheBorrowedStorage)
 /// Every way a program leaves a loaded set, each returning what left.
 using Exit = std::function<std::vector<CProgram>(CProgramSet&)>;
 
+/// The programs a deletion handed back, without their places.
+std::vector<CProgram> ProgramsOf(CProgramSet::RemovedPrograms removed)
+{
+    std::vector<CProgram> out;
+    for (auto& [index, program] : removed)
+        out.push_back(std::move(program));
+    return out;
+}
+
 /// A tree of `count` programs as an editor makes it, each of a few moves and IFs.
 CProgramSet TreeSet(int count, int seed)
 {
@@ -159,19 +168,13 @@ TEST(PooledSet, ProgramsThatLeaveOrCopiesOfTheSetOutliveItsStorage)
          [](CProgramSet& s) {
              CProgramSet::RemovedPrograms removed;
              s.DeleteProgram(2, &removed);
-             std::vector<CProgram> out;
-             for (auto& [index, program] : removed)
-                 out.push_back(std::move(program));
-             return out;
+             return ProgramsOf(std::move(removed));
          }},
         {"DeleteSubtree",
          [](CProgramSet& s) {
              CProgramSet::RemovedPrograms removed;
              s.DeleteSubtree(4, &removed);
-             std::vector<CProgram> out;
-             for (auto& [index, program] : removed)
-                 out.push_back(std::move(program));
-             return out;
+             return ProgramsOf(std::move(removed));
          }},
         {"a copy of the programs", [](CProgramSet& s) { return s.Programs(); }},
         {"a copy of the set", [](CProgramSet& s) { return CProgramSet(s).TakePrograms(); }},
