@@ -308,6 +308,11 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
     const int32_t last = group == 0 ? 0 : 3 * group + 2;
     const int32_t step = group == 0 ? -1 : 1;
 
+    CollisionMemo::Ask ask(self.m_memo, group, contact, hitCode);
+    // The pose expected next is compared before any box is made: it is nearly always the one.
+    if (ask.Awake() && ask.RecallExpected(self.m_segments.data(), opponent.m_segments.data()))
+        return contact;
+
     const BoxLanes mineAll = BoxOfSegments(self, std::min(first, last), std::max(first, last));
     OpponentBoxes theirs(opponent);
     const bool exact = Exact(Union(mineAll, theirs.all));
@@ -318,7 +323,6 @@ BRAWLINO_MULTI_ISA bool CollideGroup(const CFighter& self, const CFighter& oppon
     theirs.Fill(opponent);
     // A repeat of a pose met before is answered from the memo; any other test's answer is
     // remembered when it returns.
-    CollisionMemo::Ask ask(self.m_memo, group, contact, hitCode);
     if (exact && ask.Asking() &&
         ask.Recall(self.m_segments.data(), opponent.m_segments.data(), theirs.Meeting(mineAll)))
         return contact;

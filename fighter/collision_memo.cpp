@@ -26,8 +26,13 @@ void CollisionMemo::Remember(const CBodySegment* mine, int32_t first, int32_t la
         put(mine[i]);
     for (uint32_t m = header >> 3; m != 0; m &= m - 1)
         put(theirs[__builtin_ctz(m)]);
+    for (int32_t j = 0; j < kSegments; ++j) {
+        std::memcpy(w, &theirs[j].m_world.Box(), kBoxWords * sizeof(uint32_t));
+        w += kBoxWords;
+    }
     store.used = static_cast<uint32_t>(w - store.pool.data());
     store.index[slot] = static_cast<uint64_t>(hash) << 32 | offset;
+    store.taken[store.entries++] = static_cast<uint16_t>(slot);
     GroupState& group = m_groups[header & 7];
     if (group.last != kNone)
         store.pool[group.last + kFollower] = offset;

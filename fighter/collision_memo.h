@@ -13,6 +13,10 @@
 //
 // Poses come back in the same order too, so each entry also names the entry of the test that
 // followed it: that one is compared first, and the hash is made only when it does not hold.
+// Each entry also keeps the boxes of all the opponent's segments, so that the entry expected
+// next is compared before any box is looked at: with the same own points and the same
+// opponent boxes, the spread is exact and the same opponent segments meet the group's box as
+// when the entry was made.
 //
 // Only ever a cache: a copy starts empty, an assignment keeps its own, and an entry answers
 // only for its own key, whoever wrote the outlines. Its memory is bounded (kBytes): when the
@@ -35,7 +39,6 @@ public:
     /// the memo is asked about.
     static constexpr uint32_t kSlots = 4096;
     static constexpr uint32_t kPoolWords = 65536;
-    static constexpr size_t kBytes = kSlots * sizeof(uint64_t) + kPoolWords * sizeof(uint32_t);
 
     CollisionMemo() = default;
     CollisionMemo(const CollisionMemo&) {}
@@ -49,8 +52,12 @@ public:
         for (GroupState& group : m_groups)
             group.last = group.expected = kNone;
         if (m_store != nullptr) {
-            m_store->index.fill(0);
-            m_store->used = 0;
+            // Only the slots in use: a bout often leaves a handful in 32 KB.
+            Store& store = *m_store;
+            for (uint32_t i = 0; i < store.entries; ++i)
+                store.index[store.taken[i]] = 0;
+            store.entries = 0;
+            store.used = 0;
         }
     }
 
@@ -58,26 +65,40 @@ public:
 
 private:
     using Lanes4 = uint32_t __attribute__((vector_size(16)));
+    using Lanes8 = uint32_t __attribute__((vector_size(32)));
 
     // An entry: header (group | meeting << 3), contact, hit code, the entry that followed
     // (kNone when none yet), then the points of the own segments in order and of the meeting
-    // opponent segments lowest first.
+    // opponent segments lowest first, then the boxes of all opponent segments.
     static constexpr uint32_t kHeadWords = 4;
     static constexpr uint32_t kFollower = 3;
     static constexpr uint32_t kNone = ~0u;
     static constexpr uint32_t kOutlineWords = 2 * CBodySegment::kVertices;
-    static constexpr uint32_t kMaxWords = kHeadWords + 2 * kSegments * kOutlineWords;
+    static constexpr uint32_t kBoxWords = 4;
+    static constexpr uint32_t kBoxesWords = kSegments * kBoxWords;
+    static constexpr uint32_t kMaxWords = kHeadWords + 2 * kSegments * kOutlineWords + kBoxesWords;
     /// A limb's entry with up to four opponent segments.
-    static constexpr uint32_t kPrefetchedWords = kHeadWords + 7 * kOutlineWords;
+    static constexpr uint32_t kPrefetchedWords = kHeadWords + 7 * kOutlineWords + kBoxesWords;
     // Every entry holds at least three own segments and one opponent segment, so the index is
     // never more than a third full.
-    static_assert(kPoolWords / (kHeadWords + 4 * kOutlineWords) < kSlots / 3);
+    static constexpr uint32_t kMaxEntries =
+        kPoolWords / (kHeadWords + 4 * kOutlineWords + kBoxesWords) + 1;
+    static_assert(kMaxEntries < kSlots / 3);
 
+public:
+    static constexpr size_t kBytes =
+        kSlots * sizeof(uint64_t) + (kPoolWords + kPrefetchedWords) * sizeof(uint32_t);
+
+private:
     struct Store {
         /// 0, or the key's hash << 32 | its entry's offset in the pool.
         std::array<uint64_t, kSlots> index{};
         uint32_t used = 0;
-        std::array<uint32_t, kPoolWords> pool;
+        /// The slots of the index in use, in the order they were taken.
+        uint32_t entries = 0;
+        std::array<uint16_t, kMaxEntries> taken;
+        /// With room after the last entry for what Prefetch reads past it.
+        std::array<uint32_t, kPoolWords + kPrefetchedWords> pool;
     };
 
     /// Per group: the entry of its last test, and how often its tests were answered lately:
@@ -129,6 +150,9 @@ public:
                             m_hitCode);
     }
 
+    /// Whether the group is not resting; counts nothing.
+    [[gnu::always_inline]] bool Awake() const { return m_state.resting == 0; }
+
     /// Whether the group asks the memo at all (it rests after tests that were seldom
     /// answered); counts a rest's test.
     [[gnu::always_inline]] bool Asking()
@@ -137,6 +161,35 @@ public:
             return true;
         --m_state.resting;
         return false;
+    }
+
+    /// Before any box is looked at: true with the answer in contact and hitCode when the
+    /// entry expected next holds the group's points, all the opponent's boxes and the points
+    /// of the opponent segments that met (and so exactly the key Recall would look for).
+    [[gnu::always_inline]] bool RecallExpected(const CBodySegment* mine, const CBodySegment* theirs)
+    {
+        Begin(mine, theirs);
+        const uint32_t expected = m_state.expected;
+        if (expected == kNone)
+            return false;
+        const uint32_t* w = m_memo.m_store->pool.data() + expected;
+        const uint32_t meeting = w[0] >> 3;
+        const uint32_t* boxes = w + kHeadWords +
+                                (static_cast<uint32_t>(m_last - m_first + 1) +
+                                 static_cast<uint32_t>(__builtin_popcount(meeting))) *
+                                    kOutlineWords;
+        Lanes4 diff = {};
+        for (int32_t j = 0; j < kSegments; ++j) {
+            diff |= Chunk(&theirs[j].m_world.Box()) ^ Chunk(boxes + j * kBoxWords);
+        }
+        if ((diff[0] | diff[1] | diff[2] | diff[3]) != 0)
+            return false;
+        m_header = static_cast<uint32_t>(m_group) | meeting << 3;
+        if (!Holds(w))
+            return false;
+        Found(expected);
+        Count(true);
+        return true;
     }
 
     /// Within the exact spread, with `meeting` bit j for each opponent segment whose box meets
@@ -148,15 +201,12 @@ public:
     {
         if (meeting == 0)
             return false;
-        m_first = m_group == 0 ? 0 : 3 * m_group;
-        m_last = m_group == 0 ? kSegments - 1 : 3 * m_group + 2;
-        m_mine = mine;
-        m_theirs = theirs;
+        Begin(mine, theirs);
         m_header = static_cast<uint32_t>(m_group) | meeting << 3;
         GroupState& state = m_state;
         bool answered = false;
         if (m_memo.m_store != nullptr) {
-            std::array<uint32_t, kPoolWords>& pool = m_memo.m_store->pool;
+            auto& pool = m_memo.m_store->pool;
             const uint32_t expected = state.expected;
             uint32_t found = kNone;
             if (expected != kNone && Holds(pool.data() + expected)) {
@@ -168,17 +218,42 @@ public:
                     pool[state.last + kFollower] = found;
             }
             if (found != kNone) {
-                const uint32_t* w = pool.data() + found;
-                m_contact = w[1] != 0;
-                m_hitCode = static_cast<int32_t>(w[2]);
-                state.last = found;
-                state.expected = w[kFollower];
-                Prefetch(pool, state.expected);
+                Found(found);
                 answered = true;
             }
         } else {
             m_hash = Hash();
         }
+        Count(answered);
+        m_remember = !answered;
+        return answered;
+    }
+
+private:
+    [[gnu::always_inline]] void Begin(const CBodySegment* mine, const CBodySegment* theirs)
+    {
+        m_first = m_group == 0 ? 0 : 3 * m_group;
+        m_last = m_group == 0 ? kSegments - 1 : 3 * m_group + 2;
+        m_mine = mine;
+        m_theirs = theirs;
+    }
+
+    /// Answers from the entry at `found`, and expects its follower next.
+    [[gnu::always_inline]] void Found(uint32_t found)
+    {
+        const uint32_t* pool = m_memo.m_store->pool.data();
+        const uint32_t* w = pool + found;
+        m_contact = w[1] != 0;
+        m_hitCode = static_cast<int32_t>(w[2]);
+        m_state.last = found;
+        m_state.expected = w[kFollower];
+        Prefetch(pool, m_state.expected);
+    }
+
+    /// Counts one asked test, and rests the group after a window seldom answered.
+    [[gnu::always_inline]] void Count(bool answered)
+    {
+        GroupState& state = m_state;
         if (++state.asked == kWindow) {
             if (state.answered + answered < kEnoughAnswers) {
                 state.resting = state.nextRest;
@@ -191,11 +266,8 @@ public:
         } else {
             state.answered = static_cast<uint16_t>(state.answered + answered);
         }
-        m_remember = !answered;
-        return answered;
     }
 
-private:
     [[gnu::always_inline]] static Lanes4 Chunk(const void* p)
     {
         Lanes4 v;
@@ -205,13 +277,12 @@ private:
 
     /// Starts reading the entry the next test of the group will most likely compare: it
     /// comes after a motion step, in time for the entry to be in the cache by then.
-    [[gnu::always_inline]] static void Prefetch(const std::array<uint32_t, kPoolWords>& pool,
-                                                uint32_t entry)
+    [[gnu::always_inline]] static void Prefetch(const uint32_t* pool, uint32_t entry)
     {
         if (entry == kNone)
             return;
         for (uint32_t line = 0; line < kPrefetchedWords; line += 16)
-            __builtin_prefetch(pool.data() + std::min(entry + line, kPoolWords - 1));
+            __builtin_prefetch(pool + entry + line);
     }
 
     /// Adds each chunk of two points of the outline times its own odd factor: the products
@@ -244,14 +315,44 @@ private:
         return h | 1;
     }
 
-    /// Folds the outline's difference from the entry's words at `w` into `diff`.
-    [[gnu::always_inline]] static void CompareOutline(Lanes4& diff, const uint32_t*& w,
-                                                      const Point* p)
-    {
-        for (int k = 0; k < CBodySegment::kVertices; k += 2) {
-            diff |= Chunk(p + k) ^ Chunk(w);
-            w += 4;
+    /// The differences of outlines from an entry's words, points 0..3 and 4..5 apart.
+    struct Diff {
+        Lanes8 first{};
+        Lanes4 rest{};
+
+        /// Folds in the outline at `p` against the words at `w`.
+        [[gnu::always_inline]] void Add(const uint32_t* w, const Point* p)
+        {
+            Lanes8 a;
+            Lanes8 b;
+            std::memcpy(&a, p, sizeof a);
+            std::memcpy(&b, w, sizeof b);
+            first |= a ^ b;
+            rest |= Chunk(p + 4) ^ Chunk(w + 8);
         }
+        [[gnu::always_inline]] bool None() const
+        {
+            const Lanes4 all = rest | __builtin_shufflevector(first, first, 0, 1, 2, 3) |
+                               __builtin_shufflevector(first, first, 4, 5, 6, 7);
+            return (all[0] | all[1] | all[2] | all[3]) == 0;
+        }
+    };
+
+    /// Whether the entry at `w` holds the points of a group of `own` segments and of the
+    /// meeting opponent segments.
+    template <int32_t own>
+    [[gnu::always_inline]] bool PointsHeld(const uint32_t* w) const
+    {
+        w += kHeadWords;
+        Diff diff;
+        for (int32_t i = 0; i < own; ++i)
+            diff.Add(w + i * kOutlineWords, m_mine[m_first + i].m_world.data());
+        w += own * kOutlineWords;
+        for (uint32_t m = m_header >> 3; m != 0; m &= m - 1) {
+            diff.Add(w, m_theirs[__builtin_ctz(m)].m_world.data());
+            w += kOutlineWords;
+        }
+        return diff.None();
     }
 
     /// Whether the entry at `w` holds this key.
@@ -259,13 +360,7 @@ private:
     {
         if (w[0] != m_header)
             return false;
-        w += kHeadWords;
-        Lanes4 diff = {};
-        for (int32_t i = m_first; i <= m_last; ++i)
-            CompareOutline(diff, w, m_mine[i].m_world.data());
-        for (uint32_t m = m_header >> 3; m != 0; m &= m - 1)
-            CompareOutline(diff, w, m_theirs[__builtin_ctz(m)].m_world.data());
-        return (diff[0] | diff[1] | diff[2] | diff[3]) == 0;
+        return m_group == 0 ? PointsHeld<kSegments>(w) : PointsHeld<3>(w);
     }
 
     /// The entry holding this key, or kNone.
