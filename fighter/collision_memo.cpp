@@ -18,6 +18,10 @@ void CollisionMemo::Remember(const CBodySegment* mine, int32_t first, int32_t la
     *w++ = contact ? 1 : 0;
     *w++ = static_cast<uint32_t>(hitCode);
     *w++ = kNone;
+    for (int32_t j = 0; j < kSegments; ++j) {
+        std::memcpy(w, &theirs[j].m_world.Box(), kBoxWords * sizeof(uint32_t));
+        w += kBoxWords;
+    }
     const auto put = [&w](const CBodySegment& segment) {
         std::memcpy(w, segment.m_world.data(), sizeof(WorldOutline::Points));
         w += kOutlineWords;
@@ -26,10 +30,6 @@ void CollisionMemo::Remember(const CBodySegment* mine, int32_t first, int32_t la
         put(mine[i]);
     for (uint32_t m = header >> 3; m != 0; m &= m - 1)
         put(theirs[__builtin_ctz(m)]);
-    for (int32_t j = 0; j < kSegments; ++j) {
-        std::memcpy(w, &theirs[j].m_world.Box(), kBoxWords * sizeof(uint32_t));
-        w += kBoxWords;
-    }
     store.used = static_cast<uint32_t>(w - store.pool.data());
     store.index[slot] = static_cast<uint64_t>(hash) << 32 | offset;
     store.taken[store.entries++] = static_cast<uint16_t>(slot);

@@ -68,8 +68,8 @@ private:
     using Lanes8 = uint32_t __attribute__((vector_size(32)));
 
     // An entry: header (group | meeting << 3), contact, hit code, the entry that followed
-    // (kNone when none yet), then the points of the own segments in order and of the meeting
-    // opponent segments lowest first, then the boxes of all opponent segments.
+    // (kNone when none yet), then the boxes of all opponent segments, the points of the own
+    // segments in order and of the meeting opponent segments lowest first.
     static constexpr uint32_t kHeadWords = 4;
     static constexpr uint32_t kFollower = 3;
     static constexpr uint32_t kNone = ~0u;
@@ -173,19 +173,20 @@ public:
         if (expected == kNone)
             return false;
         const uint32_t* w = m_memo.m_store->pool.data() + expected;
-        const uint32_t meeting = w[0] >> 3;
-        const uint32_t* boxes = w + kHeadWords +
-                                (static_cast<uint32_t>(m_last - m_first + 1) +
-                                 static_cast<uint32_t>(__builtin_popcount(meeting))) *
-                                    kOutlineWords;
-        Lanes4 diff = {};
-        for (int32_t j = 0; j < kSegments; ++j) {
-            diff |= Chunk(&theirs[j].m_world.Box()) ^ Chunk(boxes + j * kBoxWords);
+        m_header = w[0];
+        Diff diff;
+        const uint32_t* boxes = w + kHeadWords;
+        for (int32_t j = 0; j + 1 < kSegments; j += 2) {
+            Lanes8 held;
+            std::memcpy(&held, boxes + j * kBoxWords, sizeof held);
+            diff.first |= __builtin_shufflevector(Chunk(&theirs[j].m_world.Box()),
+                                                  Chunk(&theirs[j + 1].m_world.Box()), 0, 1, 2, 3,
+                                                  4, 5, 6, 7) ^
+                          held;
         }
-        if ((diff[0] | diff[1] | diff[2] | diff[3]) != 0)
-            return false;
-        m_header = static_cast<uint32_t>(m_group) | meeting << 3;
-        if (!Holds(w))
+        diff.rest |= Chunk(&theirs[kSegments - 1].m_world.Box()) ^
+                     Chunk(boxes + (kSegments - 1) * kBoxWords);
+        if (!(m_group == 0 ? PointsHeld<kSegments>(w, diff) : PointsHeld<3>(w, diff)))
             return false;
         Found(expected);
         Count(true);
@@ -341,10 +342,9 @@ private:
     /// Whether the entry at `w` holds the points of a group of `own` segments and of the
     /// meeting opponent segments.
     template <int32_t own>
-    [[gnu::always_inline]] bool PointsHeld(const uint32_t* w) const
+    [[gnu::always_inline]] bool PointsHeld(const uint32_t* w, Diff diff = {}) const
     {
-        w += kHeadWords;
-        Diff diff;
+        w += kHeadWords + kBoxesWords;
         for (int32_t i = 0; i < own; ++i)
             diff.Add(w + i * kOutlineWords, m_mine[m_first + i].m_world.data());
         w += own * kOutlineWords;
