@@ -132,7 +132,8 @@ private:
 
 /// One test's question to the memo: answers it when its key was met before, else remembers
 /// the answer the test leaves in `contact` and `hitCode` when it returns (the destructor),
-/// whichever way it returns. Asking() first: a resting group then pays nothing more.
+/// whichever way it returns. Awake() before RecallExpected() and Asking() before Recall(): a
+/// resting group then pays nothing more.
 class CollisionMemo::Ask {
 public:
     /// A test of `group` (part / 3) of the fighter that owns `memo`; its answer goes to
