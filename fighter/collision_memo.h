@@ -341,9 +341,9 @@ private:
     };
 
     /// Whether the entry at `w` holds the points of a group of `own` segments and of the
-    /// meeting opponent segments.
+    /// meeting opponent segments, and `diff` (what else was compared) is none.
     template <int32_t own>
-    [[gnu::always_inline]] bool PointsHeld(const uint32_t* w, Diff diff = {}) const
+    [[gnu::always_inline]] bool PointsHeld(const uint32_t* w, Diff diff) const
     {
         w += kHeadWords + kBoxesWords;
         for (int32_t i = 0; i < own; ++i)
@@ -361,7 +361,7 @@ private:
     {
         if (w[0] != m_header)
             return false;
-        return m_group == 0 ? PointsHeld<kSegments>(w) : PointsHeld<3>(w);
+        return m_group == 0 ? PointsHeld<kSegments>(w, Diff{}) : PointsHeld<3>(w, Diff{});
     }
 
     /// The entry holding this key, or kNone.

@@ -9,11 +9,21 @@ root=$(pwd)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 port=${PORT:-8080}
 
+# Runs a command without its output, which is shown only when it fails.
+quiet() {
+  local log
+  if ! log=$("$@" 2>&1); then
+    printf '%s\n' "$log" | tail -n 60 >&2
+    echo "scripts/web.sh: failed: $*" >&2
+    return 1
+  fi
+}
+
 build() {
   if [ ! -f build/web-wasm/CMakeCache.txt ]; then
-    cmake --preset web >/dev/null
+    quiet cmake --preset web
   fi
-  nice cmake --build --preset web -j2 >/dev/null
+  quiet nice cmake --build --preset web -j2
   echo "The page is in build/web/"
 }
 
@@ -29,8 +39,8 @@ native_runner() {
     return
   fi
   if [ ! -x build/dev/tools/brawlino-bout ]; then
-    [ -f build/dev/CMakeCache.txt ] || cmake --preset dev >/dev/null
-    nice cmake --build --preset dev -j2 --target brawlino-bout >/dev/null
+    [ -f build/dev/CMakeCache.txt ] || quiet cmake --preset dev
+    quiet nice cmake --build --preset dev -j2 --target brawlino-bout
   fi
   echo "$root/build/dev/tools/brawlino-bout"
 }
