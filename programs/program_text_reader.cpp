@@ -34,21 +34,19 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kKindList = "attack, back, block, up, down or reset";
 constexpr const char* kOutOfMemory = "too large to read: out of memory";
 
-/// One program as read, before the set is built.
+/// One program as read, before the set is built. Only what the set needs and the checks of
+/// later lines: the drafts' cells and lists lie back to back in line order, and what only a
+/// message needs (a line's number, an earlier line) is found again from `at`.
 struct Draft {
-    uint32_t cellBegin = 0;  ///< in the cell pool
     uint32_t cellCount = 0;
-    uint32_t descendantBegin = 0;  ///< in the descendant pool (flat form)
-    uint32_t descendantCount = 0;
     int32_t parent = 0;  ///< tree form: the parent's draft; flat form: as written
+    /// Flat form: as written; tree form: 1 + the place of the descendant marked '*', 0 for none.
     int32_t shown = 0;
-    int32_t number = 0;  ///< numbered tree form: the program's number
-    uint32_t line = 0;
-    uint32_t children = 0;   ///< tree form
-    int32_t lastNumber = 0;  ///< numbered tree form: the number of the last descendant so far
-    uint32_t shownLine = 0;  ///< tree form: the line of the descendant marked '*'
-    uint32_t numberAt = 0;   ///< offset of the number in the text
+    int32_t number = 0;     ///< numbered tree form: the program's number
+    uint32_t children = 0;  ///< tree form: descendants so far; flat form: the list's length
+    uint32_t at = 0;        ///< offset in the text of the line's first token
 };
+static_assert(sizeof(Draft) == 24);
 
 /// A list of plain values (the drafts, the open lines) whose adding only zeroes the value
 /// where it goes and whose shortening only moves its end: growing the storage is kept apart,
@@ -130,7 +128,9 @@ private:
     bool Line(size_t begin);
     bool QuickTreeLine(size_t begin);
     bool TreeLine(std::string_view indent, size_t& p, Token& t);
-    bool TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number);
+    bool TreeNumber(size_t& p, Token& t, int32_t parent, int32_t previous, int64_t& number);
+    /// The draft of the `place`-th descendant of `parent` read so far.
+    int32_t Descendant(int32_t parent, int32_t place) const;
     bool FlatLine(size_t& p, Token& t);
     bool Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen);
     bool Integer(const Token& t, int64_t lo, int64_t hi, const char* what, int64_t& value);
@@ -149,16 +149,22 @@ private:
     std::string_view Text(const Token& t) const { return m_text.substr(t.begin, t.end - t.begin); }
     std::string Describe(const Token& t) const;
     static bool Is(const Token& t, char punct) { return t.type == Tok::Punct && t.punct == punct; }
+    /// The line of text offset `at`, as the reading counted it.
+    std::string LineAt(size_t at) const
+    {
+        const auto before = m_text.substr(0, at);
+        return std::to_string(1 + std::count(before.begin(), before.end(), '\n'));
+    }
     std::string LineOf(int32_t draft) const
     {
-        return std::to_string(m_drafts[static_cast<size_t>(draft)].line);
+        return LineAt(m_drafts[static_cast<size_t>(draft)].at);
     }
 
-    uint32_t m_lineNumber = 0;
     /// The text before it is UTF-8: checked before a line goes to the general reading, and
     /// past a quick line that holds nothing but ASCII up to its newline.
     size_t m_wellFormed = 0;
     Form m_form = Form::Undecided;
+    bool m_flatRoot = false;  ///< the flat form's program 0 has been read
 
     PlainList<Draft> m_drafts;  ///< in line order; [0] is the root
     /// The cells of all programs back to back, then, once every line has read, the
@@ -285,7 +291,6 @@ bool Reader::Read(CProgramSet& set)
     while (quickEnd > 0 && m_text[quickEnd - 1] != '\n')
         --quickEnd;
     while (begin < m_text.size()) {
-        ++m_lineNumber;
         // The common tree line first; the general reading takes any other and every mistake.
         if (m_form == Form::Tree && begin < quickEnd && QuickTreeLine(begin)) {
             begin = m_lineEnd + 1;
@@ -373,8 +378,10 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     const auto extends = [](std::string_view longer, std::string_view shorter) {
         return longer.size() > shorter.size() && longer.substr(0, shorter.size()) == shorter;
     };
-    // The parent: the nearest open line that this one is indented under.
+    // The parent: the nearest open line that this one is indented under; the line before it
+    // among the parent's descendants, if any, is the open line of the same indentation.
     int32_t parent = 0;
+    int32_t previous = 0;  ///< that line's number
     bool dedented = false;
     for (;;) {
         if (m_open.empty()) {
@@ -386,6 +393,7 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
         }
         const Open& top = m_open.back();
         if (indent == top.indent) {
+            previous = m_drafts[static_cast<size_t>(top.draft)].number;
             m_open.pop_back();
             parent = m_open.empty() ? 0 : m_open.back().draft;
             break;
@@ -413,16 +421,15 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     // so a draft left half written is never used.
     Draft& draft = m_drafts.emplace_back();
     draft.parent = parent;
-    draft.line = m_lineNumber;
+    draft.at = static_cast<uint32_t>(t.begin);
 
     if (t.type == Tok::Int && self == 1) {
         m_numbered = true;
         m_numberTaken.assign(kMaxCount / 64 + 1, 0);
     }
     if (m_numbered) {
-        draft.numberAt = static_cast<uint32_t>(t.begin);
         int64_t number = 0;
-        if (!TreeNumber(p, t, parent, number))
+        if (!TreeNumber(p, t, parent, previous, number))
             return false;
         draft.number = static_cast<int32_t>(number);
         m_highest = std::max(m_highest, draft.number);
@@ -438,23 +445,20 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     // The mark of the shown descendant.
     if (Is(t, '*')) {
         Draft& above = m_drafts[static_cast<size_t>(parent)];
-        if (above.shownLine != 0)
+        if (above.shown != 0)
             return Fail(t.begin, "a second '*' among the descendants of " +
                                      (parent == 0 ? std::string("the root")
                                                   : "the program on line " + LineOf(parent)) +
                                      ": only one is shown (the first is on line " +
-                                     std::to_string(above.shownLine) + ")");
-        above.shownLine = m_lineNumber;
-        above.shown = static_cast<int32_t>(above.children);
+                                     LineOf(Descendant(parent, above.shown - 1)) + ")");
+        above.shown = static_cast<int32_t>(above.children) + 1;
         if (!Next(p, t))
             return false;
     }
 
     if (!Cells(p, t, true, draft))
         return false;
-    Draft& above = m_drafts[static_cast<size_t>(parent)];
-    ++above.children;
-    above.lastNumber = draft.number;
+    ++m_drafts[static_cast<size_t>(parent)].children;
     m_open.push_back({indent, self, indent.find('\t') == std::string_view::npos});
     return true;
 }
@@ -497,6 +501,7 @@ bool Reader::QuickTreeLine(size_t begin)
     // The parent, as TreeLine finds it, for indentations of spaces alone.
     size_t kept = m_open.size();
     int32_t parent = 0;
+    int32_t previous = 0;  // the number of the line before among the parent's descendants
     for (bool dedented = false;;) {
         if (kept == 0)
             return false;
@@ -504,6 +509,7 @@ bool Reader::QuickTreeLine(size_t begin)
         if (!top.plain)
             return false;
         if (indent == top.indent.size()) {
+            previous = m_drafts[static_cast<size_t>(top.draft)].number;
             --kept;
             parent = kept == 0 ? 0 : m_open[kept - 1].draft;
             break;
@@ -522,7 +528,7 @@ bool Reader::QuickTreeLine(size_t begin)
     const Draft& above = m_drafts[static_cast<size_t>(parent)];
 
     int32_t number = 0;
-    const size_t numberAt = p;
+    const size_t tokenAt = p;  // the line's first token, numbered or not
     if (m_numbered) {
         uint32_t value = 0;
         size_t q = p;
@@ -550,7 +556,7 @@ bool Reader::QuickTreeLine(size_t begin)
         if (q == p || value == 0 || value >= kMaxCount || Taken(value))
             return false;
         number = static_cast<int32_t>(value);
-        if (number <= above.number || (above.lastNumber > 0 && number <= above.lastNumber))
+        if (number <= above.number || number <= previous)
             return false;
         blank(q);
         if (s[q] != ':')
@@ -560,7 +566,7 @@ bool Reader::QuickTreeLine(size_t begin)
     }
     const bool shown = s[p] == '*';
     if (shown) {
-        if (above.shownLine != 0)
+        if (above.shown != 0)
             return false;
         ++p;
         blank(p);
@@ -699,23 +705,18 @@ bool Reader::QuickTreeLine(size_t begin)
     const auto self = static_cast<int32_t>(m_drafts.size());
     Draft& draft = m_drafts.emplace_back();
     draft.parent = parent;
-    draft.line = m_lineNumber;
-    draft.cellBegin = static_cast<uint32_t>(m_cellCount);
+    draft.at = static_cast<uint32_t>(tokenAt);
     draft.cellCount = static_cast<uint32_t>(count - m_cellCount);
     m_cellCount = count;
     if (m_numbered) {
         draft.number = number;
-        draft.numberAt = static_cast<uint32_t>(numberAt);
         m_highest = std::max(m_highest, number);
         Take(static_cast<size_t>(number));
     }
     Draft& up = m_drafts[static_cast<size_t>(parent)];
-    if (shown) {
-        up.shownLine = m_lineNumber;
-        up.shown = static_cast<int32_t>(up.children);
-    }
+    if (shown)
+        up.shown = static_cast<int32_t>(up.children) + 1;
     ++up.children;
-    up.lastNumber = number;
     // Field by field: an Open made whole on the stack is copied with loads that wait for
     // its narrow stores.
     Open& open = m_open.emplace_back();
@@ -725,7 +726,7 @@ bool Reader::QuickTreeLine(size_t begin)
     return true;
 }
 
-bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
+bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int32_t previous, int64_t& number)
 {
     if (t.type != Tok::Int)
         return Fail(t.begin,
@@ -743,25 +744,30 @@ bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
         // The first line with the number: later ones were refused.
         const auto first = std::find_if(m_drafts.begin(), m_drafts.end(),
                                         [&](const Draft& d) { return d.number == number; });
-        return Fail(t.begin,
-                    name() + " is numbered already on line " + std::to_string(first->line));
+        return Fail(t.begin, name() + " is numbered already on line " + LineAt(first->at));
     }
     if (number <= above.number)
         return Fail(t.begin, name() + " is a descendant of " + parentName() +
                                  ", so its number must be higher");
-    if (above.lastNumber > 0) {
-        const int32_t previous = above.lastNumber;
-        if (number <= previous)
-            return Fail(t.begin, name() + " comes after program " + std::to_string(previous) +
-                                     " among the descendants of " + parentName() +
-                                     ", so its number must be higher");
-    }
+    if (previous > 0 && number <= previous)
+        return Fail(t.begin, name() + " comes after program " + std::to_string(previous) +
+                                 " among the descendants of " + parentName() +
+                                 ", so its number must be higher");
     Take(static_cast<size_t>(number));
     if (!Next(p, t))
         return false;
     if (!Is(t, ':'))
         return Fail(t.begin, "expected ':' after the program number, found " + Describe(t));
     return Next(p, t);
+}
+
+int32_t Reader::Descendant(int32_t parent, int32_t place) const
+{
+    for (size_t k = static_cast<size_t>(parent) + 1; k < m_drafts.size(); ++k) {
+        if (m_drafts[k].parent == parent && place-- == 0)
+            return static_cast<int32_t>(k);
+    }
+    return parent;  // not reached: the place was counted among the descendants
 }
 
 bool Reader::Integer(const Token& t, int64_t lo, int64_t hi, const char* what, int64_t& value)
@@ -777,7 +783,7 @@ bool Reader::Integer(const Token& t, int64_t lo, int64_t hi, const char* what, i
 
 bool Reader::FlatLine(size_t& p, Token& t)
 {
-    const bool rootGiven = m_drafts[0].line != 0;
+    const bool rootGiven = m_flatRoot;
     const size_t expected = rootGiven ? m_drafts.size() : 0;
     if (expected == kMaxCount)
         return Fail(t.begin, "too many programs: a set holds at most 65535");
@@ -792,8 +798,7 @@ bool Reader::FlatLine(size_t& p, Token& t)
     if (!Next(p, t))
         return false;
     Draft draft;
-    draft.line = m_lineNumber;
-    draft.descendantBegin = static_cast<uint32_t>(m_descendants.size());
+    draft.at = static_cast<uint32_t>(t.begin);
     uint8_t seen = 0;
     while (t.type == Tok::Name &&
            (t.word == Word::Parent || t.word == Word::Shown || t.word == Word::Descendants)) {
@@ -806,6 +811,7 @@ bool Reader::FlatLine(size_t& p, Token& t)
         m_drafts.push_back(draft);
     else
         m_drafts[0] = draft;
+    m_flatRoot = true;
     return true;
 }
 
@@ -838,12 +844,12 @@ bool Reader::Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen)
     if (Is(t, ']'))
         return Next(p, t);
     for (;;) {
-        if (draft.descendantCount == kMaxCount)
+        if (draft.children == kMaxCount)
             return Fail(t.begin, "too many descendants: a program has at most 65535");
         if (!Integer(t, INT32_MIN, INT32_MAX, "a program number", value))
             return false;
         m_descendants.push_back(static_cast<int32_t>(value));
-        ++draft.descendantCount;
+        ++draft.children;
         if (!Next(p, t))
             return false;
         if (Is(t, ']'))
@@ -873,7 +879,6 @@ bool Reader::Cells(size_t& p, Token& t, bool atLeastOne, Draft& draft)
     }
     if (first && atLeastOne)
         return Fail(t.begin, "expected the program's moves, e.g. 'trunk attack'");
-    draft.cellBegin = static_cast<uint32_t>(begin);
     draft.cellCount = static_cast<uint32_t>(m_cellCount - begin);
     return true;
 }
@@ -1040,9 +1045,9 @@ bool Reader::Check()
         for (size_t k = 1; k < n; ++k) {
             const Draft& d = m_drafts[k];
             if (static_cast<size_t>(d.number) >= n)
-                return Fail(d.numberAt, "program " + std::to_string(d.number) +
-                                            ", but there are only " + std::to_string(n - 1) +
-                                            " programs: number them 1 to " + std::to_string(n - 1));
+                return Fail(d.at, "program " + std::to_string(d.number) + ", but there are only " +
+                                      std::to_string(n - 1) + " programs: number them 1 to " +
+                                      std::to_string(n - 1));
         }
     }
     return true;
@@ -1053,7 +1058,7 @@ bool Reader::Check()
 bool Reader::Build(CProgramSet& set)
 {
     const bool flat = m_form == Form::Flat;
-    const size_t n = flat && m_drafts[0].line == 0 ? 0 : m_drafts.size();  // "flat" alone: empty
+    const size_t n = flat && !m_flatRoot ? 0 : m_drafts.size();  // "flat" alone: empty
     const size_t entryCount = flat ? m_descendants.size() : n == 0 ? 0 : n - 1;
     if (!m_cells.MakeRoom(m_cellRoom, entryCount, m_cellCount))
         return Fail(m_text.size(), kOutOfMemory);
@@ -1067,26 +1072,31 @@ bool Reader::Build(CProgramSet& set)
     ProgramSetBuilder builder(set);
     std::vector<CProgram>& programs = builder.Programs();
     programs.resize(n);
+    // Cells and lists lie in line order, each draft's after the one before.
+    uint32_t cellBegin = 0;
     uint32_t entryBegin = 0;
     for (size_t k = 0; k < n; ++k) {
         Draft& d = m_drafts[k];
         CProgram& p = programs[number(k)];
-        p.m_cells.Borrow(cells + d.cellBegin, d.cellCount);
+        p.m_cells.Borrow(cells + cellBegin, d.cellCount);
+        cellBegin += d.cellCount;
+        p.m_descendants.Borrow(entries + entryBegin, d.children);
         if (flat) {
             p.m_nParent = d.parent;
-        } else {
-            // The tree's lists lie in line order, and a line's parent comes before it: its
-            // descendantBegin has become where its next descendant goes.
-            d.descendantBegin = entryBegin;
-            d.descendantCount = d.children;
+            p.m_nShownPos = d.shown;
             entryBegin += d.children;
+        } else {
+            // A line's parent comes before it, and its children count has become where its
+            // next descendant goes.
+            const uint32_t children = d.children;
+            d.children = entryBegin;
+            entryBegin += children;
             const auto parent = static_cast<size_t>(d.parent);
             p.m_nParent = static_cast<int32_t>(number(parent));
             if (k != 0)
-                entries[m_drafts[parent].descendantBegin++] = static_cast<int32_t>(number(k));
+                entries[m_drafts[parent].children++] = static_cast<int32_t>(number(k));
+            p.m_nShownPos = d.shown == 0 ? 0 : d.shown - 1;
         }
-        p.m_descendants.Borrow(entries + d.descendantBegin, d.descendantCount);
-        p.m_nShownPos = d.shown;
     }
     builder.Keep(m_cells.Take());
     return true;
