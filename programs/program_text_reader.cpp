@@ -24,6 +24,11 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+#define BRAWLINO_TEXT_WIDE 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 using namespace program_text;
@@ -104,12 +109,36 @@ private:
     size_t m_room = 0;
 };
 
+#if defined(BRAWLINO_TEXT_WIDE)
+/// The quick line's masks of 64 bytes at `s` in two halves of 32, for code compiled for AVX2
+/// only: each bit one byte, name bytes (from '-' to 0x7F), commas, spaces.
+[[gnu::target("avx2")]] inline void WideMasks(const char* s, uint64_t& name, uint64_t& comma,
+                                              uint64_t& space)
+{
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+    const __m256i commas = _mm256_set1_epi8(',');
+    const __m256i spaces = _mm256_set1_epi8(' ');
+    const auto mask = [](int lowBits, int highBits) {
+        return static_cast<uint32_t>(lowBits) | uint64_t{static_cast<uint32_t>(highBits)} << 32;
+    };
+    name = mask(_mm256_movemask_epi8(_mm256_cmpgt_epi8(low, commas)),
+                _mm256_movemask_epi8(_mm256_cmpgt_epi8(high, commas)));
+    comma = mask(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, commas)),
+                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, commas)));
+    space = mask(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, spaces)),
+                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, spaces)));
+}
+#endif
+
 class Reader final : private TextLexer {
 public:
     explicit Reader(std::string_view text) : TextLexer(text) {}
 
     /// Reads the whole text and then replaces the set's programs; false (and the set as it
-    /// was) with the report saying why when the text does not read.
+    /// was) with the report saying why when the text does not read. kWide: inlined into code
+    /// compiled for AVX2 and BMI (ReadWide).
+    template <bool kWide>
     bool Read(CProgramSet& set);
 
     ProgramTextReport m_report;
@@ -126,6 +155,7 @@ private:
 
     bool Fail(size_t offset, std::string message) override;
     bool Line(size_t begin);
+    template <bool kWide>
     bool QuickTreeLine(size_t begin);
     bool TreeLine(std::string_view indent, size_t& p, Token& t);
     bool TreeNumber(size_t& p, Token& t, int32_t parent, int32_t previous, int64_t& number);
@@ -273,7 +303,8 @@ std::string Reader::Describe(const Token& t) const
     return text;
 }
 
-bool Reader::Read(CProgramSet& set)
+template <bool kWide>
+[[gnu::always_inline]] inline bool Reader::Read(CProgramSet& set)
 {
     if (m_text.size() > kProgramTextMaxBytes)
         return Fail(0, "too long for program text (more than 256 MiB)");
@@ -292,7 +323,7 @@ bool Reader::Read(CProgramSet& set)
         --quickEnd;
     while (begin < m_text.size()) {
         // The common tree line first; the general reading takes any other and every mistake.
-        if (m_form == Form::Tree && begin < quickEnd && QuickTreeLine(begin)) {
+        if (m_form == Form::Tree && begin < quickEnd && QuickTreeLine<kWide>(begin)) {
             begin = m_lineEnd + 1;
             continue;
         }
@@ -468,7 +499,8 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
 /// with nothing changed when the line holds anything else or does not read; Line then reads
 /// it (again) from its beginning. The line must end in a newline that has 32 bytes of text
 /// after it; its end is found on the way (m_lineEnd, set when it reads).
-bool Reader::QuickTreeLine(size_t begin)
+template <bool kWide>
+[[gnu::always_inline]] inline bool Reader::QuickTreeLine(size_t begin)
 {
     const char* const s = m_text.data();
     // Every scan below stops at the newline, which is no blank, digit or name character.
@@ -594,15 +626,20 @@ bool Reader::QuickTreeLine(size_t begin)
         uint64_t name = 0;  // a name runs over bytes from '-' to 0x7F
         uint64_t comma = 0;
         uint64_t space = 0;
-        for (unsigned at = 0; at < 64; at += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + at));
-            const auto bits = [](__m128i m) {
-                return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m)));
-            };
-            name |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(','))) << at;
-            comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))) << at;
-            space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << at;
-        }
+#if defined(BRAWLINO_TEXT_WIDE)
+        if constexpr (kWide)
+            WideMasks(s + p, name, comma, space);
+        else
+#endif
+            for (unsigned at = 0; at < 64; at += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + at));
+                const auto bits = [](__m128i m) {
+                    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m)));
+                };
+                name |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(','))) << at;
+                comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))) << at;
+                space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << at;
+            }
         if ((name & 1) == 0)
             return false;
         uint64_t starts = name & ~(name << 1);
@@ -632,15 +669,22 @@ bool Reader::QuickTreeLine(size_t begin)
         if (wrong != 0)
             return false;
         const char* const base = s + p;
+        const uint64_t gaps = ~name;  // each word ends at the first after its start
         ProgramCell* out = cells + count;
         do {
-            // Neither is zero here: a word's stop follows its start.
+            // Neither is zero here: every word ends within the window.
             const auto first = static_cast<unsigned>(__builtin_ctzll(starts));
             starts &= starts - 1;
-            const auto after = static_cast<unsigned>(__builtin_ctzll(stops));
-            stops &= stops - 1;
+            // With BMI the shift needs no moves, and no stops are carried from word to word.
+            unsigned size = 0;
+            if constexpr (kWide) {
+                size = static_cast<unsigned>(__builtin_ctzll(gaps >> first));
+            } else {
+                size = static_cast<unsigned>(__builtin_ctzll(stops)) - first;
+                stops &= stops - 1;
+            }
             const NameEntry* const entry = m_names.FindIn(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)), after - first);
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)), size);
             if (entry == nullptr)
                 return false;
             const auto commaBefore = static_cast<unsigned>(afterComma >> first) & 1u;
@@ -1055,7 +1099,7 @@ bool Reader::Check()
 
 /// The set from the drafts. Its programs borrow their lists from the reader's pool, which
 /// the set then keeps in place of its own; the programs already there are reused.
-bool Reader::Build(CProgramSet& set)
+[[gnu::always_inline]] inline bool Reader::Build(CProgramSet& set)
 {
     const bool flat = m_form == Form::Flat;
     const size_t n = flat && !m_flatRoot ? 0 : m_drafts.size();  // "flat" alone: empty
@@ -1102,11 +1146,41 @@ bool Reader::Build(CProgramSet& set)
     return true;
 }
 
+// The reading is inlined whole into each of these: a part compiled apart would be called.
+ProgramTextReport ReadWith(std::string_view text, CProgramSet& set)
+{
+    Reader reader(text);
+    (void)reader.Read<false>(set);
+    return reader.m_report;
+}
+
+#if defined(BRAWLINO_TEXT_WIDE)
+/// The same reading compiled once more for processors with AVX2 and BMI: three-operand vector
+/// instructions, shifts and bit scans that need no moves around them, and masks made 32 bytes
+/// at a time.
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] ProgramTextReport ReadWide(std::string_view text,
+                                                                   CProgramSet& set)
+{
+    Reader reader(text);
+    (void)reader.Read<true>(set);
+    return reader.m_report;
+}
+#endif
+
 }  // namespace
+
+ProgramTextReport program_text::ReadBaseline(std::string_view text, CProgramSet& set)
+{
+    return ReadWith(text, set);
+}
 
 ProgramTextReport ReadProgramText(std::string_view text, CProgramSet& set)
 {
-    Reader reader(text);
-    (void)reader.Read(set);
-    return reader.m_report;
+#if defined(BRAWLINO_TEXT_WIDE)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    if (wide)
+        return ReadWide(text, set);
+#endif
+    return ReadWith(text, set);
 }

@@ -5,6 +5,7 @@
 #include "programs/program_file.h"
 #include "programs/program_set.h"
 #include "programs/program_text.h"
+#include "programs/program_text_lexer.h"
 
 #include <gtest/gtest.h>
 
@@ -721,6 +722,36 @@ TEST(ProgramText, RandomDamagedSetsRoundTripToTheSameBytes)
     for (int i = 0; i < 3000; ++i) {
         const CProgramSet set = DamagedSet(rng);
         ASSERT_EQ(ThroughText(set), EncodeProgramSet(set)) << Write(set);
+    }
+}
+
+TEST(ProgramText, BothReadingsReadAlike)
+{
+    // The reading compiled for newer processors against the one for every processor (the
+    // same code where the processor is older): texts as the writer writes them, then with
+    // bytes changed, so that lines fail and fall to the general reading anywhere.
+    const auto same = [](const std::string& text) {
+        CProgramSet wide;
+        wide.AddDescendant(1, MK_BLOCK, 4);
+        CProgramSet baseline = wide;
+        const ProgramTextReport a = ReadProgramText(text, wide);
+        const ProgramTextReport b = program_text::ReadBaseline(text, baseline);
+        EXPECT_EQ(a.ok, b.ok) << text;
+        EXPECT_EQ(a.raw, b.raw) << text;
+        EXPECT_EQ(a.line, b.line) << text;
+        EXPECT_EQ(a.column, b.column) << text;
+        EXPECT_EQ(a.message, b.message) << text;
+        EXPECT_EQ(wide, baseline) << text;
+    };
+    std::mt19937 rng(2718);
+    constexpr std::string_view kBytes = " ,\t\r\n#*:09aZ-_\xC3";
+    for (int i = 0; i < 500; ++i) {
+        std::string text = Write(EditedSet(rng));
+        same(text);
+        for (int k = std::uniform_int_distribution<int>(1, 4)(rng); k > 0; --k)
+            text[std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng)] =
+                kBytes[std::uniform_int_distribution<size_t>(0, kBytes.size() - 1)(rng)];
+        same(text);
     }
 }
 
