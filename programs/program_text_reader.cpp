@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -620,7 +621,8 @@ template <bool kWide>
     // window begins there.
     uint64_t commaFirst = 0;  // a comma before the first word of this window
     for (;;) {
-        // A window holds 32 words at most, and each reads 16 bytes from its start.
+        // A window holds 32 words at most, and each reads 16 bytes from its start and
+        // writes 16 from its cell's.
         if (p + 80 > m_text.size() || limit - count < 32)
             return false;
         uint64_t name = 0;  // a name runs over bytes from '-' to 0x7F
@@ -691,7 +693,11 @@ template <bool kWide>
             if ((follows >> (static_cast<unsigned>(entry->word) + commaBefore * 8) & 1) == 0)
                 return false;
             follows = entry->follows;
-            *out++ = {entry->cellPart, entry->cellKind, 0};
+            // The entry's first 16 bytes: the cell, then what lands in its padding and in the
+            // next cell, which the next word writes over or no cell counts.
+            static_assert(offsetof(ProgramCell, kind) == 4 &&
+                          offsetof(ProgramCell, reserved) == 8 && sizeof(ProgramCell) == 12);
+            std::memcpy(static_cast<void*>(out++), entry, 16);
         } while (starts != 0);
         count = static_cast<size_t>(out - cells);
         p += end;
