@@ -88,6 +88,15 @@ public:
         return *std::construct_at(m_data + m_size++);
     }
     void push_back(const T& value) { emplace_back() = value; }
+    /// The value that emplace_back would add, zeroed, not yet counted: written while it may
+    /// still be dropped, then counted by Add.
+    T& Next()
+    {
+        if (m_size == m_room) [[unlikely]]
+            Move(std::max<size_t>(16, 2 * m_room));
+        return *std::construct_at(m_data + m_size);
+    }
+    void Add() { ++m_size; }
     void pop_back() { --m_size; }
     /// Keeps the first `size` values (at most as many as there are).
     void Shorten(size_t size) { m_size = size; }
@@ -558,10 +567,13 @@ template <bool kWide>
     }
     if (m_drafts.size() == kMaxCount)
         return false;
+    // The line's draft is written as the line is read, and counted only if it reads: the
+    // values wait there, not in registers that the words want.
+    Draft& draft = m_drafts.Next();
+    draft.parent = parent;
+    draft.at = static_cast<uint32_t>(p);
     const Draft& above = m_drafts[static_cast<size_t>(parent)];
 
-    int32_t number = 0;
-    const size_t tokenAt = p;  // the line's first token, numbered or not
     if (m_numbered) {
         uint32_t value = 0;
         size_t q = p;
@@ -588,9 +600,10 @@ template <bool kWide>
         }
         if (q == p || value == 0 || value >= kMaxCount || Taken(value))
             return false;
-        number = static_cast<int32_t>(value);
+        const auto number = static_cast<int32_t>(value);
         if (number <= above.number || number <= previous)
             return false;
+        draft.number = number;
         blank(q);
         if (s[q] != ':')
             return false;
@@ -753,15 +766,12 @@ template <bool kWide>
 
     m_open.Shorten(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());
-    Draft& draft = m_drafts.emplace_back();
-    draft.parent = parent;
-    draft.at = static_cast<uint32_t>(tokenAt);
     draft.cellCount = static_cast<uint32_t>(count - m_cellCount);
+    m_drafts.Add();
     m_cellCount = count;
     if (m_numbered) {
-        draft.number = number;
-        m_highest = std::max(m_highest, number);
-        Take(static_cast<size_t>(number));
+        m_highest = std::max(m_highest, draft.number);
+        Take(static_cast<size_t>(draft.number));
     }
     Draft& up = m_drafts[static_cast<size_t>(parent)];
     if (shown)
