@@ -706,11 +706,16 @@ template <bool kWide>
             if ((follows >> (static_cast<unsigned>(entry->word) + commaBefore * 8) & 1) == 0)
                 return false;
             follows = entry->follows;
-            // The entry's first 16 bytes: the cell, then what lands in its padding and in the
-            // next cell, which the next word writes over or no cell counts.
-            static_assert(offsetof(ProgramCell, kind) == 4 &&
-                          offsetof(ProgramCell, reserved) == 8 && sizeof(ProgramCell) == 12);
-            std::memcpy(static_cast<void*>(out++), entry, 16);
+            if constexpr (kWide) {
+                // The entry's first 16 bytes: the cell, then what lands in its padding and in
+                // the next cell, which the next word writes over or no cell counts. (Without
+                // AVX the compiler keeps fewer of the loop's values in registers this way.)
+                static_assert(offsetof(ProgramCell, kind) == 4 &&
+                              offsetof(ProgramCell, reserved) == 8 && sizeof(ProgramCell) == 12);
+                std::memcpy(static_cast<void*>(out++), entry, 16);
+            } else {
+                *out++ = {entry->cellPart, entry->cellKind, 0};
+            }
         } while (starts != 0);
         count = static_cast<size_t>(out - cells);
         p += end;
