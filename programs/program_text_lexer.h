@@ -18,10 +18,17 @@
 #include <emmintrin.h>
 #endif
 
+class CProgramSet;
+struct ProgramTextReport;
+
 namespace program_text {
 
 /// Offset of the first byte that is not part of well-formed UTF-8, or npos.
 size_t FirstBadUtf8(std::string_view text);
+
+/// ReadProgramText with the code for every processor, where ReadProgramText takes the code
+/// compiled for AVX2 and BMI on a processor that has them: for the tests that both read alike.
+ProgramTextReport ReadBaseline(std::string_view text, CProgramSet& set);
 
 enum class Tok : uint8_t { End, Name, Int, Punct };
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,11 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+#define BRAWLINO_TEXT_WIDE 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -34,21 +40,19 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kKindList = "attack, back, block, up, down or reset";
 constexpr const char* kOutOfMemory = "too large to read: out of memory";
 
-/// One program as read, before the set is built.
+/// One program as read, before the set is built. Only what the set needs and the checks of
+/// later lines: the drafts' cells and lists lie back to back in line order, and what only a
+/// message needs (a line's number, an earlier line) is found again from `at`.
 struct Draft {
-    uint32_t cellBegin = 0;  ///< in the cell pool
     uint32_t cellCount = 0;
-    uint32_t descendantBegin = 0;  ///< in the descendant pool (flat form)
-    uint32_t descendantCount = 0;
     int32_t parent = 0;  ///< tree form: the parent's draft; flat form: as written
+    /// Flat form: as written; tree form: 1 + the place of the descendant marked '*', 0 for none.
     int32_t shown = 0;
-    int32_t number = 0;  ///< numbered tree form: the program's number
-    uint32_t line = 0;
-    uint32_t children = 0;   ///< tree form
-    int32_t lastNumber = 0;  ///< numbered tree form: the number of the last descendant so far
-    uint32_t shownLine = 0;  ///< tree form: the line of the descendant marked '*'
-    uint32_t numberAt = 0;   ///< offset of the number in the text
+    int32_t number = 0;     ///< numbered tree form: the program's number
+    uint32_t children = 0;  ///< tree form: descendants so far; flat form: the list's length
+    uint32_t at = 0;        ///< offset in the text of the line's first token
 };
+static_assert(sizeof(Draft) == 24);
 
 /// A list of plain values (the drafts, the open lines) whose adding only zeroes the value
 /// where it goes and whose shortening only moves its end: growing the storage is kept apart,
@@ -84,6 +88,15 @@ public:
         return *std::construct_at(m_data + m_size++);
     }
     void push_back(const T& value) { emplace_back() = value; }
+    /// The value that emplace_back would add, zeroed, not yet counted: written while it may
+    /// still be dropped, then counted by Add.
+    T& Next()
+    {
+        if (m_size == m_room) [[unlikely]]
+            Move(std::max<size_t>(16, 2 * m_room));
+        return *std::construct_at(m_data + m_size);
+    }
+    void Add() { ++m_size; }
     void pop_back() { --m_size; }
     /// Keeps the first `size` values (at most as many as there are).
     void Shorten(size_t size) { m_size = size; }
@@ -106,12 +119,36 @@ private:
     size_t m_room = 0;
 };
 
+#if defined(BRAWLINO_TEXT_WIDE)
+/// The quick line's masks of 64 bytes at `s` in two halves of 32, for code compiled for AVX2
+/// only: each bit one byte, name bytes (from '-' to 0x7F), commas, spaces.
+[[gnu::target("avx2")]] inline void WideMasks(const char* s, uint64_t& name, uint64_t& comma,
+                                              uint64_t& space)
+{
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+    const __m256i commas = _mm256_set1_epi8(',');
+    const __m256i spaces = _mm256_set1_epi8(' ');
+    const auto mask = [](int lowBits, int highBits) {
+        return static_cast<uint32_t>(lowBits) | uint64_t{static_cast<uint32_t>(highBits)} << 32;
+    };
+    name = mask(_mm256_movemask_epi8(_mm256_cmpgt_epi8(low, commas)),
+                _mm256_movemask_epi8(_mm256_cmpgt_epi8(high, commas)));
+    comma = mask(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, commas)),
+                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, commas)));
+    space = mask(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, spaces)),
+                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, spaces)));
+}
+#endif
+
 class Reader final : private TextLexer {
 public:
     explicit Reader(std::string_view text) : TextLexer(text) {}
 
     /// Reads the whole text and then replaces the set's programs; false (and the set as it
-    /// was) with the report saying why when the text does not read.
+    /// was) with the report saying why when the text does not read. kWide: inlined into code
+    /// compiled for AVX2 and BMI (ReadWide).
+    template <bool kWide>
     bool Read(CProgramSet& set);
 
     ProgramTextReport m_report;
@@ -128,9 +165,12 @@ private:
 
     bool Fail(size_t offset, std::string message) override;
     bool Line(size_t begin);
+    template <bool kWide>
     bool QuickTreeLine(size_t begin);
     bool TreeLine(std::string_view indent, size_t& p, Token& t);
-    bool TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number);
+    bool TreeNumber(size_t& p, Token& t, int32_t parent, int32_t previous, int64_t& number);
+    /// The draft of the `place`-th descendant of `parent` read so far.
+    int32_t Descendant(int32_t parent, int32_t place) const;
     bool FlatLine(size_t& p, Token& t);
     bool Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen);
     bool Integer(const Token& t, int64_t lo, int64_t hi, const char* what, int64_t& value);
@@ -149,16 +189,22 @@ private:
     std::string_view Text(const Token& t) const { return m_text.substr(t.begin, t.end - t.begin); }
     std::string Describe(const Token& t) const;
     static bool Is(const Token& t, char punct) { return t.type == Tok::Punct && t.punct == punct; }
+    /// The line of text offset `at`, as the reading counted it.
+    std::string LineAt(size_t at) const
+    {
+        const auto before = m_text.substr(0, at);
+        return std::to_string(1 + std::count(before.begin(), before.end(), '\n'));
+    }
     std::string LineOf(int32_t draft) const
     {
-        return std::to_string(m_drafts[static_cast<size_t>(draft)].line);
+        return LineAt(m_drafts[static_cast<size_t>(draft)].at);
     }
 
-    uint32_t m_lineNumber = 0;
     /// The text before it is UTF-8: checked before a line goes to the general reading, and
     /// past a quick line that holds nothing but ASCII up to its newline.
     size_t m_wellFormed = 0;
     Form m_form = Form::Undecided;
+    bool m_flatRoot = false;  ///< the flat form's program 0 has been read
 
     PlainList<Draft> m_drafts;  ///< in line order; [0] is the root
     /// The cells of all programs back to back, then, once every line has read, the
@@ -267,7 +313,8 @@ std::string Reader::Describe(const Token& t) const
     return text;
 }
 
-bool Reader::Read(CProgramSet& set)
+template <bool kWide>
+[[gnu::always_inline]] inline bool Reader::Read(CProgramSet& set)
 {
     if (m_text.size() > kProgramTextMaxBytes)
         return Fail(0, "too long for program text (more than 256 MiB)");
@@ -285,9 +332,8 @@ bool Reader::Read(CProgramSet& set)
     while (quickEnd > 0 && m_text[quickEnd - 1] != '\n')
         --quickEnd;
     while (begin < m_text.size()) {
-        ++m_lineNumber;
         // The common tree line first; the general reading takes any other and every mistake.
-        if (m_form == Form::Tree && begin < quickEnd && QuickTreeLine(begin)) {
+        if (m_form == Form::Tree && begin < quickEnd && QuickTreeLine<kWide>(begin)) {
             begin = m_lineEnd + 1;
             continue;
         }
@@ -373,8 +419,10 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     const auto extends = [](std::string_view longer, std::string_view shorter) {
         return longer.size() > shorter.size() && longer.substr(0, shorter.size()) == shorter;
     };
-    // The parent: the nearest open line that this one is indented under.
+    // The parent: the nearest open line that this one is indented under; the line before it
+    // among the parent's descendants, if any, is the open line of the same indentation.
     int32_t parent = 0;
+    int32_t previous = 0;  ///< that line's number
     bool dedented = false;
     for (;;) {
         if (m_open.empty()) {
@@ -386,6 +434,7 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
         }
         const Open& top = m_open.back();
         if (indent == top.indent) {
+            previous = m_drafts[static_cast<size_t>(top.draft)].number;
             m_open.pop_back();
             parent = m_open.empty() ? 0 : m_open.back().draft;
             break;
@@ -413,16 +462,15 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     // so a draft left half written is never used.
     Draft& draft = m_drafts.emplace_back();
     draft.parent = parent;
-    draft.line = m_lineNumber;
+    draft.at = static_cast<uint32_t>(t.begin);
 
     if (t.type == Tok::Int && self == 1) {
         m_numbered = true;
         m_numberTaken.assign(kMaxCount / 64 + 1, 0);
     }
     if (m_numbered) {
-        draft.numberAt = static_cast<uint32_t>(t.begin);
         int64_t number = 0;
-        if (!TreeNumber(p, t, parent, number))
+        if (!TreeNumber(p, t, parent, previous, number))
             return false;
         draft.number = static_cast<int32_t>(number);
         m_highest = std::max(m_highest, draft.number);
@@ -438,23 +486,20 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
     // The mark of the shown descendant.
     if (Is(t, '*')) {
         Draft& above = m_drafts[static_cast<size_t>(parent)];
-        if (above.shownLine != 0)
+        if (above.shown != 0)
             return Fail(t.begin, "a second '*' among the descendants of " +
                                      (parent == 0 ? std::string("the root")
                                                   : "the program on line " + LineOf(parent)) +
                                      ": only one is shown (the first is on line " +
-                                     std::to_string(above.shownLine) + ")");
-        above.shownLine = m_lineNumber;
-        above.shown = static_cast<int32_t>(above.children);
+                                     LineOf(Descendant(parent, above.shown - 1)) + ")");
+        above.shown = static_cast<int32_t>(above.children) + 1;
         if (!Next(p, t))
             return false;
     }
 
     if (!Cells(p, t, true, draft))
         return false;
-    Draft& above = m_drafts[static_cast<size_t>(parent)];
-    ++above.children;
-    above.lastNumber = draft.number;
+    ++m_drafts[static_cast<size_t>(parent)].children;
     m_open.push_back({indent, self, indent.find('\t') == std::string_view::npos});
     return true;
 }
@@ -464,7 +509,8 @@ bool Reader::TreeLine(std::string_view indent, size_t& p, Token& t)
 /// with nothing changed when the line holds anything else or does not read; Line then reads
 /// it (again) from its beginning. The line must end in a newline that has 32 bytes of text
 /// after it; its end is found on the way (m_lineEnd, set when it reads).
-bool Reader::QuickTreeLine(size_t begin)
+template <bool kWide>
+[[gnu::always_inline]] inline bool Reader::QuickTreeLine(size_t begin)
 {
     const char* const s = m_text.data();
     // Every scan below stops at the newline, which is no blank, digit or name character.
@@ -497,6 +543,7 @@ bool Reader::QuickTreeLine(size_t begin)
     // The parent, as TreeLine finds it, for indentations of spaces alone.
     size_t kept = m_open.size();
     int32_t parent = 0;
+    int32_t previous = 0;  // the number of the line before among the parent's descendants
     for (bool dedented = false;;) {
         if (kept == 0)
             return false;
@@ -504,6 +551,7 @@ bool Reader::QuickTreeLine(size_t begin)
         if (!top.plain)
             return false;
         if (indent == top.indent.size()) {
+            previous = m_drafts[static_cast<size_t>(top.draft)].number;
             --kept;
             parent = kept == 0 ? 0 : m_open[kept - 1].draft;
             break;
@@ -519,10 +567,13 @@ bool Reader::QuickTreeLine(size_t begin)
     }
     if (m_drafts.size() == kMaxCount)
         return false;
+    // The line's draft is written as the line is read, and counted only if it reads: the
+    // values wait there, not in registers that the words want.
+    Draft& draft = m_drafts.Next();
+    draft.parent = parent;
+    draft.at = static_cast<uint32_t>(p);
     const Draft& above = m_drafts[static_cast<size_t>(parent)];
 
-    int32_t number = 0;
-    const size_t numberAt = p;
     if (m_numbered) {
         uint32_t value = 0;
         size_t q = p;
@@ -549,9 +600,10 @@ bool Reader::QuickTreeLine(size_t begin)
         }
         if (q == p || value == 0 || value >= kMaxCount || Taken(value))
             return false;
-        number = static_cast<int32_t>(value);
-        if (number <= above.number || (above.lastNumber > 0 && number <= above.lastNumber))
+        const auto number = static_cast<int32_t>(value);
+        if (number <= above.number || number <= previous)
             return false;
+        draft.number = number;
         blank(q);
         if (s[q] != ':')
             return false;
@@ -560,7 +612,7 @@ bool Reader::QuickTreeLine(size_t begin)
     }
     const bool shown = s[p] == '*';
     if (shown) {
-        if (above.shownLine != 0)
+        if (above.shown != 0)
             return false;
         ++p;
         blank(p);
@@ -582,21 +634,27 @@ bool Reader::QuickTreeLine(size_t begin)
     // window begins there.
     uint64_t commaFirst = 0;  // a comma before the first word of this window
     for (;;) {
-        // A window holds 32 words at most, and each reads 16 bytes from its start.
+        // A window holds 32 words at most, and each reads 16 bytes from its start and
+        // writes 16 from its cell's.
         if (p + 80 > m_text.size() || limit - count < 32)
             return false;
         uint64_t name = 0;  // a name runs over bytes from '-' to 0x7F
         uint64_t comma = 0;
         uint64_t space = 0;
-        for (unsigned at = 0; at < 64; at += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + at));
-            const auto bits = [](__m128i m) {
-                return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m)));
-            };
-            name |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(','))) << at;
-            comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))) << at;
-            space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << at;
-        }
+#if defined(BRAWLINO_TEXT_WIDE)
+        if constexpr (kWide)
+            WideMasks(s + p, name, comma, space);
+        else
+#endif
+            for (unsigned at = 0; at < 64; at += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + at));
+                const auto bits = [](__m128i m) {
+                    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m)));
+                };
+                name |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(','))) << at;
+                comma |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))) << at;
+                space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) << at;
+            }
         if ((name & 1) == 0)
             return false;
         uint64_t starts = name & ~(name << 1);
@@ -626,22 +684,38 @@ bool Reader::QuickTreeLine(size_t begin)
         if (wrong != 0)
             return false;
         const char* const base = s + p;
+        const uint64_t gaps = ~name;  // each word ends at the first after its start
         ProgramCell* out = cells + count;
         do {
-            // Neither is zero here: a word's stop follows its start.
+            // Neither is zero here: every word ends within the window.
             const auto first = static_cast<unsigned>(__builtin_ctzll(starts));
             starts &= starts - 1;
-            const auto after = static_cast<unsigned>(__builtin_ctzll(stops));
-            stops &= stops - 1;
+            // With BMI the shift needs no moves, and no stops are carried from word to word.
+            unsigned size = 0;
+            if constexpr (kWide) {
+                size = static_cast<unsigned>(__builtin_ctzll(gaps >> first));
+            } else {
+                size = static_cast<unsigned>(__builtin_ctzll(stops)) - first;
+                stops &= stops - 1;
+            }
             const NameEntry* const entry = m_names.FindIn(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)), after - first);
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + first)), size);
             if (entry == nullptr)
                 return false;
             const auto commaBefore = static_cast<unsigned>(afterComma >> first) & 1u;
             if ((follows >> (static_cast<unsigned>(entry->word) + commaBefore * 8) & 1) == 0)
                 return false;
             follows = entry->follows;
-            *out++ = {entry->cellPart, entry->cellKind, 0};
+            if constexpr (kWide) {
+                // The entry's first 16 bytes: the cell, then what lands in its padding and in
+                // the next cell, which the next word writes over or no cell counts. (Without
+                // AVX the compiler keeps fewer of the loop's values in registers this way.)
+                static_assert(offsetof(ProgramCell, kind) == 4 &&
+                              offsetof(ProgramCell, reserved) == 8 && sizeof(ProgramCell) == 12);
+                std::memcpy(static_cast<void*>(out++), entry, 16);
+            } else {
+                *out++ = {entry->cellPart, entry->cellKind, 0};
+            }
         } while (starts != 0);
         count = static_cast<size_t>(out - cells);
         p += end;
@@ -697,25 +771,17 @@ bool Reader::QuickTreeLine(size_t begin)
 
     m_open.Shorten(kept);
     const auto self = static_cast<int32_t>(m_drafts.size());
-    Draft& draft = m_drafts.emplace_back();
-    draft.parent = parent;
-    draft.line = m_lineNumber;
-    draft.cellBegin = static_cast<uint32_t>(m_cellCount);
     draft.cellCount = static_cast<uint32_t>(count - m_cellCount);
+    m_drafts.Add();
     m_cellCount = count;
     if (m_numbered) {
-        draft.number = number;
-        draft.numberAt = static_cast<uint32_t>(numberAt);
-        m_highest = std::max(m_highest, number);
-        Take(static_cast<size_t>(number));
+        m_highest = std::max(m_highest, draft.number);
+        Take(static_cast<size_t>(draft.number));
     }
     Draft& up = m_drafts[static_cast<size_t>(parent)];
-    if (shown) {
-        up.shownLine = m_lineNumber;
-        up.shown = static_cast<int32_t>(up.children);
-    }
+    if (shown)
+        up.shown = static_cast<int32_t>(up.children) + 1;
     ++up.children;
-    up.lastNumber = number;
     // Field by field: an Open made whole on the stack is copied with loads that wait for
     // its narrow stores.
     Open& open = m_open.emplace_back();
@@ -725,7 +791,7 @@ bool Reader::QuickTreeLine(size_t begin)
     return true;
 }
 
-bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
+bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int32_t previous, int64_t& number)
 {
     if (t.type != Tok::Int)
         return Fail(t.begin,
@@ -743,25 +809,30 @@ bool Reader::TreeNumber(size_t& p, Token& t, int32_t parent, int64_t& number)
         // The first line with the number: later ones were refused.
         const auto first = std::find_if(m_drafts.begin(), m_drafts.end(),
                                         [&](const Draft& d) { return d.number == number; });
-        return Fail(t.begin,
-                    name() + " is numbered already on line " + std::to_string(first->line));
+        return Fail(t.begin, name() + " is numbered already on line " + LineAt(first->at));
     }
     if (number <= above.number)
         return Fail(t.begin, name() + " is a descendant of " + parentName() +
                                  ", so its number must be higher");
-    if (above.lastNumber > 0) {
-        const int32_t previous = above.lastNumber;
-        if (number <= previous)
-            return Fail(t.begin, name() + " comes after program " + std::to_string(previous) +
-                                     " among the descendants of " + parentName() +
-                                     ", so its number must be higher");
-    }
+    if (previous > 0 && number <= previous)
+        return Fail(t.begin, name() + " comes after program " + std::to_string(previous) +
+                                 " among the descendants of " + parentName() +
+                                 ", so its number must be higher");
     Take(static_cast<size_t>(number));
     if (!Next(p, t))
         return false;
     if (!Is(t, ':'))
         return Fail(t.begin, "expected ':' after the program number, found " + Describe(t));
     return Next(p, t);
+}
+
+int32_t Reader::Descendant(int32_t parent, int32_t place) const
+{
+    for (size_t k = static_cast<size_t>(parent) + 1; k < m_drafts.size(); ++k) {
+        if (m_drafts[k].parent == parent && place-- == 0)
+            return static_cast<int32_t>(k);
+    }
+    return parent;  // not reached: the place was counted among the descendants
 }
 
 bool Reader::Integer(const Token& t, int64_t lo, int64_t hi, const char* what, int64_t& value)
@@ -777,7 +848,7 @@ bool Reader::Integer(const Token& t, int64_t lo, int64_t hi, const char* what, i
 
 bool Reader::FlatLine(size_t& p, Token& t)
 {
-    const bool rootGiven = m_drafts[0].line != 0;
+    const bool rootGiven = m_flatRoot;
     const size_t expected = rootGiven ? m_drafts.size() : 0;
     if (expected == kMaxCount)
         return Fail(t.begin, "too many programs: a set holds at most 65535");
@@ -792,8 +863,7 @@ bool Reader::FlatLine(size_t& p, Token& t)
     if (!Next(p, t))
         return false;
     Draft draft;
-    draft.line = m_lineNumber;
-    draft.descendantBegin = static_cast<uint32_t>(m_descendants.size());
+    draft.at = static_cast<uint32_t>(t.begin);
     uint8_t seen = 0;
     while (t.type == Tok::Name &&
            (t.word == Word::Parent || t.word == Word::Shown || t.word == Word::Descendants)) {
@@ -806,6 +876,7 @@ bool Reader::FlatLine(size_t& p, Token& t)
         m_drafts.push_back(draft);
     else
         m_drafts[0] = draft;
+    m_flatRoot = true;
     return true;
 }
 
@@ -838,12 +909,12 @@ bool Reader::Attribute(size_t& p, Token& t, Draft& draft, uint8_t& seen)
     if (Is(t, ']'))
         return Next(p, t);
     for (;;) {
-        if (draft.descendantCount == kMaxCount)
+        if (draft.children == kMaxCount)
             return Fail(t.begin, "too many descendants: a program has at most 65535");
         if (!Integer(t, INT32_MIN, INT32_MAX, "a program number", value))
             return false;
         m_descendants.push_back(static_cast<int32_t>(value));
-        ++draft.descendantCount;
+        ++draft.children;
         if (!Next(p, t))
             return false;
         if (Is(t, ']'))
@@ -873,7 +944,6 @@ bool Reader::Cells(size_t& p, Token& t, bool atLeastOne, Draft& draft)
     }
     if (first && atLeastOne)
         return Fail(t.begin, "expected the program's moves, e.g. 'trunk attack'");
-    draft.cellBegin = static_cast<uint32_t>(begin);
     draft.cellCount = static_cast<uint32_t>(m_cellCount - begin);
     return true;
 }
@@ -1040,9 +1110,9 @@ bool Reader::Check()
         for (size_t k = 1; k < n; ++k) {
             const Draft& d = m_drafts[k];
             if (static_cast<size_t>(d.number) >= n)
-                return Fail(d.numberAt, "program " + std::to_string(d.number) +
-                                            ", but there are only " + std::to_string(n - 1) +
-                                            " programs: number them 1 to " + std::to_string(n - 1));
+                return Fail(d.at, "program " + std::to_string(d.number) + ", but there are only " +
+                                      std::to_string(n - 1) + " programs: number them 1 to " +
+                                      std::to_string(n - 1));
         }
     }
     return true;
@@ -1050,10 +1120,10 @@ bool Reader::Check()
 
 /// The set from the drafts. Its programs borrow their lists from the reader's pool, which
 /// the set then keeps in place of its own; the programs already there are reused.
-bool Reader::Build(CProgramSet& set)
+[[gnu::always_inline]] inline bool Reader::Build(CProgramSet& set)
 {
     const bool flat = m_form == Form::Flat;
-    const size_t n = flat && m_drafts[0].line == 0 ? 0 : m_drafts.size();  // "flat" alone: empty
+    const size_t n = flat && !m_flatRoot ? 0 : m_drafts.size();  // "flat" alone: empty
     const size_t entryCount = flat ? m_descendants.size() : n == 0 ? 0 : n - 1;
     if (!m_cells.MakeRoom(m_cellRoom, entryCount, m_cellCount))
         return Fail(m_text.size(), kOutOfMemory);
@@ -1067,36 +1137,71 @@ bool Reader::Build(CProgramSet& set)
     ProgramSetBuilder builder(set);
     std::vector<CProgram>& programs = builder.Programs();
     programs.resize(n);
+    // Cells and lists lie in line order, each draft's after the one before.
+    uint32_t cellBegin = 0;
     uint32_t entryBegin = 0;
     for (size_t k = 0; k < n; ++k) {
         Draft& d = m_drafts[k];
         CProgram& p = programs[number(k)];
-        p.m_cells.Borrow(cells + d.cellBegin, d.cellCount);
+        p.m_cells.Borrow(cells + cellBegin, d.cellCount);
+        cellBegin += d.cellCount;
+        p.m_descendants.Borrow(entries + entryBegin, d.children);
         if (flat) {
             p.m_nParent = d.parent;
-        } else {
-            // The tree's lists lie in line order, and a line's parent comes before it: its
-            // descendantBegin has become where its next descendant goes.
-            d.descendantBegin = entryBegin;
-            d.descendantCount = d.children;
+            p.m_nShownPos = d.shown;
             entryBegin += d.children;
+        } else {
+            // A line's parent comes before it, and its children count has become where its
+            // next descendant goes.
+            const uint32_t children = d.children;
+            d.children = entryBegin;
+            entryBegin += children;
             const auto parent = static_cast<size_t>(d.parent);
             p.m_nParent = static_cast<int32_t>(number(parent));
             if (k != 0)
-                entries[m_drafts[parent].descendantBegin++] = static_cast<int32_t>(number(k));
+                entries[m_drafts[parent].children++] = static_cast<int32_t>(number(k));
+            p.m_nShownPos = d.shown == 0 ? 0 : d.shown - 1;
         }
-        p.m_descendants.Borrow(entries + d.descendantBegin, d.descendantCount);
-        p.m_nShownPos = d.shown;
     }
     builder.Keep(m_cells.Take());
     return true;
 }
 
+// The reading is inlined whole into each of these: a part compiled apart would be called.
+ProgramTextReport ReadWith(std::string_view text, CProgramSet& set)
+{
+    Reader reader(text);
+    (void)reader.Read<false>(set);
+    return reader.m_report;
+}
+
+#if defined(BRAWLINO_TEXT_WIDE)
+/// The same reading compiled once more for processors with AVX2 and BMI: three-operand vector
+/// instructions, shifts and bit scans that need no moves around them, and masks made 32 bytes
+/// at a time.
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] ProgramTextReport ReadWide(std::string_view text,
+                                                                   CProgramSet& set)
+{
+    Reader reader(text);
+    (void)reader.Read<true>(set);
+    return reader.m_report;
+}
+#endif
+
 }  // namespace
+
+ProgramTextReport program_text::ReadBaseline(std::string_view text, CProgramSet& set)
+{
+    return ReadWith(text, set);
+}
 
 ProgramTextReport ReadProgramText(std::string_view text, CProgramSet& set)
 {
-    Reader reader(text);
-    (void)reader.Read(set);
-    return reader.m_report;
+#if defined(BRAWLINO_TEXT_WIDE)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    if (wide)
+        return ReadWide(text, set);
+#endif
+    return ReadWith(text, set);
 }

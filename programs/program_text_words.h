@@ -43,16 +43,19 @@ constexpr uint32_t FollowsAfter(Word word)
 }
 
 struct NameEntry {
-    uint64_t lower[2] = {0, 0};  ///< the name's bytes, little-endian, zero after its end
-    int32_t value = 0;
     /// The cell the word makes in a line of moves: a part's (value, none) or a kind's or
-    /// IF's (-1, value), so that the reader chooses neither.
+    /// IF's (-1, value), its reserved byte 0, laid out as a cell's first 9 bytes, so that the
+    /// reader neither chooses nor builds it but copies it.
     int32_t cellPart = -1;
     int32_t cellKind = -1;
+    uint8_t cellReserved = 0;
     Word word = Word::Unknown;
     uint16_t follows = 0;  ///< FollowsAfter(word)
+    int32_t value = 0;
+    uint64_t lower[2] = {0, 0};  ///< the name's bytes, little-endian, zero after its end
 };
 static_assert(sizeof(NameEntry) == 32);  // a table place is found with a shift
+static_assert(offsetof(NameEntry, cellKind) == 4 && offsetof(NameEntry, cellReserved) == 8);
 
 #if defined(__SSE2__)
 /// A bit for each of the 16 bytes in `v` that is a name character: letters, digits, '-' and

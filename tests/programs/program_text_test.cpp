@@ -5,6 +5,7 @@
 #include "programs/program_file.h"
 #include "programs/program_set.h"
 #include "programs/program_text.h"
+#include "programs/program_text_lexer.h"
 
 #include <gtest/gtest.h>
 
@@ -504,6 +505,53 @@ TEST(ProgramText, ALineAmongOthersIsRefusedAsOnItsOwn)
     EXPECT_NE(report.message.find("a second '*'"), std::string::npos) << report.message;
 }
 
+/// Messages that name an earlier line count every line before it, blank lines, comments, a
+/// byte order mark and CRs included.
+TEST(ProgramText, MessagesNameEarlierLinesAsTheTextNumbersThem)
+{
+    const struct {
+        const char* text;
+        uint32_t line;
+        uint32_t column;
+        const char* message;
+    } cases[] = {
+        {"\xEF\xBB\xBF# set\n\ntrunk attack\n  # c\n\n  * neck up\n    head up\n  * head up\n", 8,
+         3,
+         "a second '*' among the descendants of the program on line 3: only one is shown (the "
+         "first is on line 6)"},
+        {"# c\n\n1: trunk attack\n\n  # x\n  2: * neck up\n    3: head up\n  4: * head up\n", 8, 6,
+         "a second '*' among the descendants of the program on line 3: only one is shown (the "
+         "first is on line 6)"},
+        {"\n\ntrunk attack\n\n  neck up\n  * head up\n\n    * neck up\n  * trunk up\n", 9, 3,
+         "a second '*' among the descendants of the program on line 3: only one is shown (the "
+         "first is on line 6)"},
+        {"trunk attack\r\n\r\n  * neck up\r\n  * head up\r\n", 4, 3,
+         "a second '*' among the descendants of the program on line 1: only one is shown (the "
+         "first is on line 3)"},
+        {"# c\n\n1: trunk attack\n\n  # x\n  2: neck up\n    3: head up\n\n  3: head up\n", 9, 3,
+         "program 3 is numbered already on line 7"},
+        {"# c\n\n1: trunk attack\n\n  # x\n  3: neck up\n    # y\n    4: head up\n  2: head up\n",
+         9, 3,
+         "program 2 comes after program 3 among the descendants of program 1, so its number "
+         "must be higher"},
+        {"# c\n\n  trunk attack\n\n  # x\n    neck up\n trunk up\n", 7, 2,
+         "indented less than the first program (line 3)"},
+        {"# c\n\ntrunk attack\n\n\t# x\n\tneck up\n\n    head down\n", 8, 5,
+         "the indentation mixes tabs and spaces differently from line 6"},
+        {"# c\n\n1: trunk attack\n\n  2: neck up\n\n  9: head up\n", 7, 3,
+         "program 9, but there are only 3 programs: number them 1 to 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CProgramSet set;
+        const ProgramTextReport report = ReadProgramText(c.text, set);
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.line, c.line);
+        EXPECT_EQ(report.column, c.column);
+        EXPECT_EQ(report.message, c.message);
+    }
+}
+
 TEST(ProgramText, LongWordsAreCutShortInMessages)
 {
     CProgramSet set;
@@ -674,6 +722,36 @@ TEST(ProgramText, RandomDamagedSetsRoundTripToTheSameBytes)
     for (int i = 0; i < 3000; ++i) {
         const CProgramSet set = DamagedSet(rng);
         ASSERT_EQ(ThroughText(set), EncodeProgramSet(set)) << Write(set);
+    }
+}
+
+TEST(ProgramText, BothReadingsReadAlike)
+{
+    // The reading compiled for newer processors against the one for every processor (the
+    // same code where the processor is older): texts as the writer writes them, then with
+    // bytes changed, so that lines fail and fall to the general reading anywhere.
+    const auto same = [](const std::string& text) {
+        CProgramSet wide;
+        wide.AddDescendant(1, MK_BLOCK, 4);
+        CProgramSet baseline = wide;
+        const ProgramTextReport a = ReadProgramText(text, wide);
+        const ProgramTextReport b = program_text::ReadBaseline(text, baseline);
+        EXPECT_EQ(a.ok, b.ok) << text;
+        EXPECT_EQ(a.raw, b.raw) << text;
+        EXPECT_EQ(a.line, b.line) << text;
+        EXPECT_EQ(a.column, b.column) << text;
+        EXPECT_EQ(a.message, b.message) << text;
+        EXPECT_EQ(wide, baseline) << text;
+    };
+    std::mt19937 rng(2718);
+    constexpr std::string_view kBytes = " ,\t\r\n#*:09aZ-_\xC3";
+    for (int i = 0; i < 500; ++i) {
+        std::string text = Write(EditedSet(rng));
+        same(text);
+        for (int k = std::uniform_int_distribution<int>(1, 4)(rng); k > 0; --k)
+            text[std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng)] =
+                kBytes[std::uniform_int_distribution<size_t>(0, kBytes.size() - 1)(rng)];
+        same(text);
     }
 }
 
