@@ -635,8 +635,9 @@ template <bool kWide>
     uint64_t commaFirst = 0;  // a comma before the first word of this window
     for (;;) {
         // A window holds 32 words at most, and each reads 16 bytes from its start and
-        // writes 16 from its cell's.
-        if (p + 80 > m_text.size() || limit - count < 32)
+        // writes 16 from its cell's: the last one's 4 beyond its cell land in a cell still
+        // within the limit.
+        if (p + 80 > m_text.size() || limit - count < 33)
             return false;
         uint64_t name = 0;  // a name runs over bytes from '-' to 0x7F
         uint64_t comma = 0;
