@@ -36,6 +36,11 @@ for b in "${benches[@]}"; do
   echo
   echo "== $b"
   exe=$(find "$build/bench" -name "$b" -type f -perm -u+x | head -n 1)
+  # A program just linked sits in the page cache in the small pieces the linker wrote, and
+  # runs from as many small pages: whole bouts ran 5 to 8 % slower so. An installed program
+  # is read back whole; so is the benchmark, dropped from the cache first.
+  sync "$exe"
+  dd if="$exe" iflag=nocache count=0 status=none
   # The window's figures are paints into images and a lock: no screen is involved, so the
   # offscreen platform measures them without a display's noise.
   QT_QPA_PLATFORM=offscreen "$exe" "$@" || status=1
