@@ -167,6 +167,7 @@ public:
     /// Before any box is looked at: true with the answer in contact and hitCode when the
     /// entry expected next holds the group's points, all the opponent's boxes and the points
     /// of the opponent segments that met (and so exactly the key Recall would look for).
+    /// Recall, when asked after it, takes what it found of the points.
     [[gnu::always_inline]] bool RecallExpected(const CBodySegment* mine, const CBodySegment* theirs)
     {
         Begin(mine, theirs);
@@ -175,19 +176,20 @@ public:
             return false;
         const uint32_t* w = m_memo.m_store->pool.data() + expected;
         m_header = w[0];
-        Diff diff;
-        const uint32_t* boxes = w + kHeadWords;
+        Diff boxes;
+        const uint32_t* held = w + kHeadWords;
         for (int32_t j = 0; j + 1 < kSegments; j += 2) {
-            Lanes8 held;
-            std::memcpy(&held, boxes + j * kBoxWords, sizeof held);
-            diff.first |= __builtin_shufflevector(Chunk(&theirs[j].m_world.Box()),
-                                                  Chunk(&theirs[j + 1].m_world.Box()), 0, 1, 2, 3,
-                                                  4, 5, 6, 7) ^
-                          held;
+            Lanes8 pair;
+            std::memcpy(&pair, held + j * kBoxWords, sizeof pair);
+            boxes.first |= __builtin_shufflevector(Chunk(&theirs[j].m_world.Box()),
+                                                   Chunk(&theirs[j + 1].m_world.Box()), 0, 1, 2, 3,
+                                                   4, 5, 6, 7) ^
+                           pair;
         }
-        diff.rest |= Chunk(&theirs[kSegments - 1].m_world.Box()) ^
-                     Chunk(boxes + (kSegments - 1) * kBoxWords);
-        if (!(m_group == 0 ? PointsHeld<kSegments>(w, diff) : PointsHeld<3>(w, diff)))
+        boxes.rest |=
+            Chunk(&theirs[kSegments - 1].m_world.Box()) ^ Chunk(held + (kSegments - 1) * kBoxWords);
+        m_expectedPointsHeld = PointsHeld(w);
+        if (!m_expectedPointsHeld || !boxes.None())
             return false;
         Found(expected);
         Count(true);
@@ -211,7 +213,9 @@ public:
             auto& pool = m_memo.m_store->pool;
             const uint32_t expected = state.expected;
             uint32_t found = kNone;
-            if (expected != kNone && Holds(pool.data() + expected)) {
+            // The expected entry's points were compared already: with the same opponent
+            // segments meeting, it holds this key when they were the same.
+            if (expected != kNone && m_expectedPointsHeld && pool[expected] == m_header) {
                 found = expected;
             } else {
                 m_hash = Hash();
@@ -341,10 +345,11 @@ private:
     };
 
     /// Whether the entry at `w` holds the points of a group of `own` segments and of the
-    /// meeting opponent segments, and `diff` (what else was compared) is none.
+    /// opponent segments that its header says met.
     template <int32_t own>
-    [[gnu::always_inline]] bool PointsHeld(const uint32_t* w, Diff diff) const
+    [[gnu::always_inline]] bool PointsHeldFor(const uint32_t* w) const
     {
+        Diff diff;
         w += kHeadWords + kBoxesWords;
         for (int32_t i = 0; i < own; ++i)
             diff.Add(w + i * kOutlineWords, m_mine[m_first + i].m_world.data());
@@ -356,12 +361,15 @@ private:
         return diff.None();
     }
 
+    [[gnu::always_inline]] bool PointsHeld(const uint32_t* w) const
+    {
+        return m_group == 0 ? PointsHeldFor<kSegments>(w) : PointsHeldFor<3>(w);
+    }
+
     /// Whether the entry at `w` holds this key.
     [[gnu::always_inline]] bool Holds(const uint32_t* w) const
     {
-        if (w[0] != m_header)
-            return false;
-        return m_group == 0 ? PointsHeld<kSegments>(w, Diff{}) : PointsHeld<3>(w, Diff{});
+        return w[0] == m_header && PointsHeld(w);
     }
 
     /// The entry holding this key, or kNone.
@@ -383,6 +391,8 @@ private:
     bool& m_contact;
     int32_t& m_hitCode;
     bool m_remember = false;
+    /// Whether RecallExpected found the expected entry's points (own and met) the same.
+    bool m_expectedPointsHeld = false;
     const CBodySegment* m_mine = nullptr;
     const CBodySegment* m_theirs = nullptr;
     int32_t m_first = 0;
