@@ -1168,14 +1168,6 @@ bool Reader::Check()
     return true;
 }
 
-// The reading is inlined whole into each of these: a part compiled apart would be called.
-ProgramTextReport ReadWith(std::string_view text, CProgramSet& set)
-{
-    Reader reader(text);
-    (void)reader.Read<false>(set);
-    return reader.m_report;
-}
-
 #if defined(BRAWLINO_TEXT_WIDE)
 /// The same reading compiled once more for processors with AVX2 and BMI: three-operand vector
 /// instructions, shifts and bit scans that need no moves around them, and masks made 32 bytes
@@ -1191,9 +1183,13 @@ ProgramTextReport ReadWith(std::string_view text, CProgramSet& set)
 
 }  // namespace
 
+// The reading is inlined whole into this and into ReadWide: a part compiled apart would be
+// called.
 ProgramTextReport program_text::ReadBaseline(std::string_view text, CProgramSet& set)
 {
-    return ReadWith(text, set);
+    Reader reader(text);
+    (void)reader.Read<false>(set);
+    return reader.m_report;
 }
 
 ProgramTextReport ReadProgramText(std::string_view text, CProgramSet& set)
@@ -1204,5 +1200,5 @@ ProgramTextReport ReadProgramText(std::string_view text, CProgramSet& set)
     if (wide)
         return ReadWide(text, set);
 #endif
-    return ReadWith(text, set);
+    return program_text::ReadBaseline(text, set);
 }
